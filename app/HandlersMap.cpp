@@ -1,0 +1,50 @@
+#include "app/KaroForm.h"
+
+void TKaroForm::MenuFileNewMapClick() {}
+
+void TKaroForm::MenuMapDeleteClick() {}
+
+void TKaroForm::MenuMapClearMapClick() {}
+
+void TKaroForm::ButtonUndoClick() {}
+
+void TKaroForm::MenuEditMapBlockClick() {}
+
+void TKaroForm::MenuEditBlockHFlipClick() {}
+
+void TKaroForm::MenuEditBlockVFlipClick() {}
+
+void TKaroForm::MenuViewZoomActualClick() {}
+
+void TKaroForm::MenuViewZoomInClick() {}
+
+void TKaroForm::MenuViewZoomOutClick() {}
+
+void TKaroForm::MenuViewMapGuideClick() {}
+
+void TKaroForm::MenuViewMapGridClick() {}
+
+void TKaroForm::MenuViewMapBorderClick() {}
+
+void TKaroForm::PageControlChange() {}
+
+void TKaroForm::DrawGrid1DrawCell(int, int, const Rect&, GridDrawState) {}
+
+void TKaroForm::DrawGrid1Click() {}
+
+void TKaroForm::DrawGrid1KeyDown(int, Qt::KeyboardModifiers) {}
+
+void TKaroForm::DrawGrid1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
+
+void TKaroForm::DrawGrid1MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, int, int) {}
+
+void TKaroForm::DrawGrid1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
+
+// The pop-up items and the tool button do what their menu items do.
+void TKaroForm::PUUndoClick() { ButtonUndoClick(); }
+
+void TKaroForm::PUXFlipClick() { MenuEditBlockVFlipClick(); }
+
+void TKaroForm::PUYFlipClick() { MenuEditBlockHFlipClick(); }
+
+void TKaroForm::ButtonBrushSelOnClick() { MenuEditMapBlockClick(); }

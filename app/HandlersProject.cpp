@@ -1,0 +1,16 @@
+#include "app/KaroForm.h"
+
+void TKaroForm::MenuFileNewProjectClick() {}
+
+void TKaroForm::MenuFileOpenClick() {}
+
+void TKaroForm::MenuFileSaveClick() {}
+
+void TKaroForm::MenuFileSaveAsClick() {}
+
+void TKaroForm::MenuFileUser1Click(QAction*) {}
+
+void TKaroForm::MenuExportMapClick() {}
+
+void TKaroForm::MenuExportTilesClick() {}
+

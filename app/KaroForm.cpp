@@ -1,0 +1,141 @@
+#include "app/KaroForm.h"
+
+#include "app/About.h"
+#include "app/Glyphs.h"
+#include "model/Brush.h"
+#include "model/Collision.h"
+#include "model/Map.h"
+#include "model/Project.h"
+#include "model/Tile.h"
+#include "platform/Handler.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+
+TKaroForm* KaroForm = nullptr;
+const QColor DesktopColor(0x3A, 0x6E, 0xA5);
+
+TKaroForm::TKaroForm()
+{
+    KaroForm = this;
+    setObjectName("KaroForm");
+    setWindowIcon(ProgramIcon());
+    QFont font;
+    font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "DejaVu Sans", "Sans Serif"});
+    font.setPointSize(8);
+    setFont(font);
+
+    BuildMenus();
+    BuildToolBar();
+    BuildPopups();
+    BuildPanels();
+    WireControls();
+
+    // The design size, centred; the window opens maximised and restores to it.
+    resize(777, 558);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    setWindowState(Qt::WindowMaximized);
+
+    Project = std::make_unique<KRProject>();
+    Maps = std::make_unique<KRMap>();
+    Tiles = std::make_unique<KRTile>();
+    Brushes = std::make_unique<KRBrush>();
+    Coll = std::make_unique<KRColl>();
+    Zoom = 3;
+    Painting = false;
+    ApplyZoom();
+
+    FormCreate();
+}
+
+TKaroForm::~TKaroForm()
+{
+    FormDestroy();
+    Coll.reset();
+    Brushes.reset();
+    Tiles.reset();
+    Maps.reset();
+    Project.reset();
+    KaroForm = nullptr;
+}
+
+TKaroForm::Handler TKaroForm::WiredHandler(const QObject* command) const
+{
+    const auto it = wired_.find(command);
+    return it == wired_.end() ? nullptr : it->second;
+}
+
+void TKaroForm::FormCreate() { setWindowTitle("K.A.R.O (Kinetic Area Route Organiser)"); }
+
+void TKaroForm::FormActivate()
+{
+    Project->ReadSettings();
+    Coll->RedrawPreview();
+}
+
+void TKaroForm::FormDestroy() { Project->WriteSettings(); }
+
+void TKaroForm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        RunHandler([this] { FormActivate(); });
+}
+
+void TKaroForm::ApplyZoom()
+{
+    DrawGrid1->SetDefaultRowHeight(8 * Zoom);
+    DrawGrid1->SetDefaultColWidth(8 * Zoom);
+    DrawGrid1->Invalidate();
+}
+
+int TKaroForm::CellIndex(int col, int row) const
+{
+    if (MenuViewMapBorder->isChecked()) {
+        if (col == 0 || row == 0)
+            return -1;
+        --col;
+        --row;
+    }
+    return row * Maps->Current->Width + col;
+}
+
+void TKaroForm::EnableProjectCommands()
+{
+    for (QAction* a : {ButtonSaveProject, ButtonNewTileSet, ButtonCopy, ButtonCut, ButtonPaste, ButtonZoomIn,
+                       ButtonZoomOut, ButtonUndo, ButtonBrushSelOn})
+        a->setEnabled(true);
+    for (QMenu* m : {MenuEdit, MenuView, MenuTiles, MenuMap, MenuExport})
+        m->menuAction()->setEnabled(true);
+    for (QAction* a : {MenuFileSave, MenuFileSaveAs, MenuFileExport->menuAction()})
+        a->setEnabled(true);
+    ButtonCreateBrush->setEnabled(true);
+    ButtonBrushDelete->setEnabled(true);
+    EnableTileSetCommands();
+    EnableMapCommands();
+}
+
+void TKaroForm::EnableTileSetCommands()
+{
+    MenuFileNewTileSet->setEnabled(true);
+    ButtonNewTileSet->setEnabled(true);
+}
+
+void TKaroForm::EnableMapCommands()
+{
+    MenuFileNewMap->setEnabled(true);
+    ButtonNewMap->setEnabled(true);
+}
+
+void TKaroForm::MenuFileExitClick() { close(); }
+
+void TKaroForm::MenuHelpAboutClick()
+{
+    TAboutBox box;
+    CurrentUi().ShowModal(box);
+}

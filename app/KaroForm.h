@@ -1,0 +1,288 @@
+#pragma once
+
+#include "platform/DrawGrid.h"
+#include "platform/Rect.h"
+#include "platform/Ui.h"
+
+#include <QMainWindow>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QToolBar;
+class ImageControl;
+class PageControl;
+class Splitter;
+class KRProject;
+class KRMap;
+class KRTile;
+class KRBrush;
+class KRColl;
+
+/// The main window: menus, tool bar, panels and grids, the five model
+/// objects it owns for the whole run, and the editor state they share.
+class TKaroForm : public QMainWindow {
+public:
+    using Handler = void (TKaroForm::*)();
+
+    TKaroForm();
+    ~TKaroForm() override;
+
+    // --- Main menu -------------------------------------------------------
+    QMenu* MenuFile = nullptr;
+    QAction* MenuFileNewProject = nullptr;
+    QAction* MenuFileOpen = nullptr;
+    QAction* MenuFileSave = nullptr;
+    QAction* MenuFileSaveAs = nullptr;
+    QAction* MenuFileNewTileSet = nullptr;
+    QAction* MenuFileNewMap = nullptr;
+    QMenu* MenuFileExport = nullptr;
+    QAction* MenuFileExportTiles = nullptr;
+    QAction* MenuFileExportMap = nullptr;
+    QAction* MenuFileUser1 = nullptr;
+    QAction* MenuFileUser2 = nullptr;
+    QAction* MenuFileUser3 = nullptr;
+    QAction* MenuFileUser4 = nullptr;
+    QAction* MenuFileExit = nullptr;
+
+    QMenu* MenuEdit = nullptr;
+    QAction* MenuEditUndo = nullptr;
+    QAction* MenuEditCut = nullptr;
+    QAction* MenuEditCopy = nullptr;
+    QAction* MenuEditPaste = nullptr;
+    QAction* MenuEditDelete = nullptr;
+    QAction* MenuEditMapBlock = nullptr;
+    QAction* MenuEditBlockHFlip = nullptr;
+    QAction* MenuEditBlockVFlip = nullptr;
+
+    QMenu* MenuView = nullptr;
+    QMenu* MenuViewZoom = nullptr;
+    QAction* MenuViewZoomActual = nullptr;
+    QAction* MenuViewZoomIn = nullptr;
+    QAction* MenuViewZoomOut = nullptr;
+    QAction* MenuViewMapGuide = nullptr;
+    QAction* MenuViewMapGrid = nullptr;
+    QAction* MenuViewMapBorder = nullptr;
+    QAction* MenuViewBrushScaled = nullptr;
+    QAction* MenuViewCollision = nullptr;
+    QAction* MenuViewShowDups = nullptr;
+
+    QMenu* MenuTiles = nullptr;
+    QAction* NewTileSet1 = nullptr;
+    QAction* MenuTilesDeleteSet = nullptr;
+    QAction* RemoveDuplicateTiles1 = nullptr;
+    QAction* MenuTilesSettings = nullptr;
+
+    QMenu* MenuMap = nullptr;
+    QAction* MenuMapNew = nullptr;
+    QAction* MenuMapDelete = nullptr;
+    QAction* MenuMapClearMap = nullptr;
+    QAction* MenuMapSettings = nullptr;
+
+    QMenu* MenuPalettes = nullptr;
+
+    QMenu* MenuExport = nullptr;
+    QAction* MenuExportMap = nullptr;
+    QAction* MenuExportTiles = nullptr;
+    QAction* MenuExportSettings = nullptr;
+
+    QMenu* MenuHelp = nullptr;
+    QAction* MenuHelpContents = nullptr;
+    QAction* MenuHelpAbout = nullptr;
+
+    // --- Tool bar --------------------------------------------------------
+    QToolBar* ToolBar1 = nullptr;
+    QAction* ButtonNewProject = nullptr;
+    QAction* ButtonOpenProject = nullptr;
+    QAction* ButtonSaveProject = nullptr;
+    QAction* ButtonNewTileSet = nullptr;
+    QAction* ButtonNewMap = nullptr;
+    QAction* ButtonCopy = nullptr;
+    QAction* ButtonCut = nullptr;
+    QAction* ButtonPaste = nullptr;
+    QAction* ButtonDelete = nullptr;
+    QAction* ButtonZoomIn = nullptr;
+    QAction* ButtonZoomOut = nullptr;
+    QAction* ButtonUndo = nullptr;
+    QAction* ButtonBrushSelOn = nullptr;
+
+    // --- Pop-up menus ----------------------------------------------------
+    QMenu* PUMap = nullptr;
+    QAction* PUGrabBrush = nullptr;
+    QAction* PUPasteBrush = nullptr;
+    QAction* PUUndo = nullptr;
+    QAction* PUSetCollision = nullptr;
+    QAction* PUClrCollision = nullptr;
+    QAction* PUXFlip = nullptr;
+    QAction* PUYFlip = nullptr;
+    QMenu* PopupTiles = nullptr;
+    QAction* PUTSetCollision = nullptr;
+    QAction* PUTClrCollision = nullptr;
+
+    // --- Panels and controls ---------------------------------------------
+    QStatusBar* StatusBar1 = nullptr;
+    QFrame* PanelBottom = nullptr;
+    Splitter* Splitter2 = nullptr;
+    ::PageControl* PageControlTiles = nullptr;
+    DrawGrid* DrawGrid2 = nullptr;
+    QFrame* PanelLeft = nullptr;
+    QFrame* PanelRight = nullptr;
+    Splitter* Splitter1 = nullptr;
+    ::PageControl* PageControl1 = nullptr;
+    QWidget* TabSheetBrushes = nullptr;
+    QFrame* Panel1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QPushButton* ButtonCreateBrush = nullptr;
+    QPushButton* ButtonBrushDelete = nullptr;
+    QFrame* Panel2 = nullptr;
+    DrawGrid* DrawGrid3 = nullptr;
+    QWidget* TabSheetCollision = nullptr;
+    QFrame* Panel4 = nullptr;
+    QFrame* Panel5 = nullptr;
+    QFrame* Panel7 = nullptr;
+    QRadioButton* RadioButtonL1 = nullptr;
+    QRadioButton* RadioButtonL2 = nullptr;
+    QRadioButton* RadioButtonL3 = nullptr;
+    QRadioButton* RadioButtonR1 = nullptr;
+    QRadioButton* RadioButtonR2 = nullptr;
+    QRadioButton* RadioButtonR3 = nullptr;
+    QRadioButton* RadioButtonU = nullptr;
+    QRadioButton* RadioButtonD = nullptr;
+    QFrame* PanelCollision = nullptr;
+    ImageControl* ImageCollision = nullptr;
+    QCheckBox* CheckBoxViewCollision = nullptr;
+    QFrame* PanelMap = nullptr;
+    ::PageControl* PageControl = nullptr;
+    DrawGrid* DrawGrid1 = nullptr;
+
+    // --- Dialogs of the form ----------------------------------------------
+    FileDialogSpec OpenDialogProject;
+    FileDialogSpec SaveDialogProject;
+    FileDialogSpec SaveDialogExportMap;
+
+    // --- Model objects, in order of construction --------------------------
+    std::unique_ptr<KRProject> Project;
+    std::unique_ptr<KRMap> Maps;
+    std::unique_ptr<KRTile> Tiles;
+    std::unique_ptr<KRBrush> Brushes;
+    std::unique_ptr<KRColl> Coll;
+
+    // --- Editor state -------------------------------------------------------
+    int32_t BrushExtentX = 0;
+    int32_t BrushExtentY = 0;
+    int32_t Zoom = 3;
+    bool Painting = false;
+
+    // --- Operations -------------------------------------------------------
+    /// Map cell size 8 x Zoom pixels on the map grid.
+    void ApplyZoom();
+    /// Index into the current map's cells of a grid cell, -1 on the border.
+    int CellIndex(int col, int row) const;
+    void EnableProjectCommands();
+    void EnableTileSetCommands();
+    void EnableMapCommands();
+
+    /// The handler a command is wired to, or nullptr.
+    Handler WiredHandler(const QObject* command) const;
+
+    // --- Form events --------------------------------------------------------
+    void FormCreate();
+    void FormActivate();
+    void FormDestroy();
+
+    // --- Command handlers ---------------------------------------------------
+    void MenuFileNewProjectClick();
+    void MenuFileOpenClick();
+    void MenuFileSaveClick();
+    void MenuFileSaveAsClick();
+    void MenuFileNewTileSetClick();
+    void MenuFileNewMapClick();
+    void MenuFileUser1Click(QAction* sender);
+    void MenuFileExitClick();
+    void ButtonUndoClick();
+    void MenuEditCopyClick();
+    void MenuEditPasteClick();
+    void MenuEditMapBlockClick();
+    void MenuEditBlockHFlipClick();
+    void MenuEditBlockVFlipClick();
+    void MenuViewZoomActualClick();
+    void MenuViewZoomInClick();
+    void MenuViewZoomOutClick();
+    void MenuViewMapGuideClick();
+    void MenuViewMapGridClick();
+    void MenuViewMapBorderClick();
+    void MenuViewBrushScaledClick();
+    void MenuViewCollisionClick();
+    void MenuViewShowDupsClick();
+    void MenuTilesDeleteSetClick();
+    void RemoveDuplicateTiles1Click();
+    void MenuMapDeleteClick();
+    void MenuMapClearMapClick();
+    void MenuExportMapClick();
+    void MenuExportTilesClick();
+    void MenuHelpAboutClick();
+    void ButtonBrushSelOnClick();
+    void PUGrabBrushClick();
+    void PUPasteBrushClick();
+    void PUUndoClick();
+    void PUSetCollisionClick();
+    void PUClrCollisionClick();
+    void PUXFlipClick();
+    void PUYFlipClick();
+    void PUTSetCollisionClick();
+    void PUTClrCollisionClick();
+
+    // --- Control events -----------------------------------------------------
+    void PageControlChange();
+    void DrawGrid1DrawCell(int col, int row, const Rect& rect, GridDrawState state);
+    void DrawGrid1Click();
+    void DrawGrid1KeyDown(int key, Qt::KeyboardModifiers shift);
+    void DrawGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void DrawGrid1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
+    void DrawGrid1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void PageControlTilesChange();
+    void DrawGrid2Click();
+    void DrawGrid2MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void DrawGrid2DrawCell(int col, int row, const Rect& rect, GridDrawState state);
+    void ComboBox1Change();
+    void ButtonCreateBrushClick();
+    void ButtonBrushDeleteClick();
+    void DrawGrid3DrawCell(int col, int row, const Rect& rect, GridDrawState state);
+    void RadioButtonL1MouseDown();
+    void RadioButtonL2MouseDown();
+    void RadioButtonL3MouseDown();
+    void RadioButtonR1MouseDown();
+    void RadioButtonR2MouseDown();
+    void RadioButtonR3MouseDown();
+    void RadioButtonUMouseDown();
+    void RadioButtonDMouseDown();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildPopups();
+    void BuildPanels();
+    void BuildCollisionTab(QWidget* sheet);
+    void WireControls();
+    /// Connects command to handler and remembers the pair.
+    void Wire(QAction* command, Handler handler);
+
+    std::map<const QObject*, Handler> wired_;
+};
+
+/// The main window of the run.
+extern TKaroForm* KaroForm;
+
+/// The colour the grids show where no cell is drawn (the desktop colour).
+extern const QColor DesktopColor;

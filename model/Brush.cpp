@@ -1,0 +1,7 @@
+#include "model/Brush.h"
+
+KRBrush* gBrush = nullptr;
+
+KRBrush::KRBrush() { gBrush = this; }
+
+KRBrush::~KRBrush() { gBrush = nullptr; }

@@ -1,0 +1,7 @@
+#include "model/Map.h"
+
+KRMap* gMap = nullptr;
+
+KRMap::KRMap() { gMap = this; }
+
+KRMap::~KRMap() { gMap = nullptr; }

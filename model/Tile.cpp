@@ -1,0 +1,7 @@
+#include "model/Tile.h"
+
+KRTile* gTile = nullptr;
+
+KRTile::KRTile() { gTile = this; }
+
+KRTile::~KRTile() { gTile = nullptr; }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/PaletteEntry.h"
+#include "platform/Rect.h"
+
+#include <QImage>
+#include <cstdint>
+#include <string>
+
+/// An 8-bit palettised bitmap: width x height palette indices, one byte
+/// each, and a 256-entry palette. Rows are addressed top row first.
+class Bitmap {
+public:
+    Bitmap() = default;
+    Bitmap(int width, int height);
+
+    int Width() const { return image_.width(); }
+    int Height() const { return image_.height(); }
+    bool IsEmpty() const { return image_.isNull(); }
+
+    /// Resizes to width x height; the pixels become 0, the palette stays.
+    void SetSize(int width, int height);
+
+    uint8_t* ScanLine(int y) { return image_.scanLine(y); }
+    const uint8_t* ScanLine(int y) const { return image_.constScanLine(y); }
+
+    const Palette256& Palette() const { return palette_; }
+    void SetPalette(const Palette256& palette);
+    /// Copies count entries from start into out (GetPaletteEntries).
+    void GetPaletteEntries(int start, int count, PaletteEntry* out) const;
+    /// Sets count entries from start (SetPaletteEntries).
+    void SetPaletteEntries(int start, int count, const PaletteEntry* in);
+
+    /// Plain copy of the palette indices of source rectangle from src onto
+    /// dest of this bitmap; both rectangles have the same size, and parts
+    /// outside either bitmap are left out.
+    void CopyRect(const Rect& dest, const Bitmap& src, const Rect& source);
+
+    /// The bitmap as a QImage with its colours, for drawing.
+    QImage ToImage() const;
+
+    /// Takes an 8-bit indexed QImage as it is; any other format is refused.
+    static bool FromIndexedImage(const QImage& image, Bitmap& out);
+
+private:
+    void SyncColorTable();
+
+    QImage image_;
+    Palette256 palette_{};
+};

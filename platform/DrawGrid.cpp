@@ -1,0 +1,417 @@
+#include "platform/DrawGrid.h"
+
+#include "platform/Ui.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace {
+const QColor FixedLineColor(0x80, 0x80, 0x80);
+const QColor LineColor(0xC0, 0xC0, 0xC0);
+const QColor FixedCellColor(0xD4, 0xD0, 0xC8);
+} // namespace
+
+DrawGrid::DrawGrid(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    setFocusPolicy(Qt::StrongFocus);
+    horizontalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setSingleStep(1);
+    canvas_.SetFont(font());
+    UpdateScrollBars();
+}
+
+void DrawGrid::SetColCount(int count)
+{
+    colCount_ = std::max(0, count);
+    fixedCols_ = std::min(fixedCols_, colCount_);
+    ClampScroll();
+    Invalidate();
+}
+
+void DrawGrid::SetRowCount(int count)
+{
+    rowCount_ = std::max(0, count);
+    fixedRows_ = std::min(fixedRows_, rowCount_);
+    ClampScroll();
+    Invalidate();
+}
+
+void DrawGrid::SetFixedCols(int count)
+{
+    fixedCols_ = std::clamp(count, 0, colCount_);
+    if (col_ < fixedCols_ || selection_.Left < fixedCols_)
+        SetCurrent(std::max(col_, fixedCols_), std::max(row_, fixedRows_));
+    ClampScroll();
+    Invalidate();
+}
+
+void DrawGrid::SetFixedRows(int count)
+{
+    fixedRows_ = std::clamp(count, 0, rowCount_);
+    if (row_ < fixedRows_ || selection_.Top < fixedRows_)
+        SetCurrent(std::max(col_, fixedCols_), std::max(row_, fixedRows_));
+    ClampScroll();
+    Invalidate();
+}
+
+void DrawGrid::SetDefaultColWidth(int width)
+{
+    colWidth_ = std::max(0, width);
+    ClampScroll();
+    Invalidate();
+}
+
+void DrawGrid::SetDefaultRowHeight(int height)
+{
+    rowHeight_ = std::max(0, height);
+    ClampScroll();
+    Invalidate();
+}
+
+void DrawGrid::SetGridLineWidth(int width)
+{
+    lineWidth_ = std::max(0, width);
+    ClampScroll();
+    Invalidate();
+}
+
+void DrawGrid::SetThumbTracking(bool on)
+{
+    horizontalScrollBar()->setTracking(on);
+    verticalScrollBar()->setTracking(on);
+}
+
+void DrawGrid::SetColor(const QColor& color)
+{
+    color_ = color;
+    Invalidate();
+}
+
+void DrawGrid::SetSelection(const GridRect& selection)
+{
+    InvalidateSelection(selection_);
+    selection_ = selection;
+    anchorCol_ = selection.Left;
+    anchorRow_ = selection.Top;
+    col_ = selection.Left;
+    row_ = selection.Top;
+    InvalidateSelection(selection_);
+}
+
+void DrawGrid::SetCurrent(int col, int row) { SetSelection({col, row, col, row}); }
+
+void DrawGrid::SetLeftCol(int col)
+{
+    leftCol_ = col;
+    ClampScroll();
+    Invalidate();
+}
+
+void DrawGrid::SetTopRow(int row)
+{
+    topRow_ = row;
+    ClampScroll();
+    Invalidate();
+}
+
+int DrawGrid::ColX(int col) const
+{
+    const int step = colWidth_ + lineWidth_;
+    if (col < fixedCols_)
+        return col * step;
+    if (col < leftCol_)
+        return -1;
+    return fixedCols_ * step + (col - leftCol_) * step;
+}
+
+int DrawGrid::RowY(int row) const
+{
+    const int step = rowHeight_ + lineWidth_;
+    if (row < fixedRows_)
+        return row * step;
+    if (row < topRow_)
+        return -1;
+    return fixedRows_ * step + (row - topRow_) * step;
+}
+
+Rect DrawGrid::CellRect(int col, int row) const
+{
+    if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_)
+        return {};
+    const int x = ColX(col), y = RowY(row);
+    if (x < 0 || y < 0 || x >= viewport()->width() || y >= viewport()->height())
+        return {};
+    return {x, y, x + colWidth_, y + rowHeight_};
+}
+
+void DrawGrid::MouseToCell(int x, int y, int& col, int& row) const
+{
+    col = -1;
+    row = -1;
+    const int stepX = colWidth_ + lineWidth_, stepY = rowHeight_ + lineWidth_;
+    if (x < 0 || y < 0 || stepX <= 0 || stepY <= 0)
+        return;
+    const int fixedW = fixedCols_ * stepX, fixedH = fixedRows_ * stepY;
+    const int c = x < fixedW ? x / stepX : leftCol_ + (x - fixedW) / stepX;
+    const int r = y < fixedH ? y / stepY : topRow_ + (y - fixedH) / stepY;
+    if (c >= colCount_ || r >= rowCount_)
+        return;
+    col = c;
+    row = r;
+}
+
+int DrawGrid::VisibleScrollCols() const
+{
+    const int step = colWidth_ + lineWidth_;
+    if (step <= 0)
+        return colCount_ - fixedCols_;
+    return std::max(1, (viewport()->width() - fixedCols_ * step) / step);
+}
+
+int DrawGrid::VisibleScrollRows() const
+{
+    const int step = rowHeight_ + lineWidth_;
+    if (step <= 0)
+        return rowCount_ - fixedRows_;
+    return std::max(1, (viewport()->height() - fixedRows_ * step) / step);
+}
+
+void DrawGrid::ClampScroll()
+{
+    const int maxLeft = std::max(fixedCols_, colCount_ - VisibleScrollCols());
+    const int maxTop = std::max(fixedRows_, rowCount_ - VisibleScrollRows());
+    leftCol_ = std::clamp(leftCol_, fixedCols_, maxLeft);
+    topRow_ = std::clamp(topRow_, fixedRows_, maxTop);
+    UpdateScrollBars();
+}
+
+void DrawGrid::UpdateScrollBars()
+{
+    syncingScroll_ = true;
+    const int hMax = std::max(0, colCount_ - fixedCols_ - VisibleScrollCols());
+    const int vMax = std::max(0, rowCount_ - fixedRows_ - VisibleScrollRows());
+    horizontalScrollBar()->setRange(0, hMax);
+    horizontalScrollBar()->setPageStep(std::max(1, VisibleScrollCols()));
+    horizontalScrollBar()->setValue(leftCol_ - fixedCols_);
+    verticalScrollBar()->setRange(0, vMax);
+    verticalScrollBar()->setPageStep(std::max(1, VisibleScrollRows()));
+    verticalScrollBar()->setValue(topRow_ - fixedRows_);
+    syncingScroll_ = false;
+}
+
+void DrawGrid::scrollContentsBy(int, int)
+{
+    if (syncingScroll_)
+        return;
+    leftCol_ = fixedCols_ + horizontalScrollBar()->value();
+    topRow_ = fixedRows_ + verticalScrollBar()->value();
+    viewport()->update();
+}
+
+void DrawGrid::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    ClampScroll();
+}
+
+void DrawGrid::ScrollIntoView(int col, int row)
+{
+    if (col >= fixedCols_) {
+        if (col < leftCol_)
+            leftCol_ = col;
+        else if (col >= leftCol_ + VisibleScrollCols())
+            leftCol_ = col - VisibleScrollCols() + 1;
+    }
+    if (row >= fixedRows_) {
+        if (row < topRow_)
+            topRow_ = row;
+        else if (row >= topRow_ + VisibleScrollRows())
+            topRow_ = row - VisibleScrollRows() + 1;
+    }
+    ClampScroll();
+    viewport()->update();
+}
+
+void DrawGrid::Invalidate() { viewport()->update(); }
+
+void DrawGrid::InvalidateCell(int col, int row)
+{
+    const Rect r = CellRect(col, row);
+    if (r.Width() > 0)
+        viewport()->update(r.ToQRect());
+}
+
+void DrawGrid::InvalidateSelection(const GridRect& rect)
+{
+    const Rect a = CellRect(std::max(rect.Left, 0), std::max(rect.Top, 0));
+    if (a.Width() <= 0) {
+        viewport()->update();
+        return;
+    }
+    const int w = (rect.Right - std::max(rect.Left, 0) + 1) * (colWidth_ + lineWidth_);
+    const int h = (rect.Bottom - std::max(rect.Top, 0) + 1) * (rowHeight_ + lineWidth_);
+    viewport()->update(QRect(a.left, a.top, w, h));
+}
+
+void DrawGrid::Repaint() { viewport()->repaint(); }
+
+void DrawGrid::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    PaintCells(painter, event->rect());
+}
+
+void DrawGrid::PaintCells(QPainter& painter, const QRect& exposed)
+{
+    painter.fillRect(exposed, color_);
+    canvas_.Bind(&painter);
+    const int vw = viewport()->width(), vh = viewport()->height();
+    const bool focusedGrid = hasFocus();
+    for (int r = 0; r < rowCount_; ++r) {
+        if (r >= fixedRows_ && r < topRow_) {
+            r = topRow_ - 1;
+            continue;
+        }
+        const int y = RowY(r);
+        if (y >= vh || y > exposed.bottom())
+            break;
+        if (y + rowHeight_ + lineWidth_ <= exposed.top())
+            continue;
+        for (int c = 0; c < colCount_; ++c) {
+            if (c >= fixedCols_ && c < leftCol_) {
+                c = leftCol_ - 1;
+                continue;
+            }
+            const int x = ColX(c);
+            if (x >= vw || x > exposed.right())
+                break;
+            if (x + colWidth_ + lineWidth_ <= exposed.left())
+                continue;
+            const bool fixed = c < fixedCols_ || r < fixedRows_;
+            if (lineWidth_ > 0) {
+                const QColor line = fixed ? FixedLineColor : LineColor;
+                painter.fillRect(QRect(x + colWidth_, y, lineWidth_, rowHeight_ + lineWidth_), line);
+                painter.fillRect(QRect(x, y + rowHeight_, colWidth_, lineWidth_), line);
+            }
+            GridDrawState state;
+            state.fixed = fixed;
+            state.focused = !fixed && c == col_ && r == row_ && focusedGrid;
+            state.selected = !fixed && selection_.Contains(c, r) && !(state.focused && !drawFocusSelected_);
+            const Rect cell{x, y, x + colWidth_, y + rowHeight_};
+            if (defaultDrawing_) {
+                canvas_.SetBrushStyle(BrushStyle::Solid);
+                canvas_.SetBrushColor(fixed ? FixedCellColor
+                                            : state.selected ? palette().color(QPalette::Highlight) : color_);
+                canvas_.FillRect(cell);
+            }
+            if (OnDrawCell)
+                OnDrawCell(c, r, cell, state);
+            if (defaultDrawing_ && state.focused) {
+                painter.save();
+                painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(QRect(x, y, colWidth_ - 1, rowHeight_ - 1));
+                painter.restore();
+            }
+        }
+    }
+    canvas_.Unbind();
+}
+
+void DrawGrid::MoveCurrent(int col, int row, bool extend)
+{
+    GridRect next;
+    if (extend && rangeSelect_) {
+        next = {std::min(anchorCol_, col), std::min(anchorRow_, row), std::max(anchorCol_, col),
+                std::max(anchorRow_, row)};
+    } else {
+        next = {col, row, col, row};
+        anchorCol_ = col;
+        anchorRow_ = row;
+    }
+    InvalidateSelection(selection_);
+    selection_ = next;
+    col_ = col;
+    row_ = row;
+    InvalidateSelection(selection_);
+}
+
+void DrawGrid::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        setFocus(Qt::MouseFocusReason);
+        int c, r;
+        MouseToCell(p.x(), p.y(), c, r);
+        if (c >= fixedCols_ && r >= fixedRows_) {
+            selecting_ = true;
+            MoveCurrent(c, r, false);
+            if (OnClick)
+                OnClick();
+        }
+    }
+    if (OnMouseDown)
+        OnMouseDown(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+void DrawGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (selecting_ && (event->buttons() & Qt::LeftButton)) {
+        int c, r;
+        MouseToCell(p.x(), p.y(), c, r);
+        if (c >= fixedCols_ && r >= fixedRows_ && (c != col_ || r != row_))
+            MoveCurrent(c, r, true);
+    }
+    if (OnMouseMove)
+        OnMouseMove(event->buttons(), event->modifiers(), p.x(), p.y());
+}
+
+void DrawGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        selecting_ = false;
+    if (OnMouseUp)
+        OnMouseUp(event->button(), event->modifiers(), p.x(), p.y());
+    if (event->button() == Qt::RightButton && PopupMenu)
+        CurrentUi().Popup(*PopupMenu, viewport()->mapToGlobal(p));
+}
+
+void DrawGrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The pop-up opens on the right button's release (mouseReleaseEvent),
+    // the same on every platform.
+    event->accept();
+}
+
+void DrawGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (OnKeyDown)
+        OnKeyDown(event->key(), event->modifiers());
+    int c = col_, r = row_;
+    switch (event->key()) {
+    case Qt::Key_Left: --c; break;
+    case Qt::Key_Right: ++c; break;
+    case Qt::Key_Up: --r; break;
+    case Qt::Key_Down: ++r; break;
+    case Qt::Key_Home: c = fixedCols_; break;
+    case Qt::Key_End: c = colCount_ - 1; break;
+    case Qt::Key_PageUp: r -= VisibleScrollRows(); break;
+    case Qt::Key_PageDown: r += VisibleScrollRows(); break;
+    default: return;
+    }
+    c = std::clamp(c, fixedCols_, std::max(fixedCols_, colCount_ - 1));
+    r = std::clamp(r, fixedRows_, std::max(fixedRows_, rowCount_ - 1));
+    MoveCurrent(c, r, false);
+    ScrollIntoView(c, r);
+    if (OnClick)
+        OnClick();
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "platform/Canvas.h"
+#include "platform/Rect.h"
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <functional>
+
+class QMenu;
+
+/// The flags a grid passes with each cell it asks to be drawn.
+struct GridDrawState {
+    bool selected = false;
+    bool focused = false;
+    bool fixed = false;
+};
+
+/// A grid of equally sized cells drawn entirely by its owner's draw-cell
+/// callback, in the classic form: fixed columns and rows that stay in view
+/// while the rest scrolls cell by cell, an inclusive selection rectangle,
+/// a current cell, mouse-to-cell, and mouse and key callbacks that run after
+/// the grid's own handling of the event.
+class DrawGrid : public QAbstractScrollArea {
+public:
+    explicit DrawGrid(QWidget* parent = nullptr);
+
+    int ColCount() const { return colCount_; }
+    int RowCount() const { return rowCount_; }
+    void SetColCount(int count);
+    void SetRowCount(int count);
+    int FixedCols() const { return fixedCols_; }
+    int FixedRows() const { return fixedRows_; }
+    void SetFixedCols(int count);
+    void SetFixedRows(int count);
+    int DefaultColWidth() const { return colWidth_; }
+    int DefaultRowHeight() const { return rowHeight_; }
+    void SetDefaultColWidth(int width);
+    void SetDefaultRowHeight(int height);
+    int GridLineWidth() const { return lineWidth_; }
+    void SetGridLineWidth(int width);
+
+    /// With range selection a left drag stretches the selection from the
+    /// pressed cell; without it the one-cell selection follows the mouse.
+    bool RangeSelect() const { return rangeSelect_; }
+    void SetRangeSelect(bool on) { rangeSelect_ = on; }
+    /// Whether the focused cell is drawn as selected.
+    bool DrawFocusSelected() const { return drawFocusSelected_; }
+    void SetDrawFocusSelected(bool on) { drawFocusSelected_ = on; }
+    /// With default drawing the grid fills each cell with the window colour
+    /// (the highlight colour when selected) before the draw-cell callback.
+    bool DefaultDrawing() const { return defaultDrawing_; }
+    void SetDefaultDrawing(bool on) { defaultDrawing_ = on; }
+    /// The view follows a dragged scroll thumb.
+    void SetThumbTracking(bool on);
+    QColor Color() const { return color_; }
+    void SetColor(const QColor& color);
+
+    /// The selection, inclusive, in grid coordinates. Setting it puts the
+    /// anchor at its top-left; it may reach past the last column or row.
+    GridRect Selection() const { return selection_; }
+    void SetSelection(const GridRect& selection);
+    int Col() const { return col_; }
+    int Row() const { return row_; }
+    /// Makes (col, row) the current cell and the one-cell selection.
+    void SetCurrent(int col, int row);
+
+    int LeftCol() const { return leftCol_; }
+    int TopRow() const { return topRow_; }
+    void SetLeftCol(int col);
+    void SetTopRow(int row);
+
+    /// The cell under (x, y) of the viewport, or -1, -1 off the cells.
+    void MouseToCell(int x, int y, int& col, int& row) const;
+    /// The cell's rectangle in the viewport; empty when it is scrolled away.
+    Rect CellRect(int col, int row) const;
+
+    void Invalidate();
+    void InvalidateCell(int col, int row);
+    /// Redraws now.
+    void Repaint();
+    /// Draws the cells that meet exposed (viewport coordinates) with painter;
+    /// paint events use it, and so can anything that renders offscreen.
+    void PaintCells(QPainter& painter, const QRect& exposed);
+
+    Canvas& GetCanvas() { return canvas_; }
+
+    QMenu* PopupMenu = nullptr;
+    std::function<void(int col, int row, const Rect& rect, GridDrawState state)> OnDrawCell;
+    std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)> OnMouseDown;
+    std::function<void(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y)> OnMouseMove;
+    std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)> OnMouseUp;
+    std::function<void()> OnClick;
+    std::function<void(int key, Qt::KeyboardModifiers shift)> OnKeyDown;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    int ColX(int col) const;
+    int RowY(int row) const;
+    int VisibleScrollCols() const;
+    int VisibleScrollRows() const;
+    void UpdateScrollBars();
+    void ClampScroll();
+    void MoveCurrent(int col, int row, bool extend);
+    void ScrollIntoView(int col, int row);
+    void InvalidateSelection(const GridRect& rect);
+
+    int colCount_ = 5;
+    int rowCount_ = 5;
+    int fixedCols_ = 0;
+    int fixedRows_ = 0;
+    int colWidth_ = 64;
+    int rowHeight_ = 24;
+    int lineWidth_ = 1;
+    bool rangeSelect_ = false;
+    bool drawFocusSelected_ = false;
+    bool defaultDrawing_ = true;
+    QColor color_ = Qt::white;
+    GridRect selection_;
+    int col_ = 0;
+    int row_ = 0;
+    int anchorCol_ = 0;
+    int anchorRow_ = 0;
+    int leftCol_ = 0;
+    int topRow_ = 0;
+    bool selecting_ = false;
+    bool syncingScroll_ = false;
+    Canvas canvas_;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/Bitmap.h"
+#include "platform/PaletteEntry.h"
+
+#include <QImage>
+#include <cstdint>
+#include <vector>
+
+class Canvas;
+
+/// A list of equally sized 8-bit images sharing one palette, held as one
+/// contiguous block of palette indices (image i at byte i x width x height).
+/// Asking for an image the list does not have draws nothing and never fails.
+class ImageList {
+public:
+    ImageList() = default;
+    ImageList(int width, int height);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int Count() const { return count_; }
+    size_t ImageBytes() const { return size_t(width_) * size_t(height_); }
+
+    /// Appends the bitmap as the next image and takes its palette as the
+    /// list's colours. A bitmap of another size is cut or padded with 0.
+    void Add(const Bitmap& bitmap);
+    /// Appends an image from width x height indices, top row first.
+    void AddPixels(const uint8_t* pixels);
+    /// Copies image index into bitmap (resized to the image size, palette
+    /// set to the list's); false when there is no such image.
+    bool GetBitmap(int index, Bitmap& bitmap) const;
+    /// The indices of image index, top row first, or nullptr.
+    const uint8_t* Pixels(int index) const;
+    /// Deletes image index; the images behind it move down by one.
+    void Delete(int index);
+    /// Keeps exactly the images whose keep flag is set, in order.
+    void Retain(const std::vector<bool>& keep);
+    void Clear();
+    /// Reserves room for count images.
+    void Reserve(int count);
+
+    const Palette256& Palette() const { return palette_; }
+    void SetPalette(const Palette256& palette);
+
+    /// Image index with the list's colours, or a null image.
+    QImage ToImage(int index) const;
+    /// Draws image index at its own size with its top-left at (x, y).
+    void Draw(Canvas& canvas, int x, int y, int index) const;
+
+    /// Changes whenever an image or the palette changes, so that drawing
+    /// caches know when to throw their converted images away.
+    uint64_t Generation() const { return generation_; }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    int count_ = 0;
+    std::vector<uint8_t> pixels_;
+    Palette256 palette_{};
+    QList<QRgb> colorTable_ = QList<QRgb>(256, qRgb(0, 0, 0));
+    uint64_t generation_ = 0;
+};

@@ -1,0 +1,51 @@
+#include "platform/PageControl.h"
+
+#include "platform/Handler.h"
+
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+PageControl::PageControl(QWidget* parent) : QTabWidget(parent)
+{
+    connect(this, &QTabWidget::currentChanged, this, [this] {
+        if (OnChange)
+            RunHandler(OnChange);
+    });
+}
+
+QWidget* PageControl::AddSheet(const std::string& caption)
+{
+    const QSignalBlocker block(this);
+    QWidget* keep = currentWidget();
+    auto* sheet = new QWidget;
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    addTab(sheet, QString::fromStdString(caption));
+    if (keep)
+        setCurrentWidget(keep);
+    return sheet;
+}
+
+void PageControl::DeleteSheet(QWidget* sheet)
+{
+    const QSignalBlocker block(this);
+    const int index = indexOf(sheet);
+    if (index >= 0)
+        removeTab(index);
+    delete sheet;
+}
+
+void PageControl::SetActivePage(QWidget* sheet)
+{
+    const QSignalBlocker block(this);
+    if (indexOf(sheet) >= 0)
+        setCurrentWidget(sheet);
+}
+
+std::string PageControl::Caption(QWidget* sheet) const
+{
+    const int index = indexOf(sheet);
+    return index < 0 ? std::string() : tabText(index).toStdString();
+}

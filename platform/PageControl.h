@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QTabWidget>
+#include <functional>
+#include <string>
+
+/// A tab control whose change event fires only when the user picks a tab:
+/// adding, removing and activating pages from code raise none.
+class PageControl : public QTabWidget {
+public:
+    explicit PageControl(QWidget* parent = nullptr);
+
+    /// A new last page with caption; the active page does not change.
+    QWidget* AddSheet(const std::string& caption);
+    /// Removes and destroys sheet.
+    void DeleteSheet(QWidget* sheet);
+    void SetActivePage(QWidget* sheet);
+    QWidget* ActivePage() const { return currentWidget(); }
+    std::string Caption(QWidget* sheet) const;
+
+    /// The user picked another tab.
+    std::function<void()> OnChange;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/KaroForm.h"
+#include "support/ScriptedUi.h"
+
+#include <QTemporaryDir>
+#include <cstdint>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+/// Makes a fresh temporary directory the current one for the lifetime of
+/// the object, so tests never read or leave a stray KARO.ini.
+class TempCwd {
+public:
+    TempCwd();
+    ~TempCwd();
+    std::filesystem::path Path() const { return dir_.path().toStdString(); }
+    std::string File(const std::string& name) const { return (Path() / name).string(); }
+
+private:
+    QTemporaryDir dir_;
+    std::filesystem::path previous_;
+};
+
+/// The whole main window, built in a fresh directory with a scripted Ui.
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    /// Destroys the window now (it writes its settings on the way out).
+    void DestroyForm();
+
+    TempCwd cwd;
+    ScriptedUi ui;
+    std::unique_ptr<TKaroForm> form;
+};
+
+/// A palettised BMP in memory, for fixtures made in the test.
+struct BmpSpec {
+    int width = 8;
+    int height = 8;
+    int bitsPerPixel = 8;  ///< 1, 4 or 8
+    int paletteSize = 256; ///< colour table entries written
+    bool topDown = false;
+    std::vector<uint32_t> palette;  ///< 0xRRGGBB per entry; missing ones are grey ramps
+    std::vector<uint8_t> pixels;    ///< width x height indices, top row first; missing ones are 0
+};
+std::vector<uint8_t> MakeBmp(const BmpSpec& spec);
+/// Writes bytes to path.
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -1,0 +1,89 @@
+#include "support/ScriptedUi.h"
+
+#include <QDialog>
+#include <gtest/gtest.h>
+
+ScriptedUi::ScriptedUi() { InstallUi(this); }
+
+ScriptedUi::~ScriptedUi()
+{
+    InstallUi(nullptr);
+    EXPECT_EQ(Pending(), 0u) << "scripted answers were left unused";
+}
+
+void ScriptedUi::AnswerMessage(MsgResult result) { messages_.push_back(result); }
+void ScriptedUi::AnswerModal(std::function<ModalResult(QDialog&)> answer) { modalAnswers_.push_back(std::move(answer)); }
+void ScriptedUi::AnswerFile(std::optional<std::string> fileName) { files_.push_back(std::move(fileName)); }
+void ScriptedUi::AnswerPopup(std::function<void(QMenu&)> answer) { popupAnswers_.push_back(std::move(answer)); }
+void ScriptedUi::ExpectException() { ++expectedExceptions_; }
+
+size_t ScriptedUi::Pending() const
+{
+    return messages_.size() + modalAnswers_.size() + files_.size() + popupAnswers_.size() +
+           size_t(expectedExceptions_);
+}
+
+MsgResult ScriptedUi::MessageBox(MsgKind kind, const std::string& text, MsgButtons buttons)
+{
+    boxes.push_back({kind, text, buttons});
+    if (messages_.empty()) {
+        ADD_FAILURE() << "unexpected message box: " << text;
+        return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Cancel;
+    }
+    const MsgResult result = messages_.front();
+    messages_.pop_front();
+    return result;
+}
+
+ModalResult ScriptedUi::ShowModal(QDialog& dialog)
+{
+    modals.push_back(dialog.windowTitle().toStdString());
+    if (modalAnswers_.empty()) {
+        ADD_FAILURE() << "unexpected modal dialog: " << dialog.windowTitle().toStdString();
+        return ModalResult::Cancel;
+    }
+    auto answer = std::move(modalAnswers_.front());
+    modalAnswers_.pop_front();
+    return answer(dialog);
+}
+
+bool ScriptedUi::File(FileDialogSpec& spec)
+{
+    fileDialogs.push_back(spec);
+    if (files_.empty()) {
+        ADD_FAILURE() << "unexpected file dialog: " << spec.title;
+        return false;
+    }
+    const std::optional<std::string> name = files_.front();
+    files_.pop_front();
+    if (!name)
+        return false;
+    spec.fileName = *name;
+    return true;
+}
+
+bool ScriptedUi::OpenFile(FileDialogSpec& spec) { return File(spec); }
+bool ScriptedUi::OpenPicture(FileDialogSpec& spec) { return File(spec); }
+bool ScriptedUi::SaveFile(FileDialogSpec& spec) { return File(spec); }
+
+void ScriptedUi::Popup(QMenu& menu, const QPoint&)
+{
+    ++popups;
+    if (popupAnswers_.empty()) {
+        ADD_FAILURE() << "unexpected pop-up menu";
+        return;
+    }
+    auto answer = std::move(popupAnswers_.front());
+    popupAnswers_.pop_front();
+    if (answer)
+        answer(menu);
+}
+
+void ScriptedUi::ShowException(const std::string& message)
+{
+    exceptions.push_back(message);
+    if (expectedExceptions_ == 0)
+        ADD_FAILURE() << "unexpected exception box: " << message;
+    else
+        --expectedExceptions_;
+}
