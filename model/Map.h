@@ -28,6 +28,21 @@ public:
     KRMap(const KRMap&) = delete;
     KRMap& operator=(const KRMap&) = delete;
 
+    /// The New Map command: asks for a name and size, then adds the map.
+    bool NewMap();
+    /// Appends a map of width x height cells (copied from storedCells when
+    /// given) on a new tab and shows it.
+    bool AddMap(const std::string& name, int width, int height, const MapCell* storedCells);
+    /// Makes the map of tab (or record) current and shows it in the map grid.
+    void ShowMap(QWidget* tab, MapRecord* record);
+    /// Deletes the current map, asking first when confirm is set.
+    bool DeleteMap(bool confirm);
+    void DeleteAllMaps();
+    /// Copies the current map's cells into its undo copy.
+    void SaveUndo();
+    /// Exchanges the current map's cells and undo copy: undo and redo.
+    void SwapUndo();
+
     int32_t Count = 0;
     std::unique_ptr<MapRecord> First;
     MapRecord* Current = nullptr;

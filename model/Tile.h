@@ -36,6 +36,18 @@ public:
     KRTile(const KRTile&) = delete;
     KRTile& operator=(const KRTile&) = delete;
 
+    /// The New TileSet command: asks for a name, tile size and bitmap,
+    /// cuts the bitmap into tiles and removes repeated tiles.
+    bool NewTileSet();
+    /// Makes the tile set of tab (or record) current and moves the tile
+    /// strip onto its tab.
+    void ShowTileSet(QWidget* tab, TileSetRecord* record);
+    /// Deletes the current tile set, asking first when confirm is set.
+    bool DeleteTileSet(bool confirm);
+    void DeleteAllTileSets();
+    /// Removes the current tile set's repeated tiles; show reports the result.
+    void RemoveDuplicates(bool show);
+
     int32_t Count = 0;
     std::unique_ptr<TileSetRecord> First;
     TileSetRecord* Current = nullptr;
