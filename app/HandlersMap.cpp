@@ -14,22 +14,6 @@ void TKaroForm::MenuEditBlockHFlipClick() {}
 
 void TKaroForm::MenuEditBlockVFlipClick() {}
 
-void TKaroForm::MenuViewZoomActualClick() {}
-
-void TKaroForm::MenuViewZoomInClick() {}
-
-void TKaroForm::MenuViewZoomOutClick() {}
-
-void TKaroForm::MenuViewMapGuideClick() {}
-
-void TKaroForm::MenuViewMapGridClick() {}
-
-void TKaroForm::MenuViewMapBorderClick() {}
-
-void TKaroForm::PageControlChange() {}
-
-void TKaroForm::DrawGrid1DrawCell(int, int, const Rect&, GridDrawState) {}
-
 void TKaroForm::DrawGrid1Click() {}
 
 void TKaroForm::DrawGrid1KeyDown(int, Qt::KeyboardModifiers) {}

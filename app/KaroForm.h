@@ -164,9 +164,9 @@ public:
     DrawGrid* DrawGrid1 = nullptr;
 
     // --- Dialogs of the form ----------------------------------------------
-    FileDialogSpec OpenDialogProject;
-    FileDialogSpec SaveDialogProject;
-    FileDialogSpec SaveDialogExportMap;
+    FileDialogSpec OpenDialogProject{"Open Karo Project File", "Karo Project (*.kro)|*.kro", "kro", 0, ""};
+    FileDialogSpec SaveDialogProject{"Save KARO Project File", "Karo Project (*.kro)|*.kro", "kro", 0, ""};
+    FileDialogSpec SaveDialogExportMap{"", "C Source File (*.c)|*.c", "*.c", 0, ""};
 
     // --- Model objects, in order of construction --------------------------
     std::unique_ptr<KRProject> Project;
