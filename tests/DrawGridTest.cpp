@@ -1,1 +1,209 @@
+#include "platform/DrawGrid.h"
+#include "support/ScriptedUi.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+// A 10 x 8 grid of 20 x 10 cells with one-pixel lines, shown offscreen.
+class DrawGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        grid.SetColCount(10);
+        grid.SetRowCount(8);
+        grid.SetDefaultColWidth(20);
+        grid.SetDefaultRowHeight(10);
+        grid.SetGridLineWidth(1);
+        grid.resize(150, 70);
+        grid.show();
+        QApplication::processEvents();
+    }
+
+    // The centre of a cell in viewport coordinates.
+    QPoint At(int col, int row) const
+    {
+        const Rect r = grid.CellRect(col, row);
+        return {r.left + r.Width() / 2, r.top + r.Height() / 2};
+    }
+
+    void Send(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, pos, grid.viewport()->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(grid.viewport(), &event);
+    }
+    void Press(QPoint p, Qt::MouseButton b = Qt::LeftButton) { Send(QEvent::MouseButtonPress, p, b, b); }
+    void Drag(QPoint p) { Send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
+    void Release(QPoint p, Qt::MouseButton b = Qt::LeftButton) { Send(QEvent::MouseButtonRelease, p, b, {}); }
+
+    DrawGrid grid;
+};
+
+} // namespace
+
+TEST_F(DrawGridTest, SettingTheSelectionPutsTheAnchorAtItsTopLeft)
+{
+    grid.SetCurrent(7, 6);
+    grid.SetSelection({2, 1, 4, 3});
+    EXPECT_EQ(grid.Col(), 2);
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(grid.Selection(), (GridRect{2, 1, 4, 3}));
+}
+
+TEST_F(DrawGridTest, SelectionMayReachPastTheLastColumnAndRow)
+{
+    grid.SetSelection({8, 6, 12, 11});
+    EXPECT_EQ(grid.Selection(), (GridRect{8, 6, 12, 11}));
+}
+
+TEST_F(DrawGridTest, MouseToCellGivesMinusOneOffTheCells)
+{
+    struct Case {
+        QPoint p;
+        int col, row;
+    };
+    const Case cases[] = {
+        {{0, 0}, 0, 0},     {{20, 10}, 0, 0},  {{21, 11}, 1, 1},   {{-1, 5}, -1, -1},
+        {{5, -1}, -1, -1},  {{5, 300}, -1, -1}, {{300, 5}, -1, -1}, {{62, 22}, 2, 2},
+    };
+    grid.resize(400, 300);
+    QApplication::processEvents();
+    for (const Case& c : cases) {
+        int col, row;
+        grid.MouseToCell(c.p.x(), c.p.y(), col, row);
+        EXPECT_EQ(col, c.col) << c.p.x() << "," << c.p.y();
+        EXPECT_EQ(row, c.row) << c.p.x() << "," << c.p.y();
+    }
+}
+
+TEST_F(DrawGridTest, LeftPressMovesTheCurrentCellBeforeTheMouseDownCallback)
+{
+    int seenCol = -1, seenRow = -1, clicks = 0;
+    grid.OnClick = [&] { ++clicks; };
+    grid.OnMouseDown = [&](Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        seenCol = grid.Col();
+        seenRow = grid.Row();
+    };
+    Press(At(3, 2));
+    EXPECT_EQ(seenCol, 3);
+    EXPECT_EQ(seenRow, 2);
+    EXPECT_EQ(grid.Selection(), (GridRect{3, 2, 3, 2}));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(DrawGridTest, DragStretchesOnlyWithRangeSelection)
+{
+    grid.SetRangeSelect(true);
+    Press(At(1, 1));
+    Drag(At(3, 2));
+    Release(At(3, 2));
+    EXPECT_EQ(grid.Selection(), (GridRect{1, 1, 3, 2}));
+
+    grid.SetRangeSelect(false);
+    Press(At(1, 1));
+    Drag(At(3, 2));
+    EXPECT_EQ(grid.Selection(), (GridRect{3, 2, 3, 2}));
+    Release(At(3, 2));
+}
+
+TEST_F(DrawGridTest, FixedCellsAreNeverSelected)
+{
+    grid.SetFixedCols(1);
+    grid.SetFixedRows(1);
+    EXPECT_EQ(grid.Selection(), (GridRect{1, 1, 1, 1}));
+    grid.SetSelection({2, 2, 2, 2});
+    Press(At(0, 3));
+    Release(At(0, 3));
+    Press(At(3, 0));
+    Release(At(3, 0));
+    EXPECT_EQ(grid.Selection(), (GridRect{2, 2, 2, 2}));
+}
+
+TEST_F(DrawGridTest, RightClickOpensThePopupWithoutMovingTheSelection)
+{
+    ScriptedUi ui;
+    QMenu menu;
+    grid.PopupMenu = &menu;
+    std::vector<Qt::MouseButton> downs;
+    grid.OnMouseDown = [&](Qt::MouseButton b, Qt::KeyboardModifiers, int, int) { downs.push_back(b); };
+    grid.SetSelection({1, 1, 1, 1});
+    ui.AnswerPopup();
+    Press(At(4, 3), Qt::RightButton);
+    EXPECT_EQ(ui.popups, 0) << "the pop-up opens on release";
+    Release(At(4, 3), Qt::RightButton);
+    EXPECT_EQ(ui.popups, 1);
+    EXPECT_EQ(grid.Selection(), (GridRect{1, 1, 1, 1}));
+    EXPECT_EQ(downs, std::vector<Qt::MouseButton>{Qt::RightButton});
+}
+
+TEST_F(DrawGridTest, DrawCellPassesTheFlags)
+{
+    grid.SetFixedCols(1);
+    grid.SetFixedRows(1);
+    grid.SetSelection({1, 1, 2, 2});
+    grid.SetDefaultDrawing(false);
+    grid.SetDrawFocusSelected(true);
+    std::map<std::pair<int, int>, GridDrawState> seen;
+    auto at = [&](int c, int r) { return seen[std::make_pair(c, r)]; };
+    std::map<std::pair<int, int>, Rect> rects;
+    grid.OnDrawCell = [&](int c, int r, const Rect& rect, GridDrawState s) {
+        seen[std::make_pair(c, r)] = s;
+        rects[std::make_pair(c, r)] = rect;
+    };
+    QImage image(grid.viewport()->size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    grid.PaintCells(painter, image.rect());
+    ASSERT_TRUE(seen.count(std::make_pair(0, 0)));
+    EXPECT_TRUE(at(0, 0).fixed);
+    EXPECT_TRUE(at(3, 0).fixed);
+    EXPECT_TRUE(at(0, 2).fixed);
+    EXPECT_FALSE(at(0, 2).selected);
+    EXPECT_TRUE(at(1, 1).selected);
+    EXPECT_TRUE(at(2, 2).selected);
+    EXPECT_FALSE(at(3, 3).selected);
+    EXPECT_FALSE(at(3, 3).fixed);
+    EXPECT_EQ(rects[std::make_pair(1, 1)], (Rect{21, 11, 41, 21}));
+}
+
+TEST_F(DrawGridTest, FixedRowAndColumnStayInViewWhenScrolled)
+{
+    grid.SetFixedCols(1);
+    grid.SetFixedRows(1);
+    grid.SetLeftCol(4);
+    grid.SetTopRow(3);
+    EXPECT_EQ(grid.LeftCol(), 4);
+    EXPECT_EQ(grid.TopRow(), 3);
+    EXPECT_EQ(grid.CellRect(0, 0), (Rect{0, 0, 20, 10}));
+    EXPECT_EQ(grid.CellRect(4, 0).left, 21);
+    EXPECT_EQ(grid.CellRect(0, 3).top, 11);
+    EXPECT_EQ(grid.CellRect(2, 2), Rect{}) << "scrolled away";
+    int col, row;
+    grid.MouseToCell(25, 15, col, row);
+    EXPECT_EQ(col, 4);
+    EXPECT_EQ(row, 3);
+    grid.MouseToCell(5, 15, col, row);
+    EXPECT_EQ(col, 0);
+    EXPECT_EQ(row, 3);
+}
+
+TEST_F(DrawGridTest, ArrowKeysMoveTheCurrentCellAfterTheKeyCallback)
+{
+    std::vector<int> keys;
+    grid.OnKeyDown = [&](int key, Qt::KeyboardModifiers) { keys.push_back(key); };
+    grid.SetCurrent(2, 2);
+    QTest::keyClick(&grid, Qt::Key_Right);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QTest::keyClick(&grid, Qt::Key_C);
+    EXPECT_EQ(grid.Selection(), (GridRect{3, 3, 3, 3}));
+    EXPECT_EQ(keys, (std::vector<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_C}));
+    grid.SetCurrent(0, 0);
+    QTest::keyClick(&grid, Qt::Key_Left);
+    EXPECT_EQ(grid.Selection(), (GridRect{0, 0, 0, 0}));
+}

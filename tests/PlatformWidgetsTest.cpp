@@ -1,0 +1,132 @@
+#include "platform/Controls.h"
+#include "platform/PageControl.h"
+#include "support/ScriptedUi.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMainWindow>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+TEST(ConnectAction, RunsOnlyWhileTheActionAndItsMenusAreEnabled)
+{
+    QMainWindow window;
+    QMenu* top = window.menuBar()->addMenu("&File");
+    QMenu* sub = top->addMenu("&Export");
+    QAction* item = sub->addAction("&Tiles");
+    int calls = 0;
+    ConnectAction(item, [&] { ++calls; });
+
+    item->trigger();
+    EXPECT_EQ(calls, 1);
+    sub->menuAction()->setEnabled(false);
+    item->trigger();
+    top->menuAction()->setEnabled(false);
+    sub->menuAction()->setEnabled(true);
+    item->trigger();
+    EXPECT_EQ(calls, 1);
+    top->menuAction()->setEnabled(true);
+    item->setEnabled(false);
+    item->trigger();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(ConnectAction, CheckableActionsShowTheirStateBeforeTheClick)
+{
+    QAction action("&Map Guide");
+    action.setCheckable(true);
+    action.setChecked(true);
+    bool seen = false;
+    ConnectAction(&action, [&] {
+        seen = action.isChecked();
+        action.setChecked(!action.isChecked());
+    });
+    action.trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(action.isChecked()) << "toggled once, by the handler";
+}
+
+TEST(ConnectAction, AnExceptionGoesToTheExceptionBoxAndTheProgramGoesOn)
+{
+    ScriptedUi ui;
+    QAction action("x");
+    ConnectAction(&action, [] { throw std::runtime_error("'ab' is not a valid integer value"); });
+    ui.ExpectException();
+    action.trigger();
+    ASSERT_EQ(ui.exceptions.size(), 1u);
+    EXPECT_EQ(ui.exceptions[0], "'ab' is not a valid integer value");
+}
+
+TEST(MoveOnto, FillsTheContainerAndKeepsTheVisibleFlag)
+{
+    QWidget a, b;
+    a.resize(200, 100);
+    b.resize(300, 50);
+    QWidget control;
+    SetVisibleFlag(&control, false);
+    MoveOnto(&control, &a);
+    EXPECT_EQ(ContainerOf(&control), &a);
+    a.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(control.isVisible());
+    SetVisibleFlag(&control, true);
+    QApplication::processEvents();
+    EXPECT_EQ(control.size(), a.size());
+
+    MoveOnto(&control, nullptr);
+    EXPECT_EQ(ContainerOf(&control), nullptr);
+    EXPECT_FALSE(control.isVisible());
+    EXPECT_TRUE(IsVisibleFlag(&control));
+    EXPECT_FALSE(control.isWindow());
+
+    MoveOnto(&control, &b);
+    b.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(control.isVisible());
+    EXPECT_EQ(control.size(), b.size());
+    MoveOnto(&control, nullptr);
+}
+
+TEST(PageControl, ChangeFiresOnlyOnAUsersPick)
+{
+    PageControl pages;
+    int changes = 0;
+    pages.OnChange = [&] { ++changes; };
+    QWidget* a = pages.AddSheet("A");
+    QWidget* b = pages.AddSheet("B");
+    QWidget* c = pages.AddSheet("C");
+    pages.SetActivePage(c);
+    pages.DeleteSheet(c);
+    pages.SetActivePage(a);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(pages.Caption(b), "B");
+
+    pages.resize(300, 200);
+    pages.show();
+    QApplication::processEvents();
+    QTest::mouseClick(pages.tabBar(), Qt::LeftButton, {}, pages.tabBar()->tabRect(1).center());
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(pages.ActivePage(), b);
+}
+
+TEST(OnMousePress, ReachesTheHandlerAlsoOnAnAlreadyCheckedButton)
+{
+    QWidget panel;
+    auto* button = new QRadioButton(&panel);
+    button->setGeometry(0, 0, 14, 14);
+    button->setChecked(true);
+    int presses = 0;
+    OnMousePress(button, [&] { ++presses; });
+    panel.show();
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(7, 7));
+    QTest::mouseClick(button, Qt::RightButton, {}, QPoint(7, 7));
+    EXPECT_EQ(presses, 2);
+    button->setChecked(false);
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(presses, 2) << "keyboard selection is not a press";
+}
