@@ -12,11 +12,18 @@ std::unique_ptr<Canvas> Canvas::OnImage(QImage& image)
 {
     auto canvas = std::make_unique<Canvas>();
     canvas->ownPainter_ = std::make_unique<QPainter>(&image);
-    canvas->painter_ = canvas->ownPainter_.get();
+    canvas->Bind(canvas->ownPainter_.get());
     return canvas;
 }
 
-void Canvas::Bind(QPainter* painter) { painter_ = painter; }
+void Canvas::Bind(QPainter* painter)
+{
+    painter_ = painter;
+    if (painter_) {
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+        painter_->setBackgroundMode(Qt::TransparentMode);
+    }
+}
 
 void Canvas::Unbind()
 {
@@ -36,18 +43,20 @@ QColor Canvas::Effective(const QColor& color) const
     }
 }
 
+// The painter is shared with whoever bound it, so the inverting mode is
+// switched on only for the drawing that needs it and off again right after;
+// saving and restoring the whole painter state would cost far more.
 void Canvas::EnterMode()
 {
-    painter_->save();
-    painter_->setRenderHint(QPainter::Antialiasing, false);
-    painter_->setBackgroundMode(Qt::TransparentMode);
     if (penMode_ == PenMode::Not)
         painter_->setCompositionMode(QPainter::RasterOp_NotDestination);
-    else
-        painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-void Canvas::Restore() { painter_->restore(); }
+void Canvas::Restore()
+{
+    if (penMode_ == PenMode::Not)
+        painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
 
 static Qt::BrushStyle QtStyle(BrushStyle style)
 {
