@@ -1,5 +1,7 @@
 #include "app/KaroForm.h"
 
+#include "model/Collision.h"
+
 void TKaroForm::MenuViewCollisionClick() {}
 
 void TKaroForm::PUSetCollisionClick() {}
@@ -10,19 +12,20 @@ void TKaroForm::PUTSetCollisionClick() {}
 
 void TKaroForm::PUTClrCollisionClick() {}
 
-void TKaroForm::RadioButtonL1MouseDown() {}
+// Bound to mouse press, so that a press on the checked button switches its
+// level off; keyboard selection leaves the code alone.
+void TKaroForm::RadioButtonL1MouseDown() { Coll->SetLevel(KRColl::Side::Left, 1); }
 
-void TKaroForm::RadioButtonL2MouseDown() {}
+void TKaroForm::RadioButtonL2MouseDown() { Coll->SetLevel(KRColl::Side::Left, 2); }
 
-void TKaroForm::RadioButtonL3MouseDown() {}
+void TKaroForm::RadioButtonL3MouseDown() { Coll->SetLevel(KRColl::Side::Left, 3); }
 
-void TKaroForm::RadioButtonR1MouseDown() {}
+void TKaroForm::RadioButtonR1MouseDown() { Coll->SetLevel(KRColl::Side::Right, 1); }
 
-void TKaroForm::RadioButtonR2MouseDown() {}
+void TKaroForm::RadioButtonR2MouseDown() { Coll->SetLevel(KRColl::Side::Right, 2); }
 
-void TKaroForm::RadioButtonR3MouseDown() {}
+void TKaroForm::RadioButtonR3MouseDown() { Coll->SetLevel(KRColl::Side::Right, 3); }
 
-void TKaroForm::RadioButtonUMouseDown() {}
+void TKaroForm::RadioButtonUMouseDown() { Coll->SetUp(true); }
 
-void TKaroForm::RadioButtonDMouseDown() {}
-
+void TKaroForm::RadioButtonDMouseDown() { Coll->SetUp(false); }

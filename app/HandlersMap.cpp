@@ -1,8 +1,10 @@
 #include "app/KaroForm.h"
 
-void TKaroForm::MenuFileNewMapClick() {}
+#include "model/Map.h"
 
-void TKaroForm::MenuMapDeleteClick() {}
+void TKaroForm::MenuFileNewMapClick() { Maps->NewMap(); }
+
+void TKaroForm::MenuMapDeleteClick() { Maps->DeleteMap(true); }
 
 void TKaroForm::MenuMapClearMapClick() {}
 

@@ -354,12 +354,15 @@ void TKaroForm::BuildCollisionTab(QWidget* sheet)
     sheet->layout()->addWidget(area);
 
     PanelCollision = Panel(area, "PanelCollision");
-    PanelCollision->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    PanelCollision->setLineWidth(2);
+    // A lowered outer and a raised inner bevel round a 4-pixel frame, so the
+    // image fills the client area.
+    PanelCollision->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    PanelCollision->setLineWidth(1);
+    PanelCollision->setMidLineWidth(2);
     PanelCollision->setGeometry(34, 30, 116, 112);
     ImageCollision = new ImageControl(108, 104, PanelCollision);
     ImageCollision->setObjectName("ImageCollision");
-    ImageCollision->move(4, 4);
+    ImageCollision->setGeometry(PanelCollision->contentsRect());
 
     auto radio = [](QWidget* parent, const char* name, int x, int y) {
         auto* button = new QRadioButton(parent);

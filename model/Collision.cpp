@@ -3,9 +3,57 @@
 #include "app/KaroForm.h"
 #include "platform/ImageControl.h"
 
+#include <QEvent>
+#include <QRadioButton>
+#include <array>
+
 KRColl* gColl = nullptr;
 
-KRColl::KRColl() : PreviewImage(KaroForm->ImageCollision) { gColl = this; }
+namespace {
+
+std::array<QRadioButton*, 3> Column(KRColl::Side side)
+{
+    if (side == KRColl::Side::Left)
+        return {KaroForm->RadioButtonL1, KaroForm->RadioButtonL2, KaroForm->RadioButtonL3};
+    return {KaroForm->RadioButtonR1, KaroForm->RadioButtonR2, KaroForm->RadioButtonR3};
+}
+
+// A mouse click checks a radio button when the button is released, after
+// its press has run the handler. A press that switched the column off must
+// leave the column unchecked, so such a release is kept from checking the
+// button; keyboard selection is left to the platform.
+class KeepColumnOff : public QObject {
+public:
+    KeepColumnOff(QRadioButton* button, KRColl::Side side) : QObject(button), side_(side)
+    {
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && gColl) {
+            const CollisionCode code = gColl->CurrentCode;
+            if ((side_ == KRColl::Side::Left ? code.Left() : code.Right()) == 0)
+                static_cast<QRadioButton*>(watched)->setDown(false);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    KRColl::Side side_;
+};
+
+} // namespace
+
+KRColl::KRColl() : PreviewImage(KaroForm->ImageCollision)
+{
+    gColl = this;
+    for (Side side : {Side::Left, Side::Right}) {
+        for (QRadioButton* button : Column(side))
+            new KeepColumnOff(button, side);
+    }
+}
 
 KRColl::~KRColl() { gColl = nullptr; }
 
@@ -13,10 +61,42 @@ void KRColl::RedrawPreview()
 {
     PreviewImage->Paint([this](Canvas& canvas) {
         const int w = PreviewImage->PictureWidth(), h = PreviewImage->PictureHeight();
+        // A 5-pixel white outline around the image with the brush inside
+        // wipes the previous shape; the brush colour is the canvas's own.
         canvas.SetPenWidth(5);
         canvas.SetPenMode(PenMode::White);
         canvas.Rectangle({0, 0, w - 1, h - 1});
         canvas.SetPenMode(PenMode::Black);
         DrawShape(canvas, {8, 8, w - 11, h - 11}, CurrentCode);
     });
+}
+
+int KRColl::LevelOf(Side side) const { return side == Side::Left ? CurrentCode.Left() : CurrentCode.Right(); }
+
+void KRColl::UncheckColumn(Side side)
+{
+    // An auto-exclusive radio button refuses to be unchecked directly.
+    for (QRadioButton* button : Column(side)) {
+        button->setAutoExclusive(false);
+        button->setChecked(false);
+        button->setAutoExclusive(true);
+    }
+}
+
+void KRColl::SetLevel(Side side, int level)
+{
+    const int next = LevelOf(side) == level ? 0 : level;
+    if (side == Side::Left)
+        CurrentCode.SetLeft(next);
+    else
+        CurrentCode.SetRight(next);
+    if (next == 0)
+        UncheckColumn(side);
+    RedrawPreview();
+}
+
+void KRColl::SetUp(bool up)
+{
+    CurrentCode.SetUp(up);
+    RedrawPreview();
 }

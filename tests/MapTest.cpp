@@ -1,0 +1,437 @@
+#include "dialogs/NewMap.h"
+#include "model/Map.h"
+#include "model/Project.h"
+#include "platform/Controls.h"
+#include "platform/PageControl.h"
+#include "support/Fixtures.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <string>
+#include <vector>
+
+namespace {
+
+ModalResult ResultOf(const QDialog& dialog)
+{
+    return dialog.result() == QDialog::Accepted ? ModalResult::Ok : ModalResult::Cancel;
+}
+
+/// The main window with a project open and the map commands enabled.
+class MapTest : public FormTest {
+protected:
+    void SetUp() override
+    {
+        FormTest::SetUp();
+        form->Project->projectOpen = true;
+        form->EnableMapCommands();
+    }
+
+    KRMap& Maps() { return *form->Maps; }
+    ::PageControl& Pages() { return *form->PageControl; }
+    DrawGrid& Grid() { return *form->DrawGrid1; }
+
+    MapRecord* Add(const std::string& name, int width = 10, int height = 6)
+    {
+        EXPECT_TRUE(Maps().AddMap(name, width, height, nullptr));
+        return Maps().Current;
+    }
+
+    std::vector<std::string> Names()
+    {
+        std::vector<std::string> names;
+        for (MapRecord* m = Maps().First.get(); m; m = m->Next.get())
+            names.push_back(m->Name);
+        return names;
+    }
+
+    MapRecord* Find(const std::string& name)
+    {
+        for (MapRecord* m = Maps().First.get(); m; m = m->Next.get())
+            if (m->Name == name)
+                return m;
+        return nullptr;
+    }
+
+    /// The map grid shows map: it sits on the map's tab, which is active,
+    /// with the map's counts (plus the border when it is on).
+    void ExpectShown(const MapRecord* map)
+    {
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(Maps().Current, map);
+        EXPECT_EQ(ContainerOf(&Grid()), map->Tab);
+        EXPECT_EQ(Pages().ActivePage(), map->Tab);
+        EXPECT_TRUE(IsVisibleFlag(&Grid()));
+        const int border = form->MenuViewMapBorder->isChecked() ? 1 : 0;
+        EXPECT_EQ(Grid().ColCount(), map->Width + border);
+        EXPECT_EQ(Grid().RowCount(), map->Height + border);
+        EXPECT_EQ(Grid().FixedCols(), border);
+        EXPECT_EQ(Grid().FixedRows(), border);
+    }
+
+    /// Scripts the next New Map dialog: fills its fields and presses OK.
+    void AnswerNewMap(const QString& name, const QString& width, const QString& height)
+    {
+        ui.AnswerModal([=](QDialog& d) {
+            auto& dialog = dynamic_cast<TDlgNewMap&>(d);
+            dialog.Edit1->setText(name);
+            dialog.Edit2->setText(width);
+            dialog.Edit3->setText(height);
+            dialog.OKBtn->click();
+            return ResultOf(dialog);
+        });
+    }
+};
+
+} // namespace
+
+// --- The map list ------------------------------------------------------------
+
+TEST_F(MapTest, PageControlIsHiddenUntilTheFirstMap)
+{
+    EXPECT_FALSE(IsVisibleFlag(&Pages()));
+    EXPECT_FALSE(IsVisibleFlag(&Grid()));
+    MapRecord* map = Add("First");
+    EXPECT_TRUE(IsVisibleFlag(&Pages()));
+    EXPECT_EQ(Pages().count(), 1);
+    EXPECT_EQ(Pages().Caption(map->Tab), "First");
+    ExpectShown(map);
+}
+
+TEST_F(MapTest, NewMapsAreAllZeroWithAnUndoCopyOfTheSameSize)
+{
+    MapRecord* map = Add("M", 7, 3);
+    ASSERT_EQ(map->Cells.size(), 21u);
+    EXPECT_EQ(map->UndoCells.size(), 21u);
+    for (const MapCell& cell : map->Cells)
+        EXPECT_EQ(cell, MapCell{});
+    for (const MapCell& cell : map->UndoCells)
+        EXPECT_EQ(cell, MapCell{});
+}
+
+TEST_F(MapTest, StoredCellsAreCopiedAndTheirUndoCopyChangesNothing)
+{
+    std::vector<MapCell> stored;
+    for (int i = 0; i < 6; ++i)
+        stored.push_back({i * 3, uint32_t(0xFFFFFF00u | uint32_t(i))});
+    ASSERT_TRUE(Maps().AddMap("Stored", 3, 2, stored.data()));
+    MapRecord* map = Maps().Current;
+    stored[0].TileIndex = 99;  // the map holds its own copy
+    EXPECT_EQ(map->Cells[0].TileIndex, 0);
+    EXPECT_EQ(map->Cells[5], (MapCell{15, 0xFFFFFF05u}));
+    EXPECT_EQ(map->UndoCells, map->Cells);
+    const std::vector<MapCell> before = map->Cells;
+    Maps().SwapUndo();
+    EXPECT_EQ(map->Cells, before);
+}
+
+TEST_F(MapTest, SizeThatIsNotPositiveMakesNoMap)
+{
+    for (auto [w, h] : {std::pair{0, 5}, {5, 0}, {-3, 5}, {5, -1}}) {
+        EXPECT_FALSE(Maps().AddMap("X", w, h, nullptr)) << w << " x " << h;
+    }
+    EXPECT_EQ(Maps().First, nullptr);
+    EXPECT_EQ(Maps().Current, nullptr);
+    EXPECT_EQ(Maps().Count, 0);
+    EXPECT_EQ(Pages().count(), 0);
+    EXPECT_FALSE(IsVisibleFlag(&Pages()));
+}
+
+TEST_F(MapTest, LongNamesAreCutToSixtyThreeBytesOnACharacterBoundary)
+{
+    const std::string long70(70, 'n');
+    EXPECT_EQ(Add(long70)->Name, std::string(63, 'n'));
+    EXPECT_EQ(Pages().Caption(Maps().Current->Tab), std::string(63, 'n'));
+    EXPECT_EQ(Add(std::string(63, 'k'))->Name, std::string(63, 'k'));
+    // 62 bytes and a two-byte character: the character does not fit.
+    EXPECT_EQ(Add(std::string(62, 'u') + "\xC3\xA9" + "x")->Name, std::string(62, 'u'));
+}
+
+// Deleting the first map makes the one after it current, any other the one
+// before it; the grid follows onto that map's tab.
+TEST_F(MapTest, DeletingAMapMakesItsNeighbourCurrent)
+{
+    struct Case {
+        const char* deleted;
+        const char* current;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {"A", "B", {"B", "C"}},
+        {"B", "A", {"A", "C"}},
+        {"C", "B", {"A", "B"}},
+    };
+    for (const Case& c : cases) {
+        Maps().DeleteAllMaps();
+        Add("A", 4, 5);
+        Add("B", 6, 7);
+        Add("C", 8, 9);
+        MapRecord* doomed = Find(c.deleted);
+        Maps().ShowMap(doomed->Tab, nullptr);
+        ASSERT_EQ(Maps().Current, doomed);
+        EXPECT_TRUE(Maps().DeleteMap(false)) << c.deleted;
+        EXPECT_EQ(Names(), c.left) << c.deleted;
+        EXPECT_EQ(Pages().count(), 2) << c.deleted;
+        ExpectShown(Find(c.current));
+    }
+}
+
+TEST_F(MapTest, DeletingTheOnlyMapLeavesAnEmptyVisiblePageControlAndNoGrid)
+{
+    Add("Only");
+    ui.AnswerMessage(MsgResult::Yes);
+    form->MenuMapDelete->setEnabled(true);
+    form->MenuMap->menuAction()->setEnabled(true);
+    form->MenuMapDelete->trigger();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].kind, MsgKind::Confirmation);
+    EXPECT_EQ(ui.boxes[0].text, "Are you sure you wish\nto delete the current map?");
+    EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(Maps().Current, nullptr);
+    EXPECT_EQ(Maps().First, nullptr);
+    EXPECT_TRUE(IsVisibleFlag(&Pages()));
+    EXPECT_EQ(Pages().count(), 0);
+    EXPECT_EQ(ContainerOf(&Grid()), nullptr);
+    EXPECT_EQ(Maps().Count, 1);
+    EXPECT_FALSE(Maps().DeleteMap(true));  // nothing to delete, nothing asked
+}
+
+TEST_F(MapTest, TheMapLeftAfterADeletionGetsItsOwnGridSize)
+{
+    for (bool border : {true, false}) {
+        Maps().DeleteAllMaps();
+        form->MenuViewMapBorder->setChecked(border);
+        MapRecord* small = Add("Small", 10, 10);
+        Add("Big", 64, 64);
+        EXPECT_EQ(Grid().ColCount(), border ? 65 : 64);
+        ASSERT_TRUE(Maps().DeleteMap(false));
+        ExpectShown(small);
+        EXPECT_EQ(Grid().ColCount(), border ? 11 : 10) << border;
+        EXPECT_EQ(Grid().RowCount(), border ? 11 : 10) << border;
+    }
+}
+
+TEST_F(MapTest, AnsweringNoChangesNothing)
+{
+    Add("A");
+    MapRecord* b = Add("B", 12, 3);
+    ui.AnswerMessage(MsgResult::No);
+    EXPECT_TRUE(Maps().DeleteMap(true));
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(Pages().count(), 2);
+    ExpectShown(b);
+}
+
+TEST_F(MapTest, ChoosingATabShowsItsMapAndKeepsTheOthers)
+{
+    MapRecord* a = Add("A", 3, 4);
+    MapRecord* b = Add("B", 5, 6);
+    ExpectShown(b);
+    a->Cells[2].TileIndex = 7;
+    Maps().ShowMap(a->Tab, nullptr);
+    ExpectShown(a);
+    EXPECT_EQ(a->Cells[2].TileIndex, 7);  // shown again, not cleared
+    // No tab, or a tab of no map, changes nothing.
+    Maps().ShowMap(nullptr, b);
+    Maps().ShowMap(form->TabSheetBrushes, nullptr);
+    ExpectShown(a);
+}
+
+TEST_F(MapTest, DeleteAllMapsEmptiesTheListWithoutQuestions)
+{
+    Add("A");
+    Add("B");
+    Add("C");
+    Maps().DeleteAllMaps();
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(Maps().First, nullptr);
+    EXPECT_EQ(Maps().Current, nullptr);
+    EXPECT_EQ(Pages().count(), 0);
+    EXPECT_TRUE(IsVisibleFlag(&Pages()));
+    EXPECT_EQ(ContainerOf(&Grid()), nullptr);
+    EXPECT_EQ(Maps().Count, 3);
+    // The next map shows as usual.
+    ExpectShown(Add("D"));
+}
+
+TEST_F(MapTest, DeleteAllMapsWithNoMapsShowsNoGrid)
+{
+    Maps().DeleteAllMaps();
+    EXPECT_EQ(ContainerOf(&Grid()), nullptr);
+    EXPECT_FALSE(IsVisibleFlag(&Pages()));
+}
+
+TEST_F(MapTest, SwapUndoTwiceLeavesTheMapAsItWas)
+{
+    MapRecord* map = Add("M", 4, 2);
+    for (int i = 0; i < 8; ++i)
+        map->Cells[size_t(i)] = {i, uint32_t(i * 4)};
+    Maps().SaveUndo();
+    const std::vector<MapCell> saved = map->Cells;
+    for (MapCell& cell : map->Cells)
+        cell.TileIndex += 100;
+    const std::vector<MapCell> edited = map->Cells;
+
+    Maps().SwapUndo();
+    EXPECT_EQ(map->Cells, saved);
+    EXPECT_EQ(map->UndoCells, edited);
+    Maps().SwapUndo();
+    EXPECT_EQ(map->Cells, edited);
+    EXPECT_EQ(map->UndoCells, saved);
+    EXPECT_EQ(map->Cells.size(), 8u);
+}
+
+TEST_F(MapTest, UndoOperationsWithoutAMapDoNothing)
+{
+    Maps().SaveUndo();
+    Maps().SwapUndo();
+    EXPECT_FALSE(Maps().DeleteMap(false));
+    EXPECT_EQ(Maps().Current, nullptr);
+}
+
+TEST_F(MapTest, CellIndexCountsFromTheFirstMapCellPastTheBorder)
+{
+    Add("M", 10, 6);
+    struct Case {
+        bool border;
+        int col, row, index;
+    };
+    const Case cases[] = {
+        {true, 0, 0, -1},  {true, 0, 3, -1},  {true, 5, 0, -1},  {true, 1, 1, 0},  {true, 10, 1, 9},
+        {true, 1, 2, 10},  {true, 10, 6, 59}, {false, 0, 0, 0},  {false, 9, 0, 9}, {false, 0, 1, 10},
+        {false, 3, 2, 23}, {false, 9, 5, 59},
+    };
+    for (const Case& c : cases) {
+        form->MenuViewMapBorder->setChecked(c.border);
+        EXPECT_EQ(form->CellIndex(c.col, c.row), c.index) << c.border << " " << c.col << "," << c.row;
+    }
+}
+
+TEST_F(MapTest, EnableMapCommandsEnablesNewMapOnly)
+{
+    DestroyForm();
+    form = std::make_unique<TKaroForm>();
+    EXPECT_FALSE(form->MenuFileNewMap->isEnabled());
+    EXPECT_FALSE(form->ButtonNewMap->isEnabled());
+    form->EnableMapCommands();
+    EXPECT_TRUE(form->MenuFileNewMap->isEnabled());
+    EXPECT_TRUE(form->ButtonNewMap->isEnabled());
+    EXPECT_FALSE(form->MenuFileNewTileSet->isEnabled());
+    EXPECT_FALSE(form->MenuMap->menuAction()->isEnabled());
+}
+
+// --- The New Map command and its dialog ----------------------------------------
+
+TEST_F(MapTest, DialogProposesTheNextNameAndSixtyFourSquare)
+{
+    Add("A");
+    Add("B");
+    Maps().DeleteMap(false);
+    TDlgNewMap dialog;
+    EXPECT_EQ(dialog.windowTitle(), "New Map");
+    EXPECT_EQ(dialog.size(), QSize(313, 168));
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowSystemMenuHint);
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(dialog.Edit1->text(), "Map_3");
+    EXPECT_EQ(dialog.Label1->text(), "Map Name :");
+    EXPECT_EQ(dialog.Label2->text(), "Map Width :");
+    EXPECT_EQ(dialog.Label3->text(), "Map Height");
+    for (QLineEdit* size : {dialog.Edit2, dialog.Edit3}) {
+        EXPECT_EQ(size->text(), "64");
+        EXPECT_EQ(size->maxLength(), 3);
+        EXPECT_FALSE(size->testAttribute(Qt::WA_InputMethodEnabled));
+    }
+    EXPECT_TRUE(dialog.OKBtn->isDefault());
+    EXPECT_EQ(dialog.OKBtn->text(), "OK");
+    EXPECT_EQ(dialog.CancelBtn->text(), "Cancel");
+}
+
+TEST_F(MapTest, EnterAtOnceMakesASixtyFourSquareMapWithTheProposedName)
+{
+    Add("Earlier");
+    ui.AnswerModal([](QDialog& dialog) {
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        return ResultOf(dialog);
+    });
+    form->MenuFileNewMap->trigger();
+    ASSERT_EQ(ui.modals, std::vector<std::string>{"New Map"});
+    ASSERT_NE(Maps().Current, nullptr);
+    EXPECT_EQ(Maps().Current->Name, "Map_2");
+    EXPECT_EQ(Maps().Current->Width, 64);
+    EXPECT_EQ(Maps().Current->Height, 64);
+    EXPECT_EQ(Pages().Caption(Maps().Current->Tab), "Map_2");
+    ExpectShown(Maps().Current);
+}
+
+TEST_F(MapTest, SizesAreLimitedToSixtyFourAndZeroOrLessMakesNoMap)
+{
+    struct Case {
+        const char *width, *height;
+        int madeWidth, madeHeight;  // 0: no map
+    };
+    const Case cases[] = {
+        {"100", "5", 64, 5}, {"999", "64", 64, 64}, {"1", " 1", 1, 1},
+        {"0", "5", 0, 0},    {"5", "-1", 0, 0},     {"-99", "9", 0, 0},
+    };
+    for (const Case& c : cases) {
+        Maps().DeleteAllMaps();
+        AnswerNewMap("Sized", c.width, c.height);
+        EXPECT_EQ(Maps().NewMap(), c.madeWidth != 0) << c.width << " x " << c.height;
+        if (c.madeWidth == 0) {
+            EXPECT_EQ(Maps().Current, nullptr) << c.width << " x " << c.height;
+            continue;
+        }
+        ASSERT_NE(Maps().Current, nullptr);
+        EXPECT_EQ(Maps().Current->Width, c.madeWidth) << c.width << " x " << c.height;
+        EXPECT_EQ(Maps().Current->Height, c.madeHeight) << c.width << " x " << c.height;
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(MapTest, CancelEscapeAndAnEmptyNameMakeNoMap)
+{
+    ui.AnswerModal([](QDialog& d) {
+        auto& dialog = dynamic_cast<TDlgNewMap&>(d);
+        dialog.Edit2->setText("abc");  // never read after Cancel
+        dialog.CancelBtn->click();
+        return ResultOf(dialog);
+    });
+    ui.AnswerModal([](QDialog& dialog) {
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        return ResultOf(dialog);
+    });
+    AnswerNewMap("", "10", "10");
+    for (int i = 0; i < 3; ++i)
+        form->MenuFileNewMap->trigger();
+    EXPECT_EQ(ui.modals.size(), 3u);
+    EXPECT_EQ(Maps().First, nullptr);
+    EXPECT_EQ(Maps().Count, 0);
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(ui.exceptions.empty());
+}
+
+TEST_F(MapTest, ASizeThatIsNotANumberEndsInTheConversionError)
+{
+    AnswerNewMap("Bad", "abc", "10");
+    ui.ExpectException();
+    form->MenuFileNewMap->trigger();
+    ASSERT_EQ(ui.exceptions.size(), 1u);
+    EXPECT_EQ(ui.exceptions[0], "'abc' is not a valid integer value");
+    EXPECT_EQ(Maps().First, nullptr);
+    EXPECT_EQ(Pages().count(), 0);
+    EXPECT_EQ(Maps().Count, 0);
+}
+
+TEST_F(MapTest, NewMapWithoutAProjectShowsNothing)
+{
+    form->Project->projectOpen = false;
+    EXPECT_FALSE(Maps().NewMap());  // the scripted Ui fails on any dialog
+    EXPECT_EQ(Maps().First, nullptr);
+}
