@@ -3,19 +3,22 @@
 #include "files/CIdentifier.h"
 
 #include <array>
+#include <charconv>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
 constexpr const char* kSeparator = "//--------------------------------------------------------------------//\n";
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-// "0xhh," for every byte value: the pixel data is five million characters
-// of these, so they are copied, not formatted.
+// "0xhh," for every byte value, padded to eight bytes so that a row can be
+// laid down with whole-word copies: the pixel data is five million
+// characters of these, so they are copied, not formatted.
 constexpr auto kByteText = [] {
-    std::array<std::array<char, 5>, 256> table{};
+    std::array<std::array<char, 8>, 256> table{};
     for (int v = 0; v < 256; ++v)
-        table[size_t(v)] = {'0', 'x', kHexDigits[v >> 4], kHexDigits[v & 15], ','};
+        table[size_t(v)] = {'0', 'x', kHexDigits[v >> 4], kHexDigits[v & 15], ',', 0, 0, 0};
     return table;
 }();
 
@@ -35,32 +38,51 @@ void AppendSeparatorTwice(std::string& out)
 // One pixel row of an 8 x 8 tile: "0xhh," eight times, then a line end and
 // the tab that starts the next line.
 constexpr size_t kRowChars = 8 * 5 + 2;
+// "\t// Sprite %d Tile %d\n\t" with two numbers of at most 11 characters.
+constexpr size_t kMaxCommentChars = 20 + 2 * 11;
 
+char* PutText(char* p, std::string_view text)
+{
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+char* PutInt(char* p, int value) { return std::to_chars(p, p + 11, value).ptr; }
+
+// The data of every image, written straight into room made at the end of
+// out and cut back to what was used.
 void AppendPixelData(std::string& out, const ImageList& images)
 {
-    const int width = images.Width();
-    const int cols8 = width / 8;
+    const size_t width = size_t(images.Width());
+    const int cols8 = images.Width() / 8;
     const int rows8 = images.Height() / 8;
     const int tilesPerImage = rows8 * cols8;
-    out.reserve(out.size() + size_t(images.Count()) * (32 + size_t(tilesPerImage) * 8 * kRowChars));
-    char row[kRowChars];
-    row[kRowChars - 2] = '\n';
-    row[kRowChars - 1] = '\t';
+    const size_t start = out.size();
+    out.resize(start + size_t(images.Count()) * (kMaxCommentChars + size_t(tilesPerImage) * 8 * kRowChars + 1));
+    char* p = out.data() + start;
     for (int k = 0; k < images.Count(); ++k) {
-        out += "\t// Sprite " + std::to_string(k) + " Tile " + std::to_string(k * tilesPerImage) + "\n\t";
+        p = PutText(p, "\t// Sprite ");
+        p = PutInt(p, k);
+        p = PutText(p, " Tile ");
+        p = PutInt(p, k * tilesPerImage);
+        p = PutText(p, "\n\t");
         const uint8_t* pixels = images.Pixels(k);
         for (int ty = 0; ty < rows8; ++ty) {
             for (int tx = 0; tx < cols8; ++tx) {
-                for (int y = 0; y < 8; ++y) {
-                    const uint8_t* src = pixels + size_t(ty * 8 + y) * size_t(width) + size_t(tx * 8);
-                    for (int x = 0; x < 8; ++x)
-                        std::memcpy(row + x * 5, kByteText[src[x]].data(), 5);
-                    out.append(row, kRowChars);
+                for (size_t y = 0; y < 8; ++y) {
+                    const uint8_t* src = pixels + (size_t(ty) * 8 + y) * width + size_t(tx) * 8;
+                    // Each copy writes three bytes of padding that the next
+                    // one overwrites; the eighth copies only its five.
+                    for (int x = 0; x < 7; ++x, p += 5)
+                        std::memcpy(p, kByteText[src[x]].data(), 8);
+                    p = PutText(p, {kByteText[src[7]].data(), 5});
+                    p = PutText(p, "\n\t");
                 }
             }
         }
-        out += '\n';
+        *p++ = '\n';
     }
+    out.resize(size_t(p - out.data()));
 }
 
 } // namespace
