@@ -4,6 +4,7 @@
 #include "support/Fixtures.h"
 
 #include <QAction>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 

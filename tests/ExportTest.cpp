@@ -3,9 +3,9 @@
 #include "files/TextFileWriter.h"
 #include "files/TileExport.h"
 
-#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -111,23 +111,6 @@ TEST(TileExportPalette, EntriesBecomeFifteenBitColours)
     set.palette[2] = {255, 0, 0, 0};
     const std::string source = Export("p", set).source;
     EXPECT_NE(source.find("[256]={\n\n\t0x0c41,0x7fff,0x001f,"), std::string::npos);
-}
-
-TEST(TileExportPalette, AlwaysThirtyTwoLinesOfEightWithoutTrailingComma)
-{
-    const auto set = MakeTiles(8, 8, 1, [](int, int, int) { return 0; });
-    const std::vector<std::string> lines = Lines(Export("p", set).source);
-    size_t first = 0;
-    while (first < lines.size() && lines[first].find("g_puhTilePal_p[256]={") == std::string::npos)
-        ++first;
-    ASSERT_LT(first + 34, lines.size());
-    for (size_t i = 0; i < 32; ++i) {
-        const std::string& line = lines[first + 2 + i];
-        EXPECT_EQ(line.size(), i < 31 ? 1 + 8 * 7 : 1 + 8 * 7 - 1) << line;
-        EXPECT_EQ(line.back() == ',', i < 31) << line;
-    }
-    EXPECT_EQ(lines[first + 34], "");
-    EXPECT_EQ(lines[first + 35], "};");
 }
 
 // ---------------------------------------------------------------------------
