@@ -1,5 +1,7 @@
 #include "app/KaroForm.h"
 
+#include "app/ExportTiles.h"
+
 void TKaroForm::MenuFileNewProjectClick() {}
 
 void TKaroForm::MenuFileOpenClick() {}
@@ -12,5 +14,9 @@ void TKaroForm::MenuFileUser1Click(QAction*) {}
 
 void TKaroForm::MenuExportMapClick() {}
 
-void TKaroForm::MenuExportTilesClick() {}
-
+void TKaroForm::MenuExportTilesClick()
+{
+    if (!CurrentUi().SaveFile(SaveDialogExportMap))
+        return;
+    ExportTiles(SaveDialogExportMap.fileName);
+}

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "platform/Ui.h"
+
 #include <array>
 #include <string>
+#include <string_view>
 
 /// The project object: where the current project lives, whether one is
-/// open, and the four most recent projects kept in KARO.ini.
+/// open, the four most recent projects kept in KARO.ini, the window caption
+/// and the two boxes that report a save.
 class KRProject {
 public:
     KRProject();
@@ -12,10 +16,22 @@ public:
     KRProject(const KRProject&) = delete;
     KRProject& operator=(const KRProject&) = delete;
 
-    /// Reads the recent projects from KARO.ini in the current directory.
+    /// Enters path in the recent list unless it is there already (letter
+    /// case ignored): appended while the list fills, then put on top with
+    /// the oldest dropped. Updates MenuFileUser1 to MenuFileUser4.
+    void AddRecentProject(const std::string& path);
+    /// Reads the "+" lines of KARO.ini in the current directory into the
+    /// recent list; runs on every activation of the main window.
     void ReadSettings();
-    /// Writes the recent projects back to KARO.ini.
+    /// Writes the recent list to KARO.ini in the directory of the last read.
     void WriteSettings();
+
+    /// Shows path in the main window's caption.
+    void SetCaption(const std::string& path);
+    /// The information box after a successful save of what to path.
+    void ShowSavedMessage(const std::string& what, const std::string& path);
+    /// The error box after a failed save; returns Abort or Retry.
+    MsgResult AskRetryFailedSave(const std::string& what, const std::string& path);
 
     int newProjectCount = 0;
     int recentCount = 0;
@@ -24,5 +40,10 @@ public:
     bool projectOpen = false;
     std::string projectPath;
 };
+
+/// The main window's caption for a project at path.
+std::string ProjectCaption(const std::string& path);
+/// src without its tab, carriage-return and line-feed characters.
+std::string StripLineBreaks(std::string_view src);
 
 extern KRProject* gProject;

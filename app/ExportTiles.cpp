@@ -1,0 +1,29 @@
+#include "app/ExportTiles.h"
+
+#include "files/ExportFraming.h"
+#include "files/TextFileWriter.h"
+#include "files/TileExport.h"
+#include "model/Project.h"
+#include "model/Tile.h"
+
+#include <array>
+
+void ExportTiles(const std::string& path)
+{
+    const TileSetRecord* set = gTile->Current;
+    if (!set)
+        return;
+    const std::string sourcePath = ExportSourcePath(path);
+    const std::string headerPath = ExportHeaderPath(path);
+    const TileExportText text =
+        BuildTileExport(set->Name, set->Images, set->Palette, sourcePath, headerPath, CurrentFramingDates());
+    const std::array<OutputFile, 2> files{{{sourcePath, text.source}, {headerPath, text.header}}};
+    for (;;) {
+        const WriteResult result = WriteTextFiles(files);
+        if (result.ok)
+            break;
+        if (gProject->AskRetryFailedSave("Tile Data", result.failedPath) != MsgResult::Retry)
+            return;
+    }
+    gProject->ShowSavedMessage("Tile Data", sourcePath);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+/// Which export a file belongs to; it picks the DESCRIPTION line.
+enum class ExportKind { Map, Tiles };
+/// The framing at the top or at the bottom of a file.
+enum class FramingPosition { Opening, Closing };
+/// A header also gets the include guard.
+enum class ExportRole { Source, Header };
+
+/// The two dates the banners show. Exporters take the current ones; tests
+/// pass fixed ones so that whole files can be compared byte for byte.
+struct FramingDates {
+    /// The day of the export in the system's short date format.
+    std::string created;
+    /// The day the program was built, as "Jul  7 2001".
+    std::string built;
+};
+
+/// Today's date and this program's build date.
+FramingDates CurrentFramingDates();
+
+/// Appends the opening or the closing framing of an exported file to out:
+/// the banner comment (opening) or the closing comment, and for a header the
+/// include guard. path is the file's own path, shown in the FILE line; a
+/// "*/" or "/*" in it is broken up with a backslash so the banner stays one
+/// comment.
+void WriteExportFraming(std::string& out, const std::string& path, ExportKind kind, FramingPosition position,
+                        ExportRole role, const FramingDates& dates);
+
+/// The include guard name of path: its file name without directory and last
+/// extension, upper-cased, with characters that cannot stand in a C
+/// identifier turned into '_'.
+std::string ExportGuardName(const std::string& path);
+
+/// The C source an export writes for the file name the user chose: that
+/// name with the extension "c" (added when it has none, replacing another).
+std::string ExportSourcePath(const std::string& chosen);
+/// The matching header: the chosen name with the extension "h".
+std::string ExportHeaderPath(const std::string& chosen);

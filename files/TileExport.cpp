@@ -1,0 +1,135 @@
+#include "files/TileExport.h"
+
+#include "files/CIdentifier.h"
+
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kSeparator = "//--------------------------------------------------------------------//\n";
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+// "0xhh," for every byte value, padded to eight bytes so that a row can be
+// laid down with whole-word copies: the pixel data is five million
+// characters of these, so they are copied, not formatted.
+constexpr auto kByteText = [] {
+    std::array<std::array<char, 8>, 256> table{};
+    for (int v = 0; v < 256; ++v)
+        table[size_t(v)] = {'0', 'x', kHexDigits[v >> 4], kHexDigits[v & 15], ',', 0, 0, 0};
+    return table;
+}();
+
+void AppendHex4(std::string& out, uint16_t v)
+{
+    const char text[6] = {'0', 'x', kHexDigits[(v >> 12) & 15], kHexDigits[(v >> 8) & 15], kHexDigits[(v >> 4) & 15],
+                          kHexDigits[v & 15]};
+    out.append(text, sizeof text);
+}
+
+void AppendSeparatorTwice(std::string& out)
+{
+    out += kSeparator;
+    out += kSeparator;
+}
+
+// One pixel row of an 8 x 8 tile: "0xhh," eight times, then a line end and
+// the tab that starts the next line.
+constexpr size_t kRowChars = 8 * 5 + 2;
+// "\t// Sprite %d Tile %d\n\t" with two numbers of at most 11 characters.
+constexpr size_t kMaxCommentChars = 20 + 2 * 11;
+
+char* PutText(char* p, std::string_view text)
+{
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+char* PutInt(char* p, int value) { return std::to_chars(p, p + 11, value).ptr; }
+
+// The data of every image, written straight into room made at the end of
+// out and cut back to what was used.
+void AppendPixelData(std::string& out, const ImageList& images)
+{
+    const size_t width = size_t(images.Width());
+    const int cols8 = images.Width() / 8;
+    const int rows8 = images.Height() / 8;
+    const int tilesPerImage = rows8 * cols8;
+    const size_t start = out.size();
+    out.resize(start + size_t(images.Count()) * (kMaxCommentChars + size_t(tilesPerImage) * 8 * kRowChars + 1));
+    char* p = out.data() + start;
+    for (int k = 0; k < images.Count(); ++k) {
+        p = PutText(p, "\t// Sprite ");
+        p = PutInt(p, k);
+        p = PutText(p, " Tile ");
+        p = PutInt(p, k * tilesPerImage);
+        p = PutText(p, "\n\t");
+        const uint8_t* pixels = images.Pixels(k);
+        for (int ty = 0; ty < rows8; ++ty) {
+            for (int tx = 0; tx < cols8; ++tx) {
+                for (size_t y = 0; y < 8; ++y) {
+                    const uint8_t* src = pixels + (size_t(ty) * 8 + y) * width + size_t(tx) * 8;
+                    // Each copy writes three bytes of padding that the next
+                    // one overwrites; the eighth copies only its five.
+                    for (int x = 0; x < 7; ++x, p += 5)
+                        std::memcpy(p, kByteText[src[x]].data(), 8);
+                    p = PutText(p, {kByteText[src[7]].data(), 5});
+                    p = PutText(p, "\n\t");
+                }
+            }
+        }
+        *p++ = '\n';
+    }
+    out.resize(size_t(p - out.data()));
+}
+
+} // namespace
+
+uint16_t Bgr555(const PaletteEntry& entry)
+{
+    return uint16_t((entry.blue >> 3) << 10 | (entry.green >> 3) << 5 | (entry.red >> 3));
+}
+
+int HardwareTileCount(const ImageList& images) { return images.Count() * (images.Height() / 8) * (images.Width() / 8); }
+
+TileExportText BuildTileExport(const std::string& name, const ImageList& images, const Palette256& palette,
+                               const std::string& sourcePath, const std::string& headerPath,
+                               const FramingDates& dates)
+{
+    const std::string id = CIdentifier(name);
+    const int tiles = HardwareTileCount(images);
+    const std::string dataBytes = std::to_string(64 * tiles);
+    TileExportText text;
+
+    std::string& src = text.source;
+    WriteExportFraming(src, sourcePath, ExportKind::Tiles, FramingPosition::Opening, ExportRole::Source, dates);
+    AppendSeparatorTwice(src);
+    src += "\nunsigned short\tg_puhTileCount_" + id + " = " + std::to_string(tiles) + ";\n\n";
+    AppendSeparatorTwice(src);
+    src += "\nunsigned short\tg_puhTilePal_" + id + "[256]={\n\n\t";
+    for (int i = 0; i < 256; ++i) {
+        AppendHex4(src, Bgr555(palette[size_t(i)]));
+        if (i == 255)
+            src += '\n';
+        else if ((i + 1) % 8 == 0)
+            src += ",\n\t";
+        else
+            src += ',';
+    }
+    src += "\n};\n\n";
+    AppendSeparatorTwice(src);
+    src += "\nunsigned char\tg_pubTileData_" + id + "[" + dataBytes + "]={\n\n\t";
+    AppendPixelData(src, images);
+    src += "\n};\n\n";
+    WriteExportFraming(src, sourcePath, ExportKind::Tiles, FramingPosition::Closing, ExportRole::Source, dates);
+
+    std::string& hdr = text.header;
+    WriteExportFraming(hdr, headerPath, ExportKind::Tiles, FramingPosition::Opening, ExportRole::Header, dates);
+    hdr += "extern unsigned short\tg_puhTileCount_" + id + ";\n";
+    hdr += "extern unsigned short\tg_puhTilePal_" + id + "[256];\n";
+    hdr += "extern unsigned char\tg_pubTileData_" + id + "[" + dataBytes + "];\n\n";
+    WriteExportFraming(hdr, headerPath, ExportKind::Tiles, FramingPosition::Closing, ExportRole::Header, dates);
+    return text;
+}

@@ -1,0 +1,409 @@
+#include "files/CIdentifier.h"
+#include "files/ExportFraming.h"
+#include "files/TextFileWriter.h"
+#include "files/TileExport.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const FramingDates kDates{"12/21/26", "Dec 21 2026"};
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// A tile set's images and palette, made in the test.
+struct TileSetFixture {
+    ImageList images;
+    Palette256 palette{};
+};
+
+/// count images of w x h pixels, pixel (x, y) of image k given by value.
+template <typename Value>
+TileSetFixture MakeTiles(int w, int h, int count, Value value)
+{
+    TileSetFixture set{ImageList(w, h), {}};
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h));
+    for (int k = 0; k < count; ++k) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                pixels[size_t(y) * size_t(w) + size_t(x)] = uint8_t(value(k, x, y));
+        set.images.AddPixels(pixels.data());
+    }
+    for (int i = 0; i < 256; ++i)
+        set.palette[size_t(i)] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), 0x5a};
+    set.images.SetPalette(set.palette);
+    return set;
+}
+
+TileExportText Export(const std::string& name, const TileSetFixture& set, const std::string& base = "/gba/forest")
+{
+    return BuildTileExport(name, set.images, set.palette, base + ".c", base + ".h", kDates);
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string HexRow(const std::vector<int>& values)
+{
+    std::string row = "\t";
+    char buf[8];
+    for (const int v : values) {
+        std::snprintf(buf, sizeof buf, "0x%02x,", v);
+        row += buf;
+    }
+    return row;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Whole files
+
+TEST(TileExportGolden, TinyTileSetSourceAndHeaderMatchByteForByte)
+{
+    const auto set = MakeTiles(16, 8, 2, [](int k, int x, int y) { return k * 128 + y * 16 + x; });
+    const TileExportText text = Export("forest", set);
+    const std::filesystem::path data = KARO_TEST_DATA;
+    EXPECT_EQ(text.source, ReadText(data / "export" / "forest.c"));
+    EXPECT_EQ(text.header, ReadText(data / "export" / "forest.h"));
+}
+
+// ---------------------------------------------------------------------------
+// Palette
+
+TEST(TileExportPalette, EntriesBecomeFifteenBitColours)
+{
+    struct Case {
+        PaletteEntry entry;
+        uint16_t value;
+    };
+    const Case cases[] = {
+        {{8, 16, 24, 0}, 0x0c41},  {{255, 255, 255, 0}, 0x7fff}, {{255, 0, 0, 0}, 0x001f},
+        {{0, 0, 255, 0xff}, 0x7c00}, {{7, 7, 7, 0}, 0x0000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Bgr555(c.entry), c.value) << int(c.entry.red) << "," << int(c.entry.green) << "," << int(c.entry.blue);
+
+    auto set = MakeTiles(8, 8, 1, [](int, int, int) { return 0; });
+    set.palette[0] = {8, 16, 24, 0};
+    set.palette[1] = {255, 255, 255, 0};
+    set.palette[2] = {255, 0, 0, 0};
+    const std::string source = Export("p", set).source;
+    EXPECT_NE(source.find("[256]={\n\n\t0x0c41,0x7fff,0x001f,"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// Tile data
+
+TEST(TileExportData, CountsSizesAndSpriteComments)
+{
+    struct Case {
+        int w, h, images;
+        int tiles;
+        int bytes;
+        const char* lastComment;
+    };
+    const Case cases[] = {
+        {8, 8, 10, 10, 640, "// Sprite 9 Tile 9"},
+        {16, 16, 10, 40, 2560, "// Sprite 9 Tile 36"},
+        {16, 8, 3, 6, 384, "// Sprite 2 Tile 4"},
+        {8, 24, 2, 6, 384, "// Sprite 1 Tile 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const auto set = MakeTiles(c.w, c.h, c.images, [](int k, int x, int y) { return k + x + y; });
+        const TileExportText text = Export("t", set);
+        const std::string bytes = std::to_string(c.bytes);
+        EXPECT_EQ(HardwareTileCount(set.images), c.tiles);
+        EXPECT_NE(text.source.find("\tg_puhTileCount_t = " + std::to_string(c.tiles) + ";\n"), std::string::npos);
+        EXPECT_NE(text.source.find("\tg_pubTileData_t[" + bytes + "]={\n"), std::string::npos);
+        EXPECT_NE(text.source.find(std::string("\n\t") + c.lastComment + "\n"), std::string::npos);
+        EXPECT_NE(text.header.find("extern unsigned char\tg_pubTileData_t[" + bytes + "];\n"), std::string::npos);
+
+        // One line per pixel row of every 8 x 8 tile, eight values each.
+        size_t rows = 0;
+        for (const std::string& line : Lines(text.source))
+            rows += line.size() == 41 && line.rfind("\t0x", 0) == 0 && line.back() == ',';
+        EXPECT_EQ(rows, size_t(c.tiles) * 8);
+    }
+}
+
+TEST(TileExportData, SixteenPixelImagesAreCutIntoHardwareTilesInReadingOrder)
+{
+    const auto value = [](int k, int x, int y) { return (k * 37 + y * 16 + x) & 0xff; };
+    const auto set = MakeTiles(16, 16, 10, value);
+    const std::vector<std::string> lines = Lines(Export("t", set).source);
+    size_t at = 0;
+    while (at < lines.size() && lines[at] != "\t// Sprite 3 Tile 12")
+        ++at;
+    ASSERT_LT(at + 32, lines.size()) << "no comment for image 3";
+    // Top-left, top-right, bottom-left, bottom-right quarter, 8 rows each.
+    int line = 1;
+    for (int ty = 0; ty < 2; ++ty) {
+        for (int tx = 0; tx < 2; ++tx) {
+            for (int y = 0; y < 8; ++y, ++line) {
+                std::vector<int> row;
+                for (int x = 0; x < 8; ++x)
+                    row.push_back(value(3, tx * 8 + x, ty * 8 + y));
+                EXPECT_EQ(lines[at + size_t(line)], HexRow(row)) << "quarter " << tx << "," << ty << " row " << y;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Names
+
+TEST(CIdentifier, OutsideCharactersBecomeUnderscores)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"forest", "forest"}, {"my tiles-2", "my_tiles_2"}, {"2nd", "_2nd"}, {"", "_"},
+        {"_ok9", "_ok9"},     {"caf\xc3\xa9", "caf__"},   {"a*/b", "a__b"}, {"9", "_9"},
+    };
+    for (const auto& [name, id] : cases)
+        EXPECT_EQ(CIdentifier(name), id) << name;
+}
+
+TEST(TileExportNames, TileSetNameIsWrittenAsIdentifierInEveryVariable)
+{
+    const auto set = MakeTiles(8, 8, 1, [](int, int, int) { return 1; });
+    const TileExportText text = Export("2 trees-x", set);
+    for (const std::string& file : {text.source, text.header}) {
+        EXPECT_EQ(file.find("2 trees-x"), std::string::npos);
+        EXPECT_NE(file.find("g_puhTileCount__2_trees_x"), std::string::npos);
+        EXPECT_NE(file.find("g_puhTilePal__2_trees_x[256]"), std::string::npos);
+        EXPECT_NE(file.find("g_pubTileData__2_trees_x[64]"), std::string::npos);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Framing
+
+TEST(ExportFraming, GuardNameIsTheUpperCasedFileName)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"/gba/level1.h", "LEVEL1"},
+        {"/gba/level1", "LEVEL1"},
+        {"/gba/tiles.v2.final.h", "TILES_V2_FINAL"},
+        {"/gba.dir/Mixed_Case.h", "MIXED_CASE"},
+        {"/gba/my-level 1.h", "MY_LEVEL_1"},
+        {"level1.h", "LEVEL1"},
+    };
+    for (const auto& [path, guard] : cases)
+        EXPECT_EQ(ExportGuardName(path), guard) << path;
+}
+
+TEST(ExportFraming, OnlyHeadersGetTheIncludeGuard)
+{
+    std::string header, source;
+    WriteExportFraming(header, "/gba/level1.h", ExportKind::Map, FramingPosition::Opening, ExportRole::Header, kDates);
+    WriteExportFraming(header, "/gba/level1.h", ExportKind::Map, FramingPosition::Closing, ExportRole::Header, kDates);
+    WriteExportFraming(source, "/gba/level1.c", ExportKind::Map, FramingPosition::Opening, ExportRole::Source, kDates);
+    WriteExportFraming(source, "/gba/level1.c", ExportKind::Map, FramingPosition::Closing, ExportRole::Source, kDates);
+    EXPECT_NE(header.find("/\n\n#ifndef _LEVEL1_H\n#define _LEVEL1_H\n\n//"), std::string::npos);
+    EXPECT_NE(header.find("//\n\n#endif // _LEVEL1_H\n\n/****"), std::string::npos);
+    EXPECT_EQ(source.find('#'), std::string::npos);
+    EXPECT_NE(source.find("\tDESCRIPTION:\tGameboy Advance Map Data\n"), std::string::npos);
+    EXPECT_NE(source.find("\tFILE:\t\t\t/gba/level1.c\n"), std::string::npos);
+}
+
+TEST(ExportFraming, SourceOpeningEndsWithTheBannerEndAndItsEmptyLine)
+{
+    std::string opening;
+    WriteExportFraming(opening, "/gba/a.c", ExportKind::Tiles, FramingPosition::Opening, ExportRole::Source, kDates);
+    const std::string end = " **********************************************************************/\n\n";
+    ASSERT_GE(opening.size(), end.size());
+    EXPECT_EQ(opening.substr(opening.size() - end.size()), end);
+    EXPECT_EQ(opening.find("*/"), opening.size() - 4);
+}
+
+TEST(ExportFraming, CommentMarkersInThePathCannotEndTheBanner)
+{
+    std::string opening;
+    WriteExportFraming(opening, "/gba/a*/b/*c*/d.c", ExportKind::Tiles, FramingPosition::Opening, ExportRole::Source,
+                       kDates);
+    EXPECT_NE(opening.find("\tFILE:\t\t\t/gba/a*\\/b/\\*c*\\/d.c\n"), std::string::npos);
+    // One comment opener at the top, one closer at the end, none between.
+    EXPECT_EQ(opening.find("/*"), 1u);
+    EXPECT_EQ(opening.find("/*", 2), std::string::npos);
+    EXPECT_EQ(opening.find("*/"), opening.size() - 4);
+}
+
+TEST(ExportPaths, SourceAndHeaderTakeTheChosenNameWithTheirExtensions)
+{
+    struct Case {
+        const char* chosen;
+        const char* source;
+        const char* header;
+    };
+    const Case cases[] = {
+        {"/gba/forest.c", "/gba/forest.c", "/gba/forest.h"},
+        {"/gba/forest", "/gba/forest.c", "/gba/forest.h"},
+        {"/gba/forest.txt", "/gba/forest.c", "/gba/forest.h"},
+        {"/gba/forest.h", "/gba/forest.c", "/gba/forest.h"},
+        {"/gba/v1.2/forest", "/gba/v1.2/forest.c", "/gba/v1.2/forest.h"},
+        {"/gba/tiles.v2.c", "/gba/tiles.v2.c", "/gba/tiles.v2.h"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExportSourcePath(c.chosen), c.source) << c.chosen;
+        EXPECT_EQ(ExportHeaderPath(c.chosen), c.header) << c.chosen;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+TEST(TextFileWriter, AFileThatCannotBeCreatedLeavesTheOthersAsTheyWere)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path root = dir.path().toStdString();
+    {
+        std::ofstream(root / "a.c") << "old";
+    }
+    std::filesystem::create_directory(root / "a.h"); // a directory where the header should go
+    const OutputFile files[] = {{(root / "a.c").string(), "new source"}, {(root / "a.h").string(), "new header"}};
+    const WriteResult result = WriteTextFiles(files);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.failedPath, (root / "a.h").string());
+    EXPECT_NE(result.message.find((root / "a.h").string()), std::string::npos);
+    EXPECT_EQ(ReadText(root / "a.c"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), {}), 2);
+}
+
+TEST(TextFileWriter, WritesEveryFileWhole)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path root = dir.path().toStdString();
+    const std::string big(3'000'000, 'x');
+    const OutputFile files[] = {{(root / "a.c").string(), big}, {(root / "a.h").string(), "h\n"}};
+    EXPECT_TRUE(WriteTextFiles(files).ok);
+    EXPECT_EQ(ReadText(root / "a.c"), big);
+    EXPECT_EQ(ReadText(root / "a.h"), "h\n");
+}
+
+// ---------------------------------------------------------------------------
+// The exported files in the compilers of a GBA build
+
+namespace {
+
+struct RunResult {
+    bool started = false;
+    int exitCode = -1;
+    std::string output;
+};
+
+RunResult RunTool(const std::string& program, const QStringList& args, const QString& workDir)
+{
+    QProcess process;
+    process.setWorkingDirectory(workDir);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QString::fromStdString(program), args);
+    RunResult result;
+    result.started = process.waitForStarted(10000);
+    if (result.started) {
+        process.waitForFinished(60000);
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+    result.output = process.readAll().toStdString();
+    return result;
+}
+
+/// A tile set named "1st forest" of three 16 x 16 images exported into a
+/// directory whose name holds comment markers, under a file name that is no
+/// C identifier.
+class ExportCompile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        dir = std::filesystem::path(tmp.path().toStdString()) / "*odd*";
+        std::filesystem::create_directory(dir);
+        const auto set = MakeTiles(16, 16, 3, [](int k, int x, int y) { return k * 50 + y * 3 + x; });
+        const std::string chosen = (dir / "my-level 1.c").string();
+        source = ExportSourcePath(chosen);
+        header = ExportHeaderPath(chosen);
+        const TileExportText text = BuildTileExport("1st forest", set.images, set.palette, source, header,
+                                                    CurrentFramingDates());
+        const OutputFile files[] = {{source, text.source}, {header, text.header}};
+        ASSERT_TRUE(WriteTextFiles(files).ok);
+        // Includes the header twice (the guard must hold) and checks the
+        // sizes the declarations promise and a few values.
+        std::ofstream(dir / "check.c") << "#include \"my-level 1.h\"\n"
+                                          "#include \"my-level 1.h\"\n"
+                                          "typedef char PalSize[sizeof g_puhTilePal__1st_forest == 512 ? 1 : -1];\n"
+                                          "typedef char DataSize[sizeof g_pubTileData__1st_forest == 768 ? 1 : -1];\n"
+                                          "int main(void)\n{\n"
+                                          "    return !(g_puhTileCount__1st_forest == 12\n"
+                                          "             && g_puhTilePal__1st_forest[255] == 0x7c1f\n"
+                                          "             && g_pubTileData__1st_forest[64 * 4 + 9] == 50 + 3 + 1\n"
+                                          "             && g_pubTileData__1st_forest[64 + 8] == 3 + 8);\n}\n";
+    }
+
+    QString Dir() const { return QString::fromStdString(dir.string()); }
+
+    QTemporaryDir tmp;
+    std::filesystem::path dir;
+    std::string source;
+    std::string header;
+};
+
+} // namespace
+
+TEST_F(ExportCompile, HostCompilerBuildsAndRunsItStrictly)
+{
+    const RunResult build = RunTool(KARO_HOST_CC,
+                                {"-std=c99", "-Wall", "-Wextra", "-Werror", "my-level 1.c", "check.c", "-o", "check"},
+                                Dir());
+    ASSERT_TRUE(build.started) << "host C compiler not found: " << KARO_HOST_CC;
+    ASSERT_EQ(build.exitCode, 0) << build.output;
+    const RunResult check = RunTool((dir / "check").string(), {}, Dir());
+    ASSERT_TRUE(check.started);
+    EXPECT_EQ(check.exitCode, 0) << "the exported values differ from the tile set";
+}
+
+TEST_F(ExportCompile, ArmCompilerBuildsItAndEveryArrayHasItsDeclaredSize)
+{
+    const RunResult build = RunTool(KARO_ARM_GCC,
+                                {"-mthumb", "-mcpu=arm7tdmi", "-std=c99", "-Wall", "-Wextra", "-Werror", "-c",
+                                 "my-level 1.c", "-o", "tiles.o"},
+                                Dir());
+    ASSERT_TRUE(build.started) << "arm-none-eabi-gcc not found: " << KARO_ARM_GCC;
+    ASSERT_EQ(build.exitCode, 0) << build.output;
+    const RunResult header = RunTool(KARO_ARM_GCC,
+                                 {"-mthumb", "-mcpu=arm7tdmi", "-std=c99", "-Wall", "-Wextra", "-Werror", "-c",
+                                  "check.c", "-o", "check.o"},
+                                 Dir());
+    ASSERT_EQ(header.exitCode, 0) << header.output;
+
+    const RunResult nm = RunTool(KARO_ARM_NM, {"-S", "tiles.o"}, Dir());
+    ASSERT_TRUE(nm.started) << "arm-none-eabi-nm not found: " << KARO_ARM_NM;
+    ASSERT_EQ(nm.exitCode, 0) << nm.output;
+    std::map<std::string, unsigned long> sizes;
+    std::istringstream lines(nm.output);
+    for (std::string address, size, type, name; lines >> address >> size >> type >> name;)
+        sizes[name] = std::stoul(size, nullptr, 16);
+    EXPECT_EQ(sizes["g_puhTileCount__1st_forest"], 2u) << nm.output;
+    EXPECT_EQ(sizes["g_puhTilePal__1st_forest"], 512u) << nm.output;
+    EXPECT_EQ(sizes["g_pubTileData__1st_forest"], 64u * 12u) << nm.output;
+}

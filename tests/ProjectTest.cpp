@@ -1,0 +1,156 @@
+#include "model/Project.h"
+
+#include "support/Fixtures.h"
+
+#include <QAction>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct Item {
+    std::string caption;
+    bool visible;
+    bool operator==(const Item&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Item& item)
+{
+    return out << '"' << item.caption << '"' << (item.visible ? "" : " (hidden)");
+}
+
+class ProjectTest : public FormTest {
+protected:
+    std::vector<Item> Items() const
+    {
+        std::vector<Item> items;
+        for (QAction* a : {form->MenuFileUser1, form->MenuFileUser2, form->MenuFileUser3, form->MenuFileUser4})
+            items.push_back({a->text().toStdString(), a->isVisible()});
+        return items;
+    }
+
+    void WriteSettingsFile(const std::string& text) { std::ofstream(cwd.File("KARO.ini"), std::ios::binary) << text; }
+
+    std::string ReadSettingsFile() const
+    {
+        std::ifstream in(cwd.File("KARO.ini"), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+} // namespace
+
+TEST_F(ProjectTest, RecentListFillsInOrderThenNewPathsGoOnTop)
+{
+    form->Project->AddRecentProject("A");
+    EXPECT_EQ(Items(), (std::vector<Item>{{"A", true}, {"", false}, {"", false}, {"", false}}));
+    for (const char* p : {"B", "C", "D"})
+        form->Project->AddRecentProject(p);
+    EXPECT_EQ(Items(), (std::vector<Item>{{"A", true}, {"B", true}, {"C", true}, {"D", true}}));
+    form->Project->AddRecentProject("E");
+    EXPECT_EQ(Items(), (std::vector<Item>{{"E", true}, {"A", true}, {"B", true}, {"C", true}}));
+    EXPECT_EQ(form->Project->recentCount, 4);
+}
+
+TEST_F(ProjectTest, PathDifferingOnlyInCaseChangesNothing)
+{
+    for (const char* p : {"/p/One.kro", "/p/two.kro", "/p/three.kro", "/p/four.kro"})
+        form->Project->AddRecentProject(p);
+    const auto before = Items();
+    form->Project->AddRecentProject("/P/ONE.KRO");
+    form->Project->AddRecentProject("/p/FOUR.kro");
+    EXPECT_EQ(Items(), before);
+}
+
+TEST_F(ProjectTest, OnlyPlusLinesAreEntriesAndLineBreakCharactersAreRemoved)
+{
+    WriteSettingsFile("#comment\n;other\n@at\n\nplain line\n +/p/indented.kro\n+/p/a\tb.kro\r\n+/p/c.kro");
+    form->Project->ReadSettings();
+    EXPECT_EQ(Items(), (std::vector<Item>{{"/p/ab.kro", true}, {"/p/c.kro", true}, {"", false}, {"", false}}));
+}
+
+TEST_F(ProjectTest, RepeatedActivationAddsNothing)
+{
+    WriteSettingsFile("+/p/a.kro\n+/p/b.kro\n");
+    form->FormActivate();
+    form->FormActivate();
+    form->FormActivate();
+    EXPECT_EQ(form->Project->recentCount, 2);
+    EXPECT_EQ(Items(), (std::vector<Item>{{"/p/a.kro", true}, {"/p/b.kro", true}, {"", false}, {"", false}}));
+}
+
+TEST_F(ProjectTest, MissingSettingsFileLeavesEveryRecentItemHidden)
+{
+    form->Project->ReadSettings();
+    EXPECT_EQ(form->Project->recentCount, 0);
+    EXPECT_EQ(form->Project->settingsDir, cwd.Path().string());
+    for (const Item& item : Items())
+        EXPECT_FALSE(item.visible);
+}
+
+TEST_F(ProjectTest, LongPathsSurviveTheRoundTripThroughTheSettingsFile)
+{
+    const std::string path200 = "/" + std::string(195, 'p') + ".kro";
+    const std::string path5000 = "/" + std::string(4995, 'q') + ".kro";
+    ASSERT_EQ(path200.size(), 200u);
+    form->Project->ReadSettings();
+    form->Project->AddRecentProject(path200);
+    form->Project->AddRecentProject(path5000);
+    DestroyForm();
+    EXPECT_EQ(ReadSettingsFile(), "+" + path200 + "\n+" + path5000 + "\n");
+
+    form = std::make_unique<TKaroForm>();
+    form->Project->ReadSettings();
+    ASSERT_EQ(form->Project->recentCount, 2);
+    EXPECT_EQ(form->Project->recentPaths[0], path200);
+    EXPECT_EQ(form->Project->recentPaths[1], path5000);
+    EXPECT_EQ(form->MenuFileUser1->text().toStdString(), path200);
+}
+
+TEST_F(ProjectTest, SettingsAreWrittenToTheDirectoryOfTheLastRead)
+{
+    form->Project->ReadSettings();
+    form->Project->AddRecentProject("/p/a.kro");
+    const std::filesystem::path elsewhere = cwd.Path() / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    std::filesystem::current_path(elsewhere);
+    DestroyForm();
+    std::filesystem::current_path(cwd.Path());
+    EXPECT_EQ(ReadSettingsFile(), "+/p/a.kro\n");
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / "KARO.ini"));
+}
+
+TEST_F(ProjectTest, WindowThatNeverReadTheSettingsLeavesTheFileAlone)
+{
+    WriteSettingsFile("+/p/kept.kro\n");
+    DestroyForm();
+    EXPECT_EQ(ReadSettingsFile(), "+/p/kept.kro\n");
+}
+
+TEST_F(ProjectTest, CaptionShowsCreditThenPathAfterTwentyEightSpaces)
+{
+    form->Project->SetCaption("/home/me/level.kro");
+    EXPECT_EQ(form->windowTitle().toStdString(),
+              "K.A.R.O - KARO developers                            /home/me/level.kro");
+}
+
+TEST_F(ProjectTest, SaveBoxesNameWhatAndPath)
+{
+    ui.AnswerMessage(MsgResult::Ok);
+    form->Project->ShowSavedMessage("Project", "C:\\p\\a.kro");
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Succesfully Saved Project :\n'C:\\p\\a.kro'.");
+    EXPECT_EQ(ui.boxes[0].kind, MsgKind::Information);
+    EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::Ok);
+
+    ui.AnswerMessage(MsgResult::Retry);
+    EXPECT_EQ(form->Project->AskRetryFailedSave("Map Data", "/gba/m.c"), MsgResult::Retry);
+    ui.AnswerMessage(MsgResult::Abort);
+    EXPECT_EQ(form->Project->AskRetryFailedSave("Map Data", "/gba/m.c"), MsgResult::Abort);
+    ASSERT_EQ(ui.boxes.size(), 3u);
+    EXPECT_EQ(ui.boxes[1].text, "Failed To Saved Map Data :\n'/gba/m.c'.");
+    EXPECT_EQ(ui.boxes[1].kind, MsgKind::Error);
+    EXPECT_EQ(ui.boxes[1].buttons, MsgButtons::AbortRetry);
+}
