@@ -90,6 +90,12 @@ void WriteExportFraming(std::string& out, const std::string& path, ExportKind ki
     out += kBannerEnd;
 }
 
-std::string ExportSourcePath(const std::string& chosen) { return WithExtension(chosen, "c"); }
+std::string ExportSourcePath(const std::string& chosen)
+{
+    const std::string ext = std::filesystem::path(chosen).extension().string();
+    if (ext.empty() || ext == "." || ext == ".h" || ext == ".H")
+        return WithExtension(chosen, "c");
+    return chosen;
+}
 
 std::string ExportHeaderPath(const std::string& chosen) { return WithExtension(chosen, "h"); }

@@ -35,7 +35,8 @@ void WriteExportFraming(std::string& out, const std::string& path, ExportKind ki
 std::string ExportGuardName(const std::string& path);
 
 /// The C source an export writes for the file name the user chose: that
-/// name with the extension "c" (added when it has none, replacing another).
+/// name as it is, with the extension "c" added when it has none. A chosen
+/// ".h" name becomes ".c", so the header never overwrites the source.
 std::string ExportSourcePath(const std::string& chosen);
 /// The matching header: the chosen name with the extension "h".
 std::string ExportHeaderPath(const std::string& chosen);

@@ -88,19 +88,28 @@ TEST_F(ExportTilesTest, WritesSourceAndHeaderAndNamesTheSourceFile)
     EXPECT_NE(header.find("extern unsigned char\tg_pubTileData_forest[128];"), std::string::npos);
 }
 
-TEST_F(ExportTilesTest, ChosenNameWithoutCExtensionStillGivesCAndH)
+// The source goes where the user chose (".c" added when no extension was
+// typed, and never onto the header); the message names that file.
+TEST_F(ExportTilesTest, SourceGoesToTheChosenNameAndTheMessageNamesIt)
 {
-    for (const char* chosen : {"forest", "forest.txt", "forest.h", "forest.c"}) {
-        SCOPED_TRACE(chosen);
+    struct Case {
+        const char* chosen;
+        const char* source;
+    };
+    for (const Case& c : {Case{"forest", "forest.c"}, Case{"forest.txt", "forest.txt"}, Case{"forest.h", "forest.c"},
+                          Case{"forest.c", "forest.c"}}) {
+        SCOPED_TRACE(c.chosen);
         AddTileSet("forest");
-        const std::filesystem::path dir = cwd.Path() / (std::string("d_") + chosen);
+        const std::filesystem::path dir = cwd.Path() / (std::string("d_") + c.chosen);
         std::filesystem::create_directory(dir);
         ui.AnswerMessage(MsgResult::Ok);
-        Export((dir / chosen).string());
+        Export((dir / c.chosen).string());
         ASSERT_FALSE(ui.boxes.empty());
-        EXPECT_EQ(ui.boxes.back().text, Saved((dir / "forest.c").string()));
-        EXPECT_EQ(DirEntries(dir), (std::vector<std::string>{"forest.c", "forest.h"}));
-        EXPECT_NE(ReadText(dir / "forest.c").find("g_pubTileData_forest[128]={"), std::string::npos);
+        EXPECT_EQ(ui.boxes.back().text, Saved((dir / c.source).string()));
+        std::vector<std::string> expected{c.source, "forest.h"};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(DirEntries(dir), expected);
+        EXPECT_NE(ReadText(dir / c.source).find("g_pubTileData_forest[128]={"), std::string::npos);
         EXPECT_NE(ReadText(dir / "forest.h").find("#ifndef _FOREST_H"), std::string::npos);
     }
 }

@@ -260,7 +260,7 @@ TEST(ExportPaths, SourceAndHeaderTakeTheChosenNameWithTheirExtensions)
     const Case cases[] = {
         {"/gba/forest.c", "/gba/forest.c", "/gba/forest.h"},
         {"/gba/forest", "/gba/forest.c", "/gba/forest.h"},
-        {"/gba/forest.txt", "/gba/forest.c", "/gba/forest.h"},
+        {"/gba/forest.txt", "/gba/forest.txt", "/gba/forest.h"},
         {"/gba/forest.h", "/gba/forest.c", "/gba/forest.h"},
         {"/gba/v1.2/forest", "/gba/v1.2/forest.c", "/gba/v1.2/forest.h"},
         {"/gba/tiles.v2.c", "/gba/tiles.v2.c", "/gba/tiles.v2.h"},
