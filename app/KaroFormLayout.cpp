@@ -258,6 +258,7 @@ void TKaroForm::BuildPanels()
     DrawGrid1->SetDrawFocusSelected(true);
     DrawGrid1->SetThumbTracking(true);
     DrawGrid1->SetDefaultDrawing(false);
+    DrawGrid1->SetCellsOwnBackground(true);
     DrawGrid1->SetColor(DesktopColor);
     DrawGrid1->viewport()->setCursor(Qt::PointingHandCursor);
     DrawGrid1->PopupMenu = PUMap;

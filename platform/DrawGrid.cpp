@@ -270,9 +270,18 @@ void DrawGrid::paintEvent(QPaintEvent* event)
 
 void DrawGrid::PaintCells(QPainter& painter, const QRect& exposed)
 {
-    painter.fillRect(exposed, color_);
-    canvas_.Bind(&painter);
     const int vw = viewport()->width(), vh = viewport()->height();
+    if (cellsOwnBackground_) {
+        // Cells and their lines tile the area up to the last column and row;
+        // only the rest needs the background colour.
+        const int cellsRight = colCount_ > 0 ? ColX(colCount_ - 1) + colWidth_ + lineWidth_ : 0;
+        const int cellsBottom = rowCount_ > 0 ? RowY(rowCount_ - 1) + rowHeight_ + lineWidth_ : 0;
+        painter.fillRect(exposed.intersected(QRect(cellsRight, 0, vw, vh)), color_);
+        painter.fillRect(exposed.intersected(QRect(0, cellsBottom, vw, vh)), color_);
+    } else {
+        painter.fillRect(exposed, color_);
+    }
+    canvas_.Bind(&painter);
     const bool focusedGrid = hasFocus();
     for (int r = 0; r < rowCount_; ++r) {
         if (r >= fixedRows_ && r < topRow_) {

@@ -51,6 +51,11 @@ public:
     /// (the highlight colour when selected) before the draw-cell callback.
     bool DefaultDrawing() const { return defaultDrawing_; }
     void SetDefaultDrawing(bool on) { defaultDrawing_ = on; }
+    /// With this on the draw-cell callback paints every cell rectangle
+    /// completely, background included, and the grid fills only what lies
+    /// outside its cells; with it off the grid fills everything first.
+    bool CellsOwnBackground() const { return cellsOwnBackground_; }
+    void SetCellsOwnBackground(bool on) { cellsOwnBackground_ = on; }
     /// The view follows a dragged scroll thumb.
     void SetThumbTracking(bool on);
     QColor Color() const { return color_; }
@@ -124,6 +129,7 @@ private:
     bool rangeSelect_ = false;
     bool drawFocusSelected_ = false;
     bool defaultDrawing_ = true;
+    bool cellsOwnBackground_ = false;
     QColor color_ = Qt::white;
     GridRect selection_;
     int col_ = 0;
