@@ -49,6 +49,7 @@ CellOverlay MakeOverlay(const OverlayKey& key)
         canvas.Unbind();
     }
     bool any = false;
+    QRect beyond;
     for (int y = 0; y < image.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
@@ -61,40 +62,50 @@ CellOverlay MakeOverlay(const OverlayKey& key)
             if (d.Contains(x, y))
                 ov.pixels.emplace_back(uint32_t((y - M) * key.width + (x - M)), row[x]);
             else
-                ov.inside = false;
+                beyond |= QRect(x, y, 1, 1);
         }
+    }
+    if (!beyond.isEmpty()) {
+        ov.outside = image.copy(beyond);
+        for (int y = 0; y < beyond.height(); ++y)
+            for (int x = 0; x < beyond.width(); ++x)
+                if (d.Contains(beyond.left() + x, beyond.top() + y))
+                    ov.outside.setPixel(x, y, 0);
+        ov.outsideAt = beyond.topLeft() - QPoint(M, M);
     }
     if (any)
         ov.image = std::move(image);
-    else
-        ov.pixels.clear();
     return ov;
 }
 
 size_t OverlayBytes(const CellOverlay& ov)
 {
-    return sizeof(CellOverlay) + ImageBytes(ov.image) + ov.pixels.size() * sizeof(ov.pixels[0]);
+    return sizeof(CellOverlay) + ImageBytes(ov.image) + ImageBytes(ov.outside) + ov.pixels.size() * sizeof(ov.pixels[0]);
 }
 
 // Fills dst (kx x ky times the size of src) with src, each pixel repeated
 // kx times across and ky times down: the nearest-pixel stretch.
 void ScaleInto(const QImage& src, QImage& dst, int kx, int ky)
 {
-    const int sw = src.width(), sh = src.height();
-    const size_t rowBytes = size_t(dst.width()) * sizeof(QRgb);
-    uchar* bits = dst.bits();
-    const qsizetype bpl = dst.bytesPerLine();
+    const int sw = src.width(), sh = src.height(), dw = dst.width();
+    QRgb* __restrict out = reinterpret_cast<QRgb*>(dst.bits());
+    const QRgb* __restrict in = reinterpret_cast<const QRgb*>(src.constBits());
+    const size_t rowBytes = size_t(dw) * sizeof(QRgb);
     for (int sy = 0; sy < sh; ++sy) {
-        const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
-        uchar* first = bits + bpl * qsizetype(sy * ky);
-        QRgb* row = reinterpret_cast<QRgb*>(first);
-        if (kx == 1)
-            std::memcpy(row, s, size_t(sw) * sizeof(QRgb));
-        else
-            for (int x = 0; x < sw; ++x)
-                std::fill_n(row + x * kx, kx, s[x]);
+        QRgb* __restrict first = out + size_t(sy) * size_t(ky) * size_t(dw);
+        const QRgb* __restrict s = in + size_t(sy) * size_t(sw);
+        if (kx == 1) {
+            std::memcpy(first, s, rowBytes);
+        } else {
+            QRgb* __restrict p = first;
+            for (int x = 0; x < sw; ++x) {
+                const QRgb v = s[x];
+                for (int i = 0; i < kx; ++i)
+                    *p++ = v;
+            }
+        }
         for (int r = 1; r < ky; ++r)
-            std::memcpy(first + bpl * r, first, rowBytes);
+            std::memcpy(first + size_t(r) * size_t(dw), first, rowBytes);
     }
 }
 
@@ -125,15 +136,15 @@ void ApplyOverlayState(Canvas& canvas, const CellOverlay& ov, const Rect& d)
 
 CanvasState CanvasState::Of(const Canvas& canvas)
 {
-    return {canvas.PenColor().rgba(), canvas.PenWidth(), canvas.Mode(), canvas.BrushColor().rgba(), canvas.Brush()};
+    return {canvas.PenColor(), canvas.PenWidth(), canvas.Mode(), canvas.BrushColor(), canvas.Brush()};
 }
 
 void CanvasState::ApplyTo(Canvas& canvas) const
 {
-    canvas.SetPenColor(QColor::fromRgba(penColor));
+    canvas.SetPenColor(penColor);
     canvas.SetPenWidth(penWidth);
     canvas.SetPenMode(penMode);
-    canvas.SetBrushColor(QColor::fromRgba(brushColor));
+    canvas.SetBrushColor(brushColor);
     canvas.SetBrushStyle(brushStyle);
 }
 
@@ -143,7 +154,7 @@ size_t OverlayKeyHash::operator()(const OverlayKey& k) const
     const auto mix = [&h](uint64_t v) { h ^= std::hash<uint64_t>{}(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
     mix(uint64_t(k.width) << 32 | uint32_t(k.height));
     mix(uint64_t(k.guide) << 40 | uint64_t(k.code + 1) << 16 | uint64_t(k.phaseX) << 8 | uint64_t(k.phaseY));
-    mix(uint64_t(k.before.penColor) << 32 | k.before.brushColor);
+    mix(uint64_t(k.before.penColor.rgba()) << 32 | k.before.brushColor.rgba());
     mix(uint64_t(k.before.penWidth) << 16 | uint64_t(k.before.penMode) << 8 | uint64_t(k.before.brushStyle));
     return h;
 }
@@ -172,18 +183,17 @@ void CellRenderCache::UseSet(const TileSetRecord& set)
     formBytes_ = 0;
 }
 
-const QImage& CellRenderCache::TileForm(const TileSetRecord& set, int index, int flips)
+const QImage* CellRenderCache::TileForm(const TileSetRecord& set, int index, int flips)
 {
-    static const QImage none;
     UseSet(set);
     const ImageList& images = set.Images;
     const uint8_t* src = images.Pixels(index);
     if (!src)
-        return none;
+        return nullptr;
     flips &= 3;
     QImage& form = forms_[size_t(index) * 4 + size_t(flips)];
     if (!form.isNull())
-        return form;
+        return &form;
 
     const int w = images.Width(), h = images.Height();
     const int fw = flips == 0 ? w : 8, fh = flips == 0 ? h : 8;
@@ -205,7 +215,7 @@ const QImage& CellRenderCache::TileForm(const TileSetRecord& set, int index, int
     }
     form = std::move(made);
     formBytes_ += ImageBytes(form);
-    return form;
+    return &form;
 }
 
 const CellOverlay& CellRenderCache::Overlay(const OverlayKey& key)
@@ -264,6 +274,20 @@ void DrawMarquee(Canvas& canvas, const Rect& d, int cellSize)
     canvas.SetPenMode(PenMode::Copy);
 }
 
+bool TKaroForm::DrawTileCellCovers(const MapCell* cell, bool fixed)
+{
+    // Map grid cells are 8 x Zoom pixels square, as is the drawing rectangle.
+    if (fixed)
+        return true;
+    const TileSetRecord* set = Tiles->Current;
+    const int tile = cell ? cell->TileIndex : 0;
+    if (!set || !set->Images.Pixels(tile))
+        return false;
+    const uint32_t attributes = cell ? cell->Attributes : 0;
+    const bool direct = Zoom == 1 && (attributes & (MapCell::XFlipBit | MapCell::YFlipBit)) == 0;
+    return !direct || (set->Images.Width() >= 8 && set->Images.Height() >= 8);
+}
+
 // The cell's tile image, its duplicate hatch, its marquee or guide marks and
 // its collision shape, in that order. An unselected cell whose image fills
 // the drawing rectangle at a whole stretch factor is put together in a work
@@ -297,9 +321,7 @@ void TKaroForm::DrawTileCell(DrawGrid* grid, const MapCell* cell, int label, con
     const CollisionCode code = cell ? cell->CollisionCode() : CollisionCode();
     const bool collision = MenuViewCollision->isChecked();
 
-    const QImage* form = set ? &RenderCache->TileForm(*set, tile, flips) : nullptr;
-    if (form && form->isNull())
-        form = nullptr;
+    const QImage* form = set ? RenderCache->TileForm(*set, tile, flips) : nullptr;
     const auto keyFor = [&](bool withGuide) {
         OverlayKey key;
         key.width = d.Width();
@@ -326,21 +348,20 @@ void TKaroForm::DrawTileCell(DrawGrid* grid, const MapCell* cell, int label, con
     }
     if (kx > 0 && !hatch && !state.selected && canvas.Mode() != PenMode::Not) {
         const CellOverlay& ov = RenderCache->Overlay(keyFor(guide));
-        if (ov.clean && ov.inside) {
+        if (ov.clean) {
             QImage& work = RenderCache->Scratch(d.Width(), d.Height());
             ScaleInto(*form, work, kx, ky);
             QRgb* pixels = reinterpret_cast<QRgb*>(work.bits());
             for (const auto& [at, color] : ov.pixels)
                 pixels[at] = color;
             painter->drawImage(QPoint(d.left, d.top), work);
+            if (!ov.outside.isNull())
+                painter->drawImage(QPoint(d.left, d.top) + ov.outsideAt, ov.outside);
             ApplyOverlayState(canvas, ov, d);
             return;
         }
     }
 
-    const bool covers = form && (!direct || (form->width() >= d.Width() && form->height() >= d.Height()));
-    if (!covers && grid->CellsOwnBackground())
-        painter->fillRect(rect.ToQRect(), grid->Color());
     if (form) {
         if (direct)
             canvas.Draw(rect.left, rect.top, *form);

@@ -15,10 +15,10 @@ struct TileSetRecord;
 
 /// The pen and brush settings a grid's canvas carries from cell to cell.
 struct CanvasState {
-    QRgb penColor = 0;
+    QColor penColor = Qt::black;
     int penWidth = 1;
     PenMode penMode = PenMode::Copy;
-    QRgb brushColor = 0;
+    QColor brushColor = Qt::white;
     BrushStyle brushStyle = BrushStyle::Solid;
 
     static CanvasState Of(const Canvas& canvas);
@@ -52,9 +52,12 @@ struct CellOverlay {
 
     QImage image;         ///< ARGB32 premultiplied; null when nothing is drawn
     bool clean = true;    ///< every pixel fully opaque or fully transparent
-    bool inside = true;   ///< nothing drawn outside the drawing rectangle
     /// Opaque pixels inside the rectangle: offset y x width + x and colour.
     std::vector<std::pair<uint32_t, QRgb>> pixels;
+    /// What reaches past the rectangle (the corner mark of large cells),
+    /// cut to its bounding box at outsideAt relative to the rectangle.
+    QImage outside;
+    QPoint outsideAt;
     CanvasState after;    ///< the canvas settings the drawing leaves behind
     bool penMoved = false;
     QPoint penPos;        ///< pen position left behind, relative to the rectangle
@@ -72,8 +75,8 @@ public:
 
     /// Tile index of set in flip form flips (bit 0 left to right, bit 1 top
     /// to bottom): the whole image unmirrored, otherwise its first 8 columns
-    /// and 8 rows mirrored. A null image when the set has no such tile.
-    const QImage& TileForm(const TileSetRecord& set, int index, int flips);
+    /// and 8 rows mirrored. Null when the set has no such tile.
+    const QImage* TileForm(const TileSetRecord& set, int index, int flips);
     /// The overlay of key, drawn on first use.
     const CellOverlay& Overlay(const OverlayKey& key);
     /// A work image of width x height 32-bit pixels.

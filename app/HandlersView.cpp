@@ -5,7 +5,6 @@
 #include "platform/PageControl.h"
 
 #include <QAction>
-#include <QPainter>
 
 void TKaroForm::MenuViewZoomActualClick()
 {
@@ -61,16 +60,8 @@ void TKaroForm::PageControlChange() { Maps->ShowMap(PageControl->ActivePage(), n
 void TKaroForm::DrawGrid1DrawCell(int col, int row, const Rect& rect, GridDrawState state)
 {
     const MapRecord* map = Maps->Current;
-    // The map grid paints its own cell backgrounds: a cell with nothing to
-    // show gets the grid's colour.
-    const auto drawNothing = [&] {
-        if (QPainter* painter = DrawGrid1->GetCanvas().Painter())
-            painter->fillRect(rect.ToQRect(), DrawGrid1->Color());
-    };
-    if (!Tiles->Current || !map) {
-        drawNothing();
+    if (!Tiles->Current || !map)
         return;
-    }
     const int i = CellIndex(col, row);
     if (i == -1) {
         const int label = col == 0 && row == 0 ? -1 : col == 0 ? row : col;
@@ -79,9 +70,19 @@ void TKaroForm::DrawGrid1DrawCell(int col, int row, const Rect& rect, GridDrawSt
     }
     // Grid counts always follow the current map, but a cell outside the
     // map's cells must never be read.
-    if (i < 0 || size_t(i) >= map->Cells.size()) {
-        drawNothing();
+    if (i < 0 || size_t(i) >= map->Cells.size())
         return;
-    }
     DrawTileCell(DrawGrid1, &map->Cells[size_t(i)], -1, rect, state);
+}
+
+bool TKaroForm::DrawGrid1CellOpaque(int col, int row)
+{
+    const MapRecord* map = Maps->Current;
+    if (!Tiles->Current || !map)
+        return false;
+    const bool fixed = col < DrawGrid1->FixedCols() || row < DrawGrid1->FixedRows();
+    const int i = CellIndex(col, row);
+    if (i == -1)
+        return DrawTileCellCovers(nullptr, fixed);
+    return i >= 0 && size_t(i) < map->Cells.size() && DrawTileCellCovers(&map->Cells[size_t(i)], fixed);
 }

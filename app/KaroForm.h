@@ -192,6 +192,8 @@ public:
     int CellIndex(int col, int row) const;
     /// Paints one cell of the map grid or the tile strip (cell may be null).
     void DrawTileCell(DrawGrid* grid, const MapCell* cell, int label, const Rect& rect, GridDrawState state);
+    /// Whether DrawTileCell paints the whole cell rectangle of the map grid.
+    bool DrawTileCellCovers(const MapCell* cell, bool fixed);
     void EnableProjectCommands();
     void EnableTileSetCommands();
     void EnableMapCommands();
@@ -249,6 +251,8 @@ public:
     // --- Control events -----------------------------------------------------
     void PageControlChange();
     void DrawGrid1DrawCell(int col, int row, const Rect& rect, GridDrawState state);
+    /// Whether the map grid's draw-cell event paints the cell completely.
+    bool DrawGrid1CellOpaque(int col, int row);
     void DrawGrid1Click();
     void DrawGrid1KeyDown(int key, Qt::KeyboardModifiers shift);
     void DrawGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);

@@ -258,7 +258,6 @@ void TKaroForm::BuildPanels()
     DrawGrid1->SetDrawFocusSelected(true);
     DrawGrid1->SetThumbTracking(true);
     DrawGrid1->SetDefaultDrawing(false);
-    DrawGrid1->SetCellsOwnBackground(true);
     DrawGrid1->SetColor(DesktopColor);
     DrawGrid1->viewport()->setCursor(Qt::PointingHandCursor);
     DrawGrid1->PopupMenu = PUMap;
@@ -470,6 +469,7 @@ void TKaroForm::WireControls()
     DrawGrid1->OnDrawCell = [this](int c, int r, const Rect& rect, GridDrawState s) {
         RunHandler([&] { DrawGrid1DrawCell(c, r, rect, s); });
     };
+    DrawGrid1->CellOpaque = [this](int c, int r) { return DrawGrid1CellOpaque(c, r); };
     DrawGrid1->OnClick = [this] { RunHandler([&] { DrawGrid1Click(); }); };
     DrawGrid1->OnKeyDown = [this](int key, Qt::KeyboardModifiers shift) {
         RunHandler([&] { DrawGrid1KeyDown(key, shift); });

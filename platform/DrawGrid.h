@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <functional>
+#include <vector>
 
 class QMenu;
 
@@ -51,11 +52,6 @@ public:
     /// (the highlight colour when selected) before the draw-cell callback.
     bool DefaultDrawing() const { return defaultDrawing_; }
     void SetDefaultDrawing(bool on) { defaultDrawing_ = on; }
-    /// With this on the draw-cell callback paints every cell rectangle
-    /// completely, background included, and the grid fills only what lies
-    /// outside its cells; with it off the grid fills everything first.
-    bool CellsOwnBackground() const { return cellsOwnBackground_; }
-    void SetCellsOwnBackground(bool on) { cellsOwnBackground_ = on; }
     /// The view follows a dragged scroll thumb.
     void SetThumbTracking(bool on);
     QColor Color() const { return color_; }
@@ -96,6 +92,11 @@ public:
     std::function<void(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y)> OnMouseMove;
     std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)> OnMouseUp;
     std::function<void()> OnClick;
+    /// When set, a cell for which it answers true is left to its draw-cell
+    /// callback, which paints it completely; the grid fills only the other
+    /// cells and what lies outside the cells with its colour. Unset, the
+    /// grid fills the whole exposed area first.
+    std::function<bool(int col, int row)> CellOpaque;
     std::function<void(int key, Qt::KeyboardModifiers shift)> OnKeyDown;
 
 protected:
@@ -129,7 +130,6 @@ private:
     bool rangeSelect_ = false;
     bool drawFocusSelected_ = false;
     bool defaultDrawing_ = true;
-    bool cellsOwnBackground_ = false;
     QColor color_ = Qt::white;
     GridRect selection_;
     int col_ = 0;
