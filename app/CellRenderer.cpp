@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QPainter>
-#include <algorithm>
 #include <cstring>
 #include <string>
 

@@ -124,6 +124,7 @@ void RunPaint(benchmark::State& state, const QRect& exposedAt3)
     const QRect exposed = exposedAt3.isNull() ? QRect(QPoint(0, 0), size) : exposedAt3;
     // Touch every page of the target before timing.
     QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::black);
     QPainter painter(&image);
     for (auto _ : state) {
         scene.form->DrawGrid1->PaintCells(painter, exposed);
