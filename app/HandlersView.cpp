@@ -1,17 +1,88 @@
 #include "app/KaroForm.h"
 
-void TKaroForm::MenuViewZoomActualClick() {}
+#include "model/Map.h"
+#include "model/Tile.h"
+#include "platform/PageControl.h"
 
-void TKaroForm::MenuViewZoomInClick() {}
+#include <QAction>
 
-void TKaroForm::MenuViewZoomOutClick() {}
+void TKaroForm::MenuViewZoomActualClick()
+{
+    Zoom = 1;
+    ApplyZoom();
+}
 
-void TKaroForm::MenuViewMapGuideClick() {}
+void TKaroForm::MenuViewZoomInClick()
+{
+    if (Zoom < 8) {
+        ++Zoom;
+        ApplyZoom();
+    }
+}
 
-void TKaroForm::MenuViewMapGridClick() {}
+void TKaroForm::MenuViewZoomOutClick()
+{
+    if (Zoom > 1) {
+        --Zoom;
+        ApplyZoom();
+    }
+}
 
-void TKaroForm::MenuViewMapBorderClick() {}
+void TKaroForm::MenuViewMapGuideClick()
+{
+    MenuViewMapGuide->setChecked(!MenuViewMapGuide->isChecked());
+    DrawGrid1->Repaint();
+}
 
-void TKaroForm::PageControlChange() {}
+void TKaroForm::MenuViewMapGridClick()
+{
+    MenuViewMapGrid->setChecked(!MenuViewMapGrid->isChecked());
+    DrawGrid1->SetGridLineWidth(MenuViewMapGrid->isChecked() ? 1 : 0);
+    DrawGrid1->Invalidate();
+}
 
-void TKaroForm::DrawGrid1DrawCell(int, int, const Rect&, GridDrawState) {}
+void TKaroForm::MenuViewMapBorderClick()
+{
+    const MapRecord* map = Maps->Current;
+    if (!map)
+        return;
+    MenuViewMapBorder->setChecked(!MenuViewMapBorder->isChecked());
+    const int border = MenuViewMapBorder->isChecked() ? 1 : 0;
+    DrawGrid1->SetColCount(map->Width + border);
+    DrawGrid1->SetRowCount(map->Height + border);
+    DrawGrid1->SetFixedCols(border);
+    DrawGrid1->SetFixedRows(border);
+    DrawGrid1->Invalidate();
+}
+
+void TKaroForm::PageControlChange() { Maps->ShowMap(PageControl->ActivePage(), nullptr); }
+
+void TKaroForm::DrawGrid1DrawCell(int col, int row, const Rect& rect, GridDrawState state)
+{
+    const MapRecord* map = Maps->Current;
+    if (!Tiles->Current || !map)
+        return;
+    const int i = CellIndex(col, row);
+    if (i == -1) {
+        const int label = col == 0 && row == 0 ? -1 : col == 0 ? row : col;
+        DrawTileCell(DrawGrid1, nullptr, label, rect, state);
+        return;
+    }
+    // Grid counts always follow the current map, but a cell outside the
+    // map's cells must never be read.
+    if (i < 0 || size_t(i) >= map->Cells.size())
+        return;
+    DrawTileCell(DrawGrid1, &map->Cells[size_t(i)], -1, rect, state);
+}
+
+bool TKaroForm::DrawGrid1CellOpaque(int col, int row)
+{
+    const MapRecord* map = Maps->Current;
+    if (!Tiles->Current || !map)
+        return false;
+    const bool fixed = col < DrawGrid1->FixedCols() || row < DrawGrid1->FixedRows();
+    const int i = CellIndex(col, row);
+    if (i == -1)
+        return DrawTileCellCovers(nullptr, fixed);
+    return i >= 0 && size_t(i) < map->Cells.size() && DrawTileCellCovers(&map->Cells[size_t(i)], fixed);
+}

@@ -1,6 +1,7 @@
 #include "app/KaroForm.h"
 
 #include "app/About.h"
+#include "app/CellRenderer.h"
 #include "app/Glyphs.h"
 #include "model/Brush.h"
 #include "model/Collision.h"
@@ -41,6 +42,7 @@ TKaroForm::TKaroForm()
         move(screen->availableGeometry().center() - rect().center());
     setWindowState(Qt::WindowMaximized);
 
+    RenderCache = std::make_unique<CellRenderCache>();
     Project = std::make_unique<KRProject>();
     Maps = std::make_unique<KRMap>();
     Tiles = std::make_unique<KRTile>();

@@ -26,6 +26,8 @@ class KRMap;
 class KRTile;
 class KRBrush;
 class KRColl;
+class CellRenderCache;
+struct MapCell;
 
 /// The main window: menus, tool bar, panels and grids, the five model
 /// objects it owns for the whole run, and the editor state they share.
@@ -180,12 +182,18 @@ public:
     int32_t BrushExtentY = 0;
     int32_t Zoom = 3;
     bool Painting = false;
+    /// Converted tile images and overlays kept between repaints.
+    std::unique_ptr<CellRenderCache> RenderCache;
 
     // --- Operations -------------------------------------------------------
     /// Map cell size 8 x Zoom pixels on the map grid.
     void ApplyZoom();
     /// Index into the current map's cells of a grid cell, -1 on the border.
     int CellIndex(int col, int row) const;
+    /// Paints one cell of the map grid or the tile strip (cell may be null).
+    void DrawTileCell(DrawGrid* grid, const MapCell* cell, int label, const Rect& rect, GridDrawState state);
+    /// Whether DrawTileCell paints the whole cell rectangle of the map grid.
+    bool DrawTileCellCovers(const MapCell* cell, bool fixed);
     void EnableProjectCommands();
     void EnableTileSetCommands();
     void EnableMapCommands();
@@ -243,6 +251,8 @@ public:
     // --- Control events -----------------------------------------------------
     void PageControlChange();
     void DrawGrid1DrawCell(int col, int row, const Rect& rect, GridDrawState state);
+    /// Whether the map grid's draw-cell event paints the cell completely.
+    bool DrawGrid1CellOpaque(int col, int row);
     void DrawGrid1Click();
     void DrawGrid1KeyDown(int key, Qt::KeyboardModifiers shift);
     void DrawGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);

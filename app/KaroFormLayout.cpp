@@ -472,6 +472,7 @@ void TKaroForm::WireControls()
     DrawGrid1->OnDrawCell = [this](int c, int r, const Rect& rect, GridDrawState s) {
         RunHandler([&] { DrawGrid1DrawCell(c, r, rect, s); });
     };
+    DrawGrid1->CellOpaque = [this](int c, int r) { return DrawGrid1CellOpaque(c, r); };
     DrawGrid1->OnClick = [this] { RunHandler([&] { DrawGrid1Click(); }); };
     DrawGrid1->OnKeyDown = [this](int key, Qt::KeyboardModifiers shift) {
         RunHandler([&] { DrawGrid1KeyDown(key, shift); });

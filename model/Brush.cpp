@@ -5,3 +5,5 @@ KRBrush* gBrush = nullptr;
 KRBrush::KRBrush() { gBrush = this; }
 
 KRBrush::~KRBrush() { gBrush = nullptr; }
+
+void KRBrush::Grab(DrawGrid*) {}

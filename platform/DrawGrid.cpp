@@ -9,6 +9,8 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 const QColor FixedLineColor(0x80, 0x80, 0x80);
@@ -270,10 +272,9 @@ void DrawGrid::paintEvent(QPaintEvent* event)
 
 void DrawGrid::PaintCells(QPainter& painter, const QRect& exposed)
 {
-    painter.fillRect(exposed, color_);
-    canvas_.Bind(&painter);
     const int vw = viewport()->width(), vh = viewport()->height();
-    const bool focusedGrid = hasFocus();
+    // The rows and columns that meet the exposed area, in drawing order.
+    std::vector<std::pair<int, int>> rows, cols;
     for (int r = 0; r < rowCount_; ++r) {
         if (r >= fixedRows_ && r < topRow_) {
             r = topRow_ - 1;
@@ -282,18 +283,40 @@ void DrawGrid::PaintCells(QPainter& painter, const QRect& exposed)
         const int y = RowY(r);
         if (y >= vh || y > exposed.bottom())
             break;
-        if (y + rowHeight_ + lineWidth_ <= exposed.top())
+        if (y + rowHeight_ + lineWidth_ > exposed.top())
+            rows.emplace_back(r, y);
+    }
+    for (int c = 0; c < colCount_; ++c) {
+        if (c >= fixedCols_ && c < leftCol_) {
+            c = leftCol_ - 1;
             continue;
-        for (int c = 0; c < colCount_; ++c) {
-            if (c >= fixedCols_ && c < leftCol_) {
-                c = leftCol_ - 1;
-                continue;
-            }
-            const int x = ColX(c);
-            if (x >= vw || x > exposed.right())
-                break;
-            if (x + colWidth_ + lineWidth_ <= exposed.left())
-                continue;
+        }
+        const int x = ColX(c);
+        if (x >= vw || x > exposed.right())
+            break;
+        if (x + colWidth_ + lineWidth_ > exposed.left())
+            cols.emplace_back(c, x);
+    }
+
+    if (CellOpaque) {
+        // Cells and their lines tile the area up to the last column and row;
+        // the rest, and every cell its callback does not cover, gets the
+        // background before anything is drawn, as with a full fill.
+        const int cellsRight = colCount_ > 0 ? ColX(colCount_ - 1) + colWidth_ + lineWidth_ : 0;
+        const int cellsBottom = rowCount_ > 0 ? RowY(rowCount_ - 1) + rowHeight_ + lineWidth_ : 0;
+        painter.fillRect(exposed.intersected(QRect(cellsRight, 0, vw, vh)), color_);
+        painter.fillRect(exposed.intersected(QRect(0, cellsBottom, vw, vh)), color_);
+        for (const auto& [r, y] : rows)
+            for (const auto& [c, x] : cols)
+                if (!CellOpaque(c, r))
+                    painter.fillRect(QRect(x, y, colWidth_, rowHeight_), color_);
+    } else {
+        painter.fillRect(exposed, color_);
+    }
+    canvas_.Bind(&painter);
+    const bool focusedGrid = hasFocus();
+    for (const auto& [r, y] : rows) {
+        for (const auto& [c, x] : cols) {
             const bool fixed = c < fixedCols_ || r < fixedRows_;
             if (lineWidth_ > 0) {
                 const QColor line = fixed ? FixedLineColor : LineColor;

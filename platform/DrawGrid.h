@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <functional>
+#include <vector>
 
 class QMenu;
 
@@ -91,6 +92,11 @@ public:
     std::function<void(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y)> OnMouseMove;
     std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)> OnMouseUp;
     std::function<void()> OnClick;
+    /// When set, a cell for which it answers true is left to its draw-cell
+    /// callback, which paints it completely; the grid fills only the other
+    /// cells and what lies outside the cells with its colour. Unset, the
+    /// grid fills the whole exposed area first.
+    std::function<bool(int col, int row)> CellOpaque;
     std::function<void(int key, Qt::KeyboardModifiers shift)> OnKeyDown;
 
 protected:

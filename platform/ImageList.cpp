@@ -3,7 +3,18 @@
 #include "platform/Canvas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+
+namespace {
+// One counter for every list: a drawing cache keyed on a list's address and
+// generation cannot mistake a new list at a reused address for the old one.
+uint64_t NextGeneration()
+{
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
+} // namespace
 
 ImageList::ImageList(int width, int height) : width_(std::max(0, width)), height_(std::max(0, height)) {}
 
@@ -23,7 +34,7 @@ void ImageList::AddPixels(const uint8_t* pixels)
 {
     pixels_.insert(pixels_.end(), pixels, pixels + ImageBytes());
     ++count_;
-    ++generation_;
+    generation_ = NextGeneration();
 }
 
 bool ImageList::GetBitmap(int index, Bitmap& bitmap) const
@@ -53,7 +64,7 @@ void ImageList::Delete(int index)
     const auto first = pixels_.begin() + ptrdiff_t(size_t(index) * ImageBytes());
     pixels_.erase(first, first + ptrdiff_t(ImageBytes()));
     --count_;
-    ++generation_;
+    generation_ = NextGeneration();
 }
 
 void ImageList::Retain(const std::vector<bool>& keep)
@@ -69,14 +80,14 @@ void ImageList::Retain(const std::vector<bool>& keep)
     }
     count_ = kept;
     pixels_.resize(size_t(kept) * bytes);
-    ++generation_;
+    generation_ = NextGeneration();
 }
 
 void ImageList::Clear()
 {
     pixels_.clear();
     count_ = 0;
-    ++generation_;
+    generation_ = NextGeneration();
 }
 
 void ImageList::Reserve(int count) { pixels_.reserve(size_t(std::max(0, count)) * ImageBytes()); }
@@ -86,7 +97,7 @@ void ImageList::SetPalette(const Palette256& palette)
     palette_ = palette;
     for (int i = 0; i < 256; ++i)
         colorTable_[i] = palette[i].ToRgb();
-    ++generation_;
+    generation_ = NextGeneration();
 }
 
 QImage ImageList::ToImage(int index) const

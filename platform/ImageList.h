@@ -48,8 +48,9 @@ public:
     /// Draws image index at its own size with its top-left at (x, y).
     void Draw(Canvas& canvas, int x, int y, int index) const;
 
-    /// Changes whenever an image or the palette changes, so that drawing
-    /// caches know when to throw their converted images away.
+    /// Changes whenever an image or the palette changes, to a value no other
+    /// list has had, so that drawing caches know when to throw their
+    /// converted images away.
     uint64_t Generation() const { return generation_; }
 
 private:

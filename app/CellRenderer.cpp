@@ -1,0 +1,389 @@
+#include "app/CellRenderer.h"
+
+#include "app/KaroForm.h"
+#include "model/MapCell.h"
+#include "model/Tile.h"
+#include "platform/DrawGrid.h"
+
+#include <QAction>
+#include <QPainter>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const QColor FixedGrey(0xA0, 0xA0, 0xA0);
+// Half the cache for converted tiles, half for overlays, so that filling one
+// never throws away what a caller still holds of the other.
+constexpr size_t MaxFormBytes = CellRenderCache::MaxBytes / 2;
+constexpr size_t MaxOverlayBytes = CellRenderCache::MaxBytes / 2;
+
+size_t ImageBytes(const QImage& image) { return image.isNull() ? 0 : size_t(image.sizeInBytes()); }
+
+// Draws the guide marks and the collision shape of key onto a transparent
+// image, and notes what the drawing leaves on the canvas.
+CellOverlay MakeOverlay(const OverlayKey& key)
+{
+    constexpr int M = CellOverlay::Margin;
+    CellOverlay ov;
+    QImage image(key.width + 2 * M, key.height + 2 * M, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const Rect d{M, M, M + key.width, M + key.height};
+    {
+        QPainter painter(&image);
+        // The hatch pattern lies where it would lie on the grid.
+        painter.setBrushOrigin(QPoint((M - key.phaseX) & 7, (M - key.phaseY) & 7));
+        Canvas canvas;
+        canvas.Bind(&painter);
+        key.before.ApplyTo(canvas);
+        const QPoint start(-(1 << 20), -(1 << 20));
+        canvas.MoveTo(start.x(), start.y());
+        if (key.guide != 0)
+            DrawGuideMarks(canvas, d, key.guide == 2 ? 32 : 8);
+        if (key.code >= 0)
+            DrawCollisionOverlay(canvas, d, CollisionCode(uint8_t(key.code)));
+        ov.after = CanvasState::Of(canvas);
+        ov.penMoved = canvas.PenPos() != start;
+        ov.penPos = canvas.PenPos() - QPoint(M, M);
+        canvas.Unbind();
+    }
+    bool any = false;
+    QRect beyond;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = qAlpha(row[x]);
+            if (alpha == 0)
+                continue;
+            any = true;
+            if (alpha != 255)
+                ov.clean = false;
+            if (d.Contains(x, y))
+                ov.pixels.emplace_back(uint32_t((y - M) * key.width + (x - M)), row[x]);
+            else
+                beyond |= QRect(x, y, 1, 1);
+        }
+    }
+    if (!beyond.isEmpty()) {
+        ov.outside = image.copy(beyond);
+        for (int y = 0; y < beyond.height(); ++y)
+            for (int x = 0; x < beyond.width(); ++x)
+                if (d.Contains(beyond.left() + x, beyond.top() + y))
+                    ov.outside.setPixel(x, y, 0);
+        ov.outsideAt = beyond.topLeft() - QPoint(M, M);
+    }
+    if (any)
+        ov.image = std::move(image);
+    return ov;
+}
+
+size_t OverlayBytes(const CellOverlay& ov)
+{
+    return sizeof(CellOverlay) + ImageBytes(ov.image) + ImageBytes(ov.outside) + ov.pixels.size() * sizeof(ov.pixels[0]);
+}
+
+// Fills dst (kx x ky times the size of src) with src, each pixel repeated
+// kx times across and ky times down: the nearest-pixel stretch.
+void ScaleInto(const QImage& src, QImage& dst, int kx, int ky)
+{
+    const int sw = src.width(), sh = src.height(), dw = dst.width();
+    QRgb* __restrict out = reinterpret_cast<QRgb*>(dst.bits());
+    const QRgb* __restrict in = reinterpret_cast<const QRgb*>(src.constBits());
+    const size_t rowBytes = size_t(dw) * sizeof(QRgb);
+    for (int sy = 0; sy < sh; ++sy) {
+        QRgb* __restrict first = out + size_t(sy) * size_t(ky) * size_t(dw);
+        const QRgb* __restrict s = in + size_t(sy) * size_t(sw);
+        if (kx == 1) {
+            std::memcpy(first, s, rowBytes);
+        } else {
+            QRgb* __restrict p = first;
+            for (int x = 0; x < sw; ++x) {
+                const QRgb v = s[x];
+                for (int i = 0; i < kx; ++i)
+                    *p++ = v;
+            }
+        }
+        for (int r = 1; r < ky; ++r)
+            std::memcpy(first + size_t(r) * size_t(dw), first, rowBytes);
+    }
+}
+
+// Step 1: a grey fixed cell with its label centred where it fits strictly.
+void DrawFixedCell(Canvas& canvas, const Rect& d, int label)
+{
+    canvas.SetBrushStyle(BrushStyle::Solid);
+    canvas.SetBrushColor(FixedGrey);
+    canvas.FillRect(d);
+    if (label == -1)
+        return;
+    const std::string text = std::to_string(label);
+    const int tw = canvas.TextWidth(text), th = canvas.TextHeight(text);
+    if (tw < d.Width() && th < d.Height()) {
+        canvas.SetFontColor(Qt::black);
+        canvas.TextOut(d.left + (d.Width() - tw) / 2, d.top + (d.Height() - th) / 2, text);
+    }
+}
+
+void ApplyOverlayState(Canvas& canvas, const CellOverlay& ov, const Rect& d)
+{
+    ov.after.ApplyTo(canvas);
+    if (ov.penMoved)
+        canvas.MoveTo(d.left + ov.penPos.x(), d.top + ov.penPos.y());
+}
+
+} // namespace
+
+CanvasState CanvasState::Of(const Canvas& canvas)
+{
+    return {canvas.PenColor(), canvas.PenWidth(), canvas.Mode(), canvas.BrushColor(), canvas.Brush()};
+}
+
+void CanvasState::ApplyTo(Canvas& canvas) const
+{
+    canvas.SetPenColor(penColor);
+    canvas.SetPenWidth(penWidth);
+    canvas.SetPenMode(penMode);
+    canvas.SetBrushColor(brushColor);
+    canvas.SetBrushStyle(brushStyle);
+}
+
+size_t OverlayKeyHash::operator()(const OverlayKey& k) const
+{
+    size_t h = 0;
+    const auto mix = [&h](uint64_t v) { h ^= std::hash<uint64_t>{}(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mix(uint64_t(k.width) << 32 | uint32_t(k.height));
+    mix(uint64_t(k.guide) << 40 | uint64_t(k.code + 1) << 16 | uint64_t(k.phaseX) << 8 | uint64_t(k.phaseY));
+    mix(uint64_t(k.before.penColor.rgba()) << 32 | k.before.brushColor.rgba());
+    mix(uint64_t(k.before.penWidth) << 16 | uint64_t(k.before.penMode) << 8 | uint64_t(k.before.brushStyle));
+    return h;
+}
+
+void CellRenderCache::Clear()
+{
+    set_ = nullptr;
+    forms_.clear();
+    overlays_.clear();
+    formBytes_ = 0;
+    overlayBytes_ = 0;
+}
+
+void CellRenderCache::UseSet(const TileSetRecord& set)
+{
+    const ImageList& images = set.Images;
+    if (&set == set_ && images.Generation() == generation_ && images.Count() == count_)
+        return;
+    set_ = &set;
+    generation_ = images.Generation();
+    count_ = images.Count();
+    colors_.resize(256);
+    for (int i = 0; i < 256; ++i)
+        colors_[i] = images.Palette()[size_t(i)].ToRgb();
+    forms_.assign(size_t(count_) * 4, QImage());
+    formBytes_ = 0;
+}
+
+const QImage* CellRenderCache::TileForm(const TileSetRecord& set, int index, int flips)
+{
+    UseSet(set);
+    const ImageList& images = set.Images;
+    const uint8_t* src = images.Pixels(index);
+    if (!src)
+        return nullptr;
+    flips &= 3;
+    QImage& form = forms_[size_t(index) * 4 + size_t(flips)];
+    if (!form.isNull())
+        return &form;
+
+    const int w = images.Width(), h = images.Height();
+    const int fw = flips == 0 ? w : 8, fh = flips == 0 ? h : 8;
+    if (formBytes_ + size_t(fw) * size_t(fh) * 4 > MaxFormBytes) {
+        for (QImage& f : forms_)
+            f = QImage();
+        formBytes_ = 0;
+    }
+    QImage made(fw, fh, QImage::Format_RGB32);
+    for (int y = 0; y < fh; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(made.scanLine(y));
+        const int sy = (flips & 2) ? 7 - y : y;
+        for (int x = 0; x < fw; ++x) {
+            const int sx = (flips & 1) ? 7 - x : x;
+            // A tile narrower than 8 pixels reads index 0 past its edge.
+            const uint8_t p = sx < w && sy < h ? src[size_t(sy) * size_t(w) + size_t(sx)] : 0;
+            row[x] = colors_[p];
+        }
+    }
+    form = std::move(made);
+    formBytes_ += ImageBytes(form);
+    return &form;
+}
+
+const CellOverlay& CellRenderCache::Overlay(const OverlayKey& key)
+{
+    if (const auto it = overlays_.find(key); it != overlays_.end())
+        return it->second;
+    CellOverlay ov = MakeOverlay(key);
+    if (overlayBytes_ + OverlayBytes(ov) > MaxOverlayBytes) {
+        overlays_.clear();
+        overlayBytes_ = 0;
+    }
+    overlayBytes_ += OverlayBytes(ov);
+    return overlays_.emplace(key, std::move(ov)).first->second;
+}
+
+QImage& CellRenderCache::Scratch(int width, int height)
+{
+    if (scratch_.width() != width || scratch_.height() != height)
+        scratch_ = QImage(width, height, QImage::Format_RGB32);
+    return scratch_;
+}
+
+void DrawGuideMarks(Canvas& canvas, const Rect& d, int cellSize)
+{
+    if (cellSize > 24) {
+        canvas.SetPenWidth(2);
+        canvas.SetPenColor(Qt::black);
+        canvas.Rectangle({d.left + 1, d.top + 1, d.left + 3, d.top + 4});
+        canvas.SetPenColor(Qt::white);
+        canvas.Rectangle({d.right - 2, d.bottom - 2, d.right, d.bottom});
+    } else if (cellSize != 0) {
+        canvas.SetPixel(d.left + 1, d.top + 1, Qt::black);
+        canvas.SetPixel(d.right - 1, d.bottom - 1, Qt::white);
+    }
+}
+
+void DrawCollisionOverlay(Canvas& canvas, const Rect& d, CollisionCode code)
+{
+    canvas.SetPenColor(Qt::white);
+    DrawShape(canvas, d.Inset(2, 2, 3, 3), code);
+}
+
+void DrawMarquee(Canvas& canvas, const Rect& d, int cellSize)
+{
+    const int step = cellSize <= 8 ? cellSize : cellSize == 16 ? 8 : cellSize / 4;
+    canvas.SetPenWidth(1);
+    canvas.SetPenMode(PenMode::Not);
+    if (step > 0) {
+        for (int s = 0; s < cellSize; s += step) {
+            canvas.MoveTo(d.left + s, d.top);
+            canvas.LineTo(d.left, d.top + s);
+            canvas.MoveTo(d.left + s, d.bottom);
+            canvas.LineTo(d.right, d.top + s);
+        }
+    }
+    canvas.SetPenMode(PenMode::Copy);
+}
+
+bool TKaroForm::DrawTileCellCovers(const MapCell* cell, bool fixed)
+{
+    // Map grid cells are 8 x Zoom pixels square, as is the drawing rectangle.
+    if (fixed)
+        return true;
+    const TileSetRecord* set = Tiles->Current;
+    const int tile = cell ? cell->TileIndex : 0;
+    if (!set || !set->Images.Pixels(tile))
+        return false;
+    const uint32_t attributes = cell ? cell->Attributes : 0;
+    const bool direct = Zoom == 1 && (attributes & (MapCell::XFlipBit | MapCell::YFlipBit)) == 0;
+    return !direct || (set->Images.Width() >= 8 && set->Images.Height() >= 8);
+}
+
+// The cell's tile image, its duplicate hatch, its marquee or guide marks and
+// its collision shape, in that order. An unselected cell whose image fills
+// the drawing rectangle at a whole stretch factor is put together in a work
+// image and copied once; every other cell is drawn layer by layer. Both give
+// the same pixels.
+void TKaroForm::DrawTileCell(DrawGrid* grid, const MapCell* cell, int label, const Rect& rect, GridDrawState state)
+{
+    Canvas& canvas = grid->GetCanvas();
+    QPainter* painter = canvas.Painter();
+    if (!painter)
+        return;
+    const TileSetRecord* set = Tiles->Current;
+    const bool strip = grid == DrawGrid2;
+    Rect d{rect.left, rect.top, rect.left + 8 * Zoom, rect.top + 8 * Zoom};
+    if (strip) {
+        d.right = rect.left + (set ? 3 * set->TileWidth : 0);
+        d.bottom = rect.top + (set ? 3 * set->TileHeight : 0);
+    }
+    if (state.fixed) {
+        DrawFixedCell(canvas, d, label);
+        return;
+    }
+
+    const int tile = cell ? cell->TileIndex : 0;
+    const uint32_t attributes = cell ? cell->Attributes : 0;
+    const int flips = int(attributes & (MapCell::XFlipBit | MapCell::YFlipBit));
+    const bool direct = grid == DrawGrid1 && Zoom == 1 && flips == 0;
+    const bool hatch = strip && MenuViewShowDups->isChecked() && (attributes & MapCell::DuplicateBit) != 0;
+    const int cellSize = grid->DefaultColWidth();
+    const bool guide = !state.selected && (strip || MenuViewMapGuide->isChecked());
+    const CollisionCode code = cell ? cell->CollisionCode() : CollisionCode();
+    const bool collision = MenuViewCollision->isChecked();
+
+    const QImage* form = set ? RenderCache->TileForm(*set, tile, flips) : nullptr;
+    const auto keyFor = [&](bool withGuide) {
+        OverlayKey key;
+        key.width = d.Width();
+        key.height = d.Height();
+        key.guide = !withGuide ? 0 : cellSize > 24 ? 2 : cellSize != 0 ? 1 : 0;
+        key.code = !collision ? -1 : code.HasShape() ? code.Raw() : 0;
+        if (key.code > 0) {
+            const QPoint origin = painter->brushOrigin();
+            key.phaseX = (d.left - origin.x()) & 7;
+            key.phaseY = (d.top - origin.y()) & 7;
+        }
+        key.before = CanvasState::Of(canvas);
+        return key;
+    };
+
+    int kx = 0, ky = 0;
+    if (form && d.Width() > 0 && d.Height() > 0) {
+        if (!direct && d.Width() % form->width() == 0 && d.Height() % form->height() == 0) {
+            kx = d.Width() / form->width();
+            ky = d.Height() / form->height();
+        } else if (direct && form->width() == d.Width() && form->height() == d.Height()) {
+            kx = ky = 1;
+        }
+    }
+    if (kx > 0 && !hatch && !state.selected && canvas.Mode() != PenMode::Not) {
+        const CellOverlay& ov = RenderCache->Overlay(keyFor(guide));
+        if (ov.clean) {
+            QImage& work = RenderCache->Scratch(d.Width(), d.Height());
+            ScaleInto(*form, work, kx, ky);
+            QRgb* pixels = reinterpret_cast<QRgb*>(work.bits());
+            for (const auto& [at, color] : ov.pixels)
+                pixels[at] = color;
+            painter->drawImage(QPoint(d.left, d.top), work);
+            if (!ov.outside.isNull())
+                painter->drawImage(QPoint(d.left, d.top) + ov.outsideAt, ov.outside);
+            ApplyOverlayState(canvas, ov, d);
+            return;
+        }
+    }
+
+    if (form) {
+        if (direct)
+            canvas.Draw(rect.left, rect.top, *form);
+        else
+            canvas.StretchDraw(d, *form);
+    }
+    if (hatch) {
+        canvas.SetBrushStyle(BrushStyle::DiagCross);
+        canvas.FillRect(rect.Inset(2, 2, 2, 2));
+    }
+    if (state.selected)
+        DrawMarquee(canvas, d, cellSize);
+    if (canvas.Mode() != PenMode::Not) {
+        const CellOverlay& ov = RenderCache->Overlay(keyFor(guide));
+        if (ov.clean) {
+            if (!ov.image.isNull())
+                canvas.Draw(d.left - CellOverlay::Margin, d.top - CellOverlay::Margin, ov.image);
+            ApplyOverlayState(canvas, ov, d);
+            return;
+        }
+    }
+    if (guide)
+        DrawGuideMarks(canvas, d, cellSize);
+    if (collision)
+        DrawCollisionOverlay(canvas, d, code);
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "model/CollisionCode.h"
+#include "platform/Canvas.h"
+#include "platform/Rect.h"
+
+#include <QImage>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+struct TileSetRecord;
+
+/// The pen and brush settings a grid's canvas carries from cell to cell.
+struct CanvasState {
+    QColor penColor = Qt::black;
+    int penWidth = 1;
+    PenMode penMode = PenMode::Copy;
+    QColor brushColor = Qt::white;
+    BrushStyle brushStyle = BrushStyle::Solid;
+
+    static CanvasState Of(const Canvas& canvas);
+    void ApplyTo(Canvas& canvas) const;
+    bool operator==(const CanvasState&) const = default;
+};
+
+/// One look of a cell's guide marks and collision shape: everything that
+/// decides their pixels apart from where the cell is.
+struct OverlayKey {
+    int width = 0;   ///< the drawing rectangle's size
+    int height = 0;
+    int guide = 0;   ///< 0 none, 1 the two corner pixels, 2 the two corner rectangles
+    int code = -1;   ///< collision code drawn, -1 with the overlay off
+    int phaseX = 0;  ///< where the cell sits in the 8 x 8 hatch pattern
+    int phaseY = 0;
+    CanvasState before;
+
+    bool operator==(const OverlayKey&) const = default;
+};
+
+struct OverlayKeyHash {
+    size_t operator()(const OverlayKey& key) const;
+};
+
+/// Guide marks and collision shape of one look, drawn once onto a
+/// transparent image that reaches Margin pixels past the drawing rectangle
+/// on every side.
+struct CellOverlay {
+    static constexpr int Margin = 4;
+
+    QImage image;         ///< ARGB32 premultiplied; null when nothing is drawn
+    bool clean = true;    ///< every pixel fully opaque or fully transparent
+    /// Opaque pixels inside the rectangle: offset y x width + x and colour.
+    std::vector<std::pair<uint32_t, QRgb>> pixels;
+    /// What reaches past the rectangle (the corner mark of large cells),
+    /// cut to its bounding box at outsideAt relative to the rectangle.
+    QImage outside;
+    QPoint outsideAt;
+    CanvasState after;    ///< the canvas settings the drawing leaves behind
+    bool penMoved = false;
+    QPoint penPos;        ///< pen position left behind, relative to the rectangle
+};
+
+/// What the cell renderer keeps between cells so that a repaint mostly
+/// copies pixels: each tile of the current tile set converted to 32-bit
+/// colour once per flip form actually drawn, and each look of the guide
+/// marks and collision shape drawn once. Every pixel is the one the
+/// step-by-step drawing gives. Everything is dropped when the tile set or
+/// its images change, and the whole cache stays below MaxBytes.
+class CellRenderCache {
+public:
+    static constexpr size_t MaxBytes = size_t(64) << 20;
+
+    /// Tile index of set in flip form flips (bit 0 left to right, bit 1 top
+    /// to bottom): the whole image unmirrored, otherwise its first 8 columns
+    /// and 8 rows mirrored. Null when the set has no such tile.
+    const QImage* TileForm(const TileSetRecord& set, int index, int flips);
+    /// The overlay of key, drawn on first use.
+    const CellOverlay& Overlay(const OverlayKey& key);
+    /// A work image of width x height 32-bit pixels.
+    QImage& Scratch(int width, int height);
+
+    /// Bytes held by converted tiles and overlays.
+    size_t Bytes() const { return formBytes_ + overlayBytes_; }
+    void Clear();
+
+private:
+    void UseSet(const TileSetRecord& set);
+    void Reserve(size_t bytes);
+
+    const TileSetRecord* set_ = nullptr;
+    uint64_t generation_ = 0;
+    int count_ = 0;
+    QList<QRgb> colors_;
+    std::vector<QImage> forms_;
+    std::unordered_map<OverlayKey, CellOverlay, OverlayKeyHash> overlays_;
+    QImage scratch_;
+    size_t formBytes_ = 0;
+    size_t overlayBytes_ = 0;
+};
+
+/// The guide marks of a cell of size cellSize into d (step 4 of the renderer).
+void DrawGuideMarks(Canvas& canvas, const Rect& d, int cellSize);
+/// The collision shape of code into d shrunk 2/2/3/3, in a white pen.
+void DrawCollisionOverlay(Canvas& canvas, const Rect& d, CollisionCode code);
+/// The selection marquee: inverting stripes rising to the right.
+void DrawMarquee(Canvas& canvas, const Rect& d, int cellSize);

@@ -1,0 +1,171 @@
+#include "app/CellRenderer.h"
+#include "app/KaroForm.h"
+#include "model/Map.h"
+#include "model/Tile.h"
+#include "platform/Bitmap.h"
+#include "platform/DrawGrid.h"
+#include "support/Records.h"
+
+#include <QAction>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr int MapSide = 64;
+
+// The main window with a 64 x 64 map of distinct 8 x 8 tiles, a third of
+// them flipped, most with a collision shape, shown with the guide and the
+// collision overlay on and the numbered border.
+struct PaintScene {
+    std::unique_ptr<TKaroForm> form = std::make_unique<TKaroForm>();
+
+    PaintScene()
+    {
+        std::mt19937 random(11);
+        TestTileSet spec;
+        spec.palette = TestPalette();
+        spec.across = MapSide;
+        spec.down = MapSide;
+        for (int t = 0; t < MapSide * MapSide; ++t) {
+            std::vector<uint8_t> tile(64);
+            for (uint8_t& p : tile)
+                p = uint8_t(random());
+            spec.tiles.push_back(tile);
+        }
+        AddTestTileSet(*form, spec);
+        const uint8_t shapes[] = {0x05, 0x0A, 0x0F, 0x06, 0x09, 0x15, 0x1A, 0x0D};
+        std::vector<MapCell> cells;
+        for (int i = 0; i < MapSide * MapSide; ++i) {
+            MapCell cell{i, uint32_t(i % 3 == 0 ? (i / 3) % 3 + 1 : 0)};
+            if (i % 5 != 4)
+                cell.SetCollisionCode(CollisionCode(shapes[i % 8]));
+            cells.push_back(cell);
+        }
+        AddTestMap(*form, MapSide, MapSide, cells);
+        form->MenuViewMapGuide->setChecked(true);
+        form->MenuViewCollision->setChecked(true);
+        form->DrawGrid1->SetSelection({MapSide + 5, MapSide + 5, MapSide + 5, MapSide + 5});
+    }
+
+    void SetZoom(int zoom)
+    {
+        form->Zoom = zoom;
+        form->ApplyZoom();
+        const int side = (MapSide + 1) * 8 * zoom;
+        form->DrawGrid1->viewport()->resize(side, side);
+    }
+
+    QImage Render(const QRect& exposed)
+    {
+        QImage image(form->DrawGrid1->viewport()->size(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        form->DrawGrid1->PaintCells(painter, exposed);
+        return image;
+    }
+};
+
+PaintScene& Scene()
+{
+    static PaintScene scene;
+    return scene;
+}
+
+// The cell drawn without caches: the tile copied out of the image list into
+// a temporary bitmap for every cell, every layer drawn through the canvas.
+void CopyPerCell(TKaroForm& f, int col, int row, const Rect& rect, GridDrawState state)
+{
+    DrawGrid* grid = f.DrawGrid1;
+    Canvas& canvas = grid->GetCanvas();
+    const int i = f.CellIndex(col, row);
+    const Rect d{rect.left, rect.top, rect.left + 8 * f.Zoom, rect.top + 8 * f.Zoom};
+    if (state.fixed) {
+        canvas.SetBrushStyle(BrushStyle::Solid);
+        canvas.SetBrushColor(QColor(0xA0, 0xA0, 0xA0));
+        canvas.FillRect(d);
+        const int label = col == 0 && row == 0 ? -1 : col == 0 ? row : col;
+        const std::string s = std::to_string(label);
+        if (label != -1 && canvas.TextWidth(s) < d.Width() && canvas.TextHeight(s) < d.Height()) {
+            canvas.SetFontColor(Qt::black);
+            canvas.TextOut(d.left + (d.Width() - canvas.TextWidth(s)) / 2,
+                           d.top + (d.Height() - canvas.TextHeight(s)) / 2, s);
+        }
+        return;
+    }
+    const MapCell c = f.Maps->Current->Cells[size_t(i)];
+    Bitmap temporary;
+    if (f.Tiles->Current->Images.GetBitmap(c.TileIndex, temporary)) {
+        const QImage image = temporary.ToImage();
+        if (f.Zoom == 1 && !c.XFlip() && !c.YFlip())
+            canvas.Draw(rect.left, rect.top, image);
+        else if (!c.XFlip() && !c.YFlip())
+            canvas.StretchDraw(d, image);
+        else
+            canvas.CopyRect(d, image, {c.XFlip() ? 8 : 0, c.YFlip() ? 8 : 0, c.XFlip() ? 0 : 8, c.YFlip() ? 0 : 8});
+    }
+    if (state.selected)
+        DrawMarquee(canvas, d, grid->DefaultColWidth());
+    else if (f.MenuViewMapGuide->isChecked())
+        DrawGuideMarks(canvas, d, grid->DefaultColWidth());
+    if (f.MenuViewCollision->isChecked())
+        DrawCollisionOverlay(canvas, d, c.CollisionCode());
+}
+
+void RunPaint(benchmark::State& state, const QRect& exposedAt3)
+{
+    PaintScene& scene = Scene();
+    const int zoom = int(state.range(0));
+    scene.SetZoom(zoom);
+    const QSize size = scene.form->DrawGrid1->viewport()->size();
+    const QRect exposed = exposedAt3.isNull() ? QRect(QPoint(0, 0), size) : exposedAt3;
+    // Touch every page of the target before timing.
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    for (auto _ : state) {
+        scene.form->DrawGrid1->PaintCells(painter, exposed);
+        benchmark::ClobberMemory();
+    }
+    state.counters["cache_MiB"] = double(scene.form->RenderCache->Bytes()) / double(1 << 20);
+}
+
+void BM_PaintMap(benchmark::State& state) { RunPaint(state, {}); }
+
+void BM_PaintMapExposed(benchmark::State& state) { RunPaint(state, QRect(400, 300, 800, 600)); }
+
+void BM_PaintMapCopyPerCell(benchmark::State& state)
+{
+    PaintScene& scene = Scene();
+    scene.SetZoom(int(state.range(0)));
+    DrawGrid* grid = scene.form->DrawGrid1;
+    const QRect all(QPoint(0, 0), grid->viewport()->size());
+    CanvasState{}.ApplyTo(grid->GetCanvas());
+    const QImage cached = scene.Render(all);
+
+    const auto keep = grid->OnDrawCell;
+    grid->OnDrawCell = [&](int c, int r, const Rect& rect, GridDrawState s) { CopyPerCell(*scene.form, c, r, rect, s); };
+    const auto opaque = grid->CellOpaque;
+    grid->CellOpaque = nullptr;
+    CanvasState{}.ApplyTo(grid->GetCanvas());
+    if (scene.Render(all) != cached)
+        state.SkipWithError("the cached drawing differs from the plain one");
+    QImage image(all.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    for (auto _ : state) {
+        grid->PaintCells(painter, all);
+        benchmark::ClobberMemory();
+    }
+    grid->OnDrawCell = keep;
+    grid->CellOpaque = opaque;
+}
+
+} // namespace
+
+BENCHMARK(BM_PaintMap)->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintMapCopyPerCell)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintMapExposed)->Arg(3)->Unit(benchmark::kMillisecond);

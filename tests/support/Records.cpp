@@ -1,0 +1,110 @@
+#include "support/Records.h"
+
+#include "app/KaroForm.h"
+#include "platform/Controls.h"
+#include "platform/DrawGrid.h"
+#include "platform/PageControl.h"
+
+#include <QAction>
+#include <QPainter>
+#include <string>
+
+namespace {
+
+template <typename Record>
+void Append(std::unique_ptr<Record>& first, std::unique_ptr<Record> record)
+{
+    std::unique_ptr<Record>* link = &first;
+    while (*link)
+        link = &(*link)->Next;
+    *link = std::move(record);
+}
+
+} // namespace
+
+TileSetRecord& AddTestTileSet(TKaroForm& form, const TestTileSet& spec)
+{
+    auto record = std::make_unique<TileSetRecord>();
+    record->TileWidth = spec.tileWidth;
+    record->TileHeight = spec.tileHeight;
+    record->TilesAcross = spec.across;
+    record->TilesDown = spec.down;
+    record->TileCount = int32_t(spec.tiles.size());
+    record->Name = "TileSet" + std::to_string(++form.Tiles->Count);
+    record->Palette = spec.palette;
+    record->Images = ImageList(spec.tileWidth, spec.tileHeight);
+    record->Images.SetPalette(spec.palette);
+    for (const auto& tile : spec.tiles) {
+        std::vector<uint8_t> pixels(size_t(spec.tileWidth) * size_t(spec.tileHeight), 0);
+        std::copy_n(tile.begin(), std::min(tile.size(), pixels.size()), pixels.begin());
+        record->Images.AddPixels(pixels.data());
+    }
+    record->Cells = spec.cells;
+    if (record->Cells.empty())
+        for (int i = 0; i < spec.across * spec.down; ++i)
+            record->Cells.push_back({i, 0});
+    record->Tab = form.PageControlTiles->AddSheet(record->Name);
+    form.PageControlTiles->SetActivePage(record->Tab);
+
+    DrawGrid* strip = form.DrawGrid2;
+    MoveOnto(strip, record->Tab);
+    strip->SetRowCount(spec.down);
+    strip->SetColCount(spec.across);
+    strip->SetDefaultColWidth(3 * spec.tileWidth);
+    strip->SetDefaultRowHeight(3 * spec.tileHeight);
+    SetVisibleFlag(strip, true);
+
+    TileSetRecord& added = *record;
+    Append(form.Tiles->First, std::move(record));
+    form.Tiles->Current = &added;
+    return added;
+}
+
+MapRecord& AddTestMap(TKaroForm& form, int width, int height, std::vector<MapCell> cells)
+{
+    auto record = std::make_unique<MapRecord>();
+    record->Name = "Map_" + std::to_string(++form.Maps->Count);
+    record->Width = width;
+    record->Height = height;
+    record->Cells = std::move(cells);
+    record->Cells.resize(size_t(width) * size_t(height));
+    record->UndoCells = record->Cells;
+    SetVisibleFlag(form.PageControl, true);
+    record->Tab = form.PageControl->AddSheet(record->Name);
+    form.PageControl->SetActivePage(record->Tab);
+
+    DrawGrid* grid = form.DrawGrid1;
+    MoveOnto(grid, record->Tab);
+    const int border = form.MenuViewMapBorder->isChecked() ? 1 : 0;
+    grid->SetColCount(width + border);
+    grid->SetRowCount(height + border);
+    grid->SetFixedCols(border);
+    grid->SetFixedRows(border);
+    SetVisibleFlag(grid, true);
+
+    MapRecord& added = *record;
+    Append(form.Maps->First, std::move(record));
+    form.Maps->Current = &added;
+    return added;
+}
+
+Palette256 TestPalette()
+{
+    Palette256 palette{};
+    for (int i = 0; i < 256; ++i) {
+        // Spread the indices over the colour cube so neighbours differ.
+        const int r = (i * 97) & 0xFF, g = (i * 57 + 40) & 0xFF, b = (i * 23 + 90) & 0xFF;
+        palette[size_t(i)] = {uint8_t(r), uint8_t(g), uint8_t(b), 0};
+    }
+    return palette;
+}
+
+QImage RenderGrid(DrawGrid& grid, int width, int height, QRgb fill)
+{
+    grid.viewport()->resize(width, height);
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(fill);
+    QPainter painter(&image);
+    grid.PaintCells(painter, image.rect());
+    return image;
+}
