@@ -226,6 +226,9 @@ TEST(TileDedup, AgreesWithPairwiseScanOnRandomTileSets)
                 if (kind == 2) // symmetric top to bottom
                     for (int y = 0; y < s.h / 2; ++y)
                         std::copy_n(&t[size_t(y * s.w)], s.w, &t[size_t((s.h - 1 - y) * s.w)]);
+                if (kind == 3) // equal to its half-turn: both mirrors are one tile
+                    for (size_t i = 0; i < t.size() / 2; ++i)
+                        t[t.size() - 1 - i] = t[i];
             } else {
                 const Tile& earlier = made[rng() % made.size()];
                 t = kind == 4 ? earlier
