@@ -24,6 +24,8 @@
 
 namespace {
 
+constexpr qint64 MaxBmpFileBytes = 2 * qint64(MaxBmpSide) * (MaxBmpSide + 1) + 65536;
+
 struct Gap {
     int row; ///< image row, top row 0
     int x0;
@@ -131,7 +133,17 @@ BmpReadResult ReadBmp(const std::string& path, Bitmap& out)
         QFile file(QString::fromStdString(path));
         if (!file.open(QIODevice::ReadOnly))
             return {false, "The bitmap " + path + " cannot be opened: " + file.errorString().toStdString() + "."};
-        bytes = file.readAll();
+        // Read in one piece of the file's own length: readAll would grow its
+        // buffer to twice that. The cap is what the largest bitmap accepted
+        // can take, run-length encoded one pixel per run.
+        const qint64 length = file.size();
+        if (length > MaxBmpFileBytes)
+            return {false, "The bitmap " + path + " is " + std::to_string(length) +
+                               " bytes long, more than any bitmap of at most " + std::to_string(MaxBmpSide) + " x " +
+                               std::to_string(MaxBmpSide) + " pixels needs."};
+        bytes = QByteArray(length, Qt::Uninitialized); // resize() would round the block up to a power of two
+        if (file.read(bytes.data(), length) != length)
+            return {false, "The bitmap " + path + " cannot be read: " + file.errorString().toStdString() + "."};
     }
     const Reader r(path, bytes);
     const size_t size = r.size_;

@@ -27,15 +27,20 @@ namespace {
 
 enum Form : uint32_t { Same = 0, MirrorLeftRight = 1, MirrorTopBottom = 2 };
 
+// Each 8-byte word is mixed on its own, so the multiplications of a tile
+// run side by side instead of one after another; matches are confirmed byte
+// for byte, so the hash need only spread tiles well.
 uint64_t HashBytes(const uint8_t* p, size_t n)
 {
     constexpr uint64_t K = 0x9E3779B97F4A7C15ull;
     uint64_t h = 0x243F6A8885A308D3ull ^ n;
+    uint64_t salt = K;
     size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
+    for (; i + 8 <= n; i += 8, salt += K) {
         uint64_t w;
         std::memcpy(&w, p + i, 8);
-        h = std::rotl((h ^ w) * K, 31);
+        const unsigned __int128 m = (unsigned __int128)(w ^ salt) * (salt | 1);
+        h += uint64_t(m) ^ uint64_t(m >> 64);
     }
     for (; i < n; ++i)
         h = std::rotl((h ^ p[i]) * K, 31);
@@ -61,7 +66,7 @@ public:
         if (form == MirrorLeftRight) {
             if (!haveLr_) {
                 for (size_t y = 0; y < h_; ++y)
-                    std::reverse_copy(pixels_ + y * w_, pixels_ + (y + 1) * w_, &lr_[y * w_]);
+                    ReverseRow(pixels_ + y * w_, &lr_[y * w_]);
                 haveLr_ = true;
             }
             return lr_.data();
@@ -69,7 +74,7 @@ public:
         if (form == MirrorTopBottom) {
             if (!haveTb_) {
                 for (size_t y = 0; y < h_; ++y)
-                    std::memcpy(&tb_[(h_ - 1 - y) * w_], pixels_ + y * w_, w_);
+                    CopyRow(pixels_ + y * w_, &tb_[(h_ - 1 - y) * w_]);
                 haveTb_ = true;
             }
             return tb_.data();
@@ -78,6 +83,30 @@ public:
     }
 
 private:
+    /// Row in reverse order; tile rows are whole 8-byte words, reversed a
+    /// word at a time.
+    void ReverseRow(const uint8_t* row, uint8_t* out) const
+    {
+        if (w_ % 8 != 0) {
+            std::reverse_copy(row, row + w_, out);
+            return;
+        }
+        for (size_t x = 0; x < w_; x += 8) {
+            uint64_t word;
+            std::memcpy(&word, row + x, 8);
+            word = __builtin_bswap64(word);
+            std::memcpy(out + w_ - 8 - x, &word, 8);
+        }
+    }
+
+    void CopyRow(const uint8_t* row, uint8_t* out) const
+    {
+        if (w_ == 8)
+            std::memcpy(out, row, 8); // a fixed size the compiler turns into one move
+        else
+            std::memcpy(out, row, w_);
+    }
+
     size_t w_;
     size_t h_;
     const uint8_t* pixels_ = nullptr;
@@ -87,13 +116,11 @@ private:
     bool haveTb_ = false;
 };
 
-/// Open-addressing table from the hash of a pixel block to (kept image,
-/// form). Entries with equal hashes lie along the probe sequence in the order
-/// they were added, so the first one that really matches is the earliest
-/// image, and of its forms the first in test order.
-class FormTable {
+/// Open-addressing table from the hash of a kept image's pixels to the
+/// image. Kept images are all different, so a block matches at most one.
+class KeptTable {
 public:
-    explicit FormTable(size_t entries)
+    explicit KeptTable(size_t entries)
     {
         size_t capacity = 16;
         while (capacity < entries * 2)
@@ -102,39 +129,34 @@ public:
         mask_ = capacity - 1;
     }
 
-    void Add(uint64_t hash, uint32_t image, Form form)
+    void Add(uint64_t hash, uint32_t image)
     {
         size_t i = size_t(hash) & mask_;
-        while (slots_[i].value != Empty)
+        while (slots_[i].image != Empty)
             i = (i + 1) & mask_;
-        slots_[i] = {uint32_t(hash >> 32), image << 2 | form};
+        slots_[i] = {uint32_t(hash >> 32), image};
     }
 
-    /// The earliest (image, form) whose form of the image is the block
-    /// tile holds: matches(image, form) confirms a candidate byte for byte.
-    template <typename Matches>
-    bool Find(uint64_t hash, Matches matches, uint32_t& image, Form& form) const
+    void Prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[size_t(hash) & mask_]); }
+
+    /// The kept image whose pixels hash to hash and are block, or Empty.
+    uint32_t Find(uint64_t hash, const uint8_t* block, const ImageList& images) const
     {
         const uint32_t tag = uint32_t(hash >> 32);
-        for (size_t i = size_t(hash) & mask_; slots_[i].value != Empty; i = (i + 1) & mask_) {
-            if (slots_[i].tag != tag)
-                continue;
-            const uint32_t m = slots_[i].value >> 2;
-            const Form f = Form(slots_[i].value & 3);
-            if (matches(m, f)) {
-                image = m;
-                form = f;
-                return true;
-            }
+        for (size_t i = size_t(hash) & mask_; slots_[i].image != Empty; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (s.tag == tag && std::memcmp(block, images.Pixels(int(s.image)), images.ImageBytes()) == 0)
+                return s.image;
         }
-        return false;
+        return Empty;
     }
 
-private:
     static constexpr uint32_t Empty = 0xFFFFFFFFu;
+
+private:
     struct Slot {
         uint32_t tag = 0;
-        uint32_t value = Empty;
+        uint32_t image = Empty;
     };
     std::vector<Slot> slots_;
     size_t mask_ = 0;
@@ -155,7 +177,12 @@ int RemoveDuplicateTiles(std::vector<MapCell>& cells, ImageList& images)
     // order, so comparing positions in order is comparing images in order:
     // image k repeats the earliest kept image m < k that matches it by any
     // of the three tests, the first test that holds giving the flip.
-    FormTable table(size_t(count) * 3);
+    //
+    // Image k is mirror f of image m exactly when image m is mirror f of
+    // image k, as each mirror undoes itself; so k's three forms are looked
+    // up among the kept images, and the earliest image found wins, the
+    // forms being tried in test order for a tie.
+    KeptTable table{size_t(count)};
     TileForms tile(images.Width(), images.Height());
     std::vector<int32_t> target(size_t(count), 0);
     std::vector<uint8_t> flip(size_t(count), 0);
@@ -164,26 +191,32 @@ int RemoveDuplicateTiles(std::vector<MapCell>& cells, ImageList& images)
     for (int k = 0; k < count; ++k) {
         const uint8_t* pixels = images.Pixels(k);
         tile.Reset(pixels);
-        const uint64_t hash = HashBytes(pixels, bytes);
-        uint32_t m = 0;
-        Form form = Same;
-        // Image k is form f of image m when image m is form f of image k:
-        // each mirror undoes itself.
-        const auto matches = [&](uint32_t image, Form f) {
-            return std::memcmp(tile.Get(f), images.Pixels(int(image)), bytes) == 0;
-        };
-        if (table.Find(hash, matches, m, form)) {
-            target[size_t(k)] = target[m];
-            flip[size_t(k)] = form == MirrorLeftRight ? MapCell::XFlipBit
-                              : form == MirrorTopBottom ? MapCell::YFlipBit
-                                                        : 0;
+        // All three hashes first, each slot fetched while the next is made:
+        // the table outgrows the cache on large tile sets.
+        const uint8_t* forms[3] = {pixels, tile.Get(MirrorLeftRight), tile.Get(MirrorTopBottom)};
+        uint64_t hashes[3];
+        for (int f = 0; f < 3; ++f) {
+            hashes[f] = HashBytes(forms[f], bytes);
+            table.Prefetch(hashes[f]);
+        }
+        uint32_t best = KeptTable::Empty;
+        uint8_t bestFlip = 0;
+        for (int f = 0; f < 3; ++f) {
+            const uint32_t m = table.Find(hashes[f], forms[f], images);
+            if (m < best) {
+                best = m;
+                bestFlip = f == MirrorLeftRight ? MapCell::XFlipBit : f == MirrorTopBottom ? MapCell::YFlipBit : 0;
+            }
+        }
+        const uint64_t hash = hashes[Same];
+        if (best != KeptTable::Empty) {
+            target[size_t(k)] = target[best];
+            flip[size_t(k)] = bestFlip;
             continue;
         }
         keep[size_t(k)] = true;
         target[size_t(k)] = kept++;
-        table.Add(hash, uint32_t(k), Same);
-        table.Add(HashBytes(tile.Get(MirrorLeftRight), bytes), uint32_t(k), MirrorLeftRight);
-        table.Add(HashBytes(tile.Get(MirrorTopBottom), bytes), uint32_t(k), MirrorTopBottom);
+        table.Add(hash, uint32_t(k));
     }
     const int removed = count - kept;
     if (removed == 0)
