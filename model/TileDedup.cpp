@@ -208,7 +208,6 @@ int RemoveDuplicateTiles(std::vector<MapCell>& cells, ImageList& images)
                 bestFlip = f == MirrorLeftRight ? MapCell::XFlipBit : f == MirrorTopBottom ? MapCell::YFlipBit : 0;
             }
         }
-        const uint64_t hash = hashes[Same];
         if (best != KeptTable::Empty) {
             target[size_t(k)] = target[best];
             flip[size_t(k)] = bestFlip;
@@ -216,7 +215,7 @@ int RemoveDuplicateTiles(std::vector<MapCell>& cells, ImageList& images)
         }
         keep[size_t(k)] = true;
         target[size_t(k)] = kept++;
-        table.Add(hash, uint32_t(k));
+        table.Add(hashes[Same], uint32_t(k));
     }
     const int removed = count - kept;
     if (removed == 0)
