@@ -1,10 +1,17 @@
 #include "app/KaroForm.h"
 
-void TKaroForm::MenuFileNewTileSetClick() {}
+#include "model/Tile.h"
 
-void TKaroForm::MenuTilesDeleteSetClick() {}
+#include <QAction>
 
-void TKaroForm::RemoveDuplicateTiles1Click() {}
+void TKaroForm::MenuFileNewTileSetClick() { Tiles->NewTileSet(); }
 
-void TKaroForm::MenuViewShowDupsClick() {}
+void TKaroForm::MenuTilesDeleteSetClick() { Tiles->DeleteTileSet(true); }
 
+void TKaroForm::RemoveDuplicateTiles1Click() { Tiles->RemoveDuplicates(true); }
+
+void TKaroForm::MenuViewShowDupsClick()
+{
+    MenuViewShowDups->setChecked(!MenuViewShowDups->isChecked());
+    DrawGrid2->Invalidate();
+}

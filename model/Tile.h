@@ -4,12 +4,14 @@
 #include "platform/ImageList.h"
 #include "platform/PaletteEntry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 class QWidget;
+struct TileSetChunkView;
 
 /// One tile set cut from a bitmap: its distinct tile images, and for every
 /// tile position of the source which image stands there and how mirrored.
@@ -42,6 +44,13 @@ public:
     /// Makes the tile set of tab (or record) current and moves the tile
     /// strip onto its tab.
     void ShowTileSet(QWidget* tab, TileSetRecord* record);
+    /// Rebuilds one tile set from a tile-set chunk of size bytes of the
+    /// project file, makes it current and shows it. A damaged chunk adds
+    /// nothing: false, with the reason in error when given.
+    bool AddTileSetFromChunk(const uint8_t* chunk, size_t size, std::string* error = nullptr);
+    /// Fills Palette, Cells, Images and TileCount of record from a decoded
+    /// chunk: each position without the duplicate mark takes the next block.
+    void BuildTileImages(TileSetRecord& record, const TileSetChunkView& chunk);
     /// Deletes the current tile set, asking first when confirm is set.
     bool DeleteTileSet(bool confirm);
     void DeleteAllTileSets();
@@ -51,6 +60,10 @@ public:
     int32_t Count = 0;
     std::unique_ptr<TileSetRecord> First;
     TileSetRecord* Current = nullptr;
+
+private:
+    /// Links record at the end of the list and makes it current; counts it.
+    TileSetRecord* Append(std::unique_ptr<TileSetRecord> record);
 };
 
 extern KRTile* gTile;

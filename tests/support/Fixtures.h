@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/KaroForm.h"
+#include "support/BmpFixture.h"
 #include "support/ScriptedUi.h"
 
 #include <QTemporaryDir>
@@ -37,17 +38,3 @@ protected:
     ScriptedUi ui;
     std::unique_ptr<TKaroForm> form;
 };
-
-/// A palettised BMP in memory, for fixtures made in the test.
-struct BmpSpec {
-    int width = 8;
-    int height = 8;
-    int bitsPerPixel = 8;  ///< 1, 4 or 8
-    int paletteSize = 256; ///< colour table entries written
-    bool topDown = false;
-    std::vector<uint32_t> palette;  ///< 0xRRGGBB per entry; missing ones are grey ramps
-    std::vector<uint8_t> pixels;    ///< width x height indices, top row first; missing ones are 0
-};
-std::vector<uint8_t> MakeBmp(const BmpSpec& spec);
-/// Writes bytes to path.
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);

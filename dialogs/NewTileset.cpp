@@ -1,0 +1,80 @@
+#include "dialogs/NewTileset.h"
+
+#include "app/Glyphs.h"
+#include "model/Tile.h"
+#include "platform/Handler.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+template <typename T>
+T* Place(T* control, const char* name, int left, int top, int width, int height)
+{
+    control->setObjectName(name);
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+} // namespace
+
+TDialogNewTileset::TDialogNewTileset(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("DialogNewTileset");
+    setWindowTitle("Create New Tileset");
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(305, 170);
+
+    Bevel1 = Place(new QFrame(this), "Bevel1", 8, 8, 289, 121);
+    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Label1 = Place(new QLabel("Tile Set Name :", this), "Label1", 32, 28, 73, 13);
+    Edit0 = Place(new QLineEdit(this), "Edit0", 112, 24, 169, 21);
+    Edit0->setMaxLength(20);
+    Label2 = Place(new QLabel("Tiles Width :", this), "Label2", 32, 60, 59, 13);
+    Edit1 = Place(new QLineEdit("8", this), "Edit1", 112, 56, 25, 21);
+    Edit1->setMaxLength(2);
+    Edit1->setAttribute(Qt::WA_InputMethodEnabled, false);
+    Label3 = Place(new QLabel("Tiles Height", this), "Label3", 160, 60, 56, 13);
+    Edit2 = Place(new QLineEdit("8", this), "Edit2", 240, 56, 25, 21);
+    Edit2->setMaxLength(2);
+    Edit2->setAttribute(Qt::WA_InputMethodEnabled, false);
+    Label4 = Place(new QLabel("Tile Bitmap", this), "Label4", 32, 92, 52, 13);
+    Edit3 = Place(new QLineEdit(this), "Edit3", 112, 88, 129, 21);
+    ButtonBrowse = Place(new QPushButton(this), "ButtonBrowse", 248, 88, 33, 21);
+    ButtonBrowse->setIcon(Glyph("ButtonOpenProject"));
+    OKBtn = Place(new QPushButton("OK", this), "OKBtn", 132, 136, 75, 25);
+    OKBtn->setDefault(true);
+    CancelBtn = Place(new QPushButton("Cancel", this), "CancelBtn", 212, 134, 75, 25);
+
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ButtonBrowse, &QPushButton::clicked, this, [this] { RunHandler([this] { ButtonBrowseClick(); }); });
+
+    setTabOrder(OKBtn, CancelBtn);
+    setTabOrder(CancelBtn, Edit0);
+    setTabOrder(Edit0, Edit1);
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, Edit3);
+    setTabOrder(Edit3, ButtonBrowse);
+    OKBtn->setFocus();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    FormCreate();
+}
+
+void TDialogNewTileset::FormCreate() { Edit0->setText(QString("TileSet%1").arg(gTile->Count + 1)); }
+
+void TDialogNewTileset::ButtonBrowseClick()
+{
+    if (CurrentUi().OpenPicture(TileBitmapBrowseDlg))
+        Edit3->setText(QString::fromStdString(TileBitmapBrowseDlg.fileName));
+    else
+        Edit3->clear();
+}

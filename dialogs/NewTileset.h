@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/Ui.h"
+
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+/// The New Tileset dialog: a name, the tile width and height and the bitmap
+/// to cut. It checks nothing; NewTileSet reads the four texts after OK.
+class TDialogNewTileset : public QDialog {
+public:
+    explicit TDialogNewTileset(QWidget* parent = nullptr);
+
+    QFrame* Bevel1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* Edit0 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QPushButton* ButtonBrowse = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    FileDialogSpec TileBitmapBrowseDlg{"", "Bitmaps (*.bmp)|*.bmp", "", 0, ""};
+
+    /// Proposes the name "TileSet%d", numbered after every tile set made so far.
+    void FormCreate();
+    /// Picks the bitmap; cancelling clears the path.
+    void ButtonBrowseClick();
+};

@@ -1,0 +1,96 @@
+#include "files/TileSetChunk.h"
+
+// Tile-set chunk, little-endian, offsets from the chunk's first byte:
+//    0   4  next chunk's file offset (the reader's business)
+//    4   1  type, 4
+//    5   7  unused
+//   12   4  tile width tw, int32
+//   16   4  tile height th, int32
+//   20   4  across, int32: tiles per row of the source bitmap
+//   24   4  down, int32: rows of tiles
+//   28   4  count, int32: across x down (not relied on)
+//   32  64  name, NUL-terminated
+//   96 1024 palette: 256 entries of red, green, blue, flags
+// 1120 8 x count  cells: tile index int32, attributes uint32, position order
+//  ...          pixel blocks of tw x th bytes, top row first; the k-th
+//               position without the duplicate mark (bit 7) takes block k.
+// The writer stores count blocks, of which only the first (count minus the
+// marked positions) have meaning; only those are read.
+
+namespace {
+
+constexpr size_t NameOffset = 32;
+constexpr size_t NameField = 64;
+constexpr size_t PaletteOffset = 96;
+constexpr size_t CellsOffset = 1120;
+
+uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+int32_t I32(const uint8_t* p) { return int32_t(U32(p)); }
+
+bool Refuse(std::string& error, const std::string& why)
+{
+    error = "Tile set chunk refused: " + why;
+    return false;
+}
+
+} // namespace
+
+bool DecodeTileSetChunk(const uint8_t* chunk, size_t size, TileSetChunkView& out, std::string& error)
+{
+    if (size < CellsOffset)
+        return Refuse(error, "its fixed part needs " + std::to_string(CellsOffset) + " bytes, only " +
+                                 std::to_string(size) + " are left.");
+    if (chunk[4] != TileSetChunkType)
+        return Refuse(error, "it is of type " + std::to_string(chunk[4]) + ".");
+    TileSetChunkView v;
+    v.TileWidth = I32(chunk + 12);
+    v.TileHeight = I32(chunk + 16);
+    v.TilesAcross = I32(chunk + 20);
+    v.TilesDown = I32(chunk + 24);
+    for (int32_t side : {v.TileWidth, v.TileHeight}) {
+        if (side <= 0 || side % 8 != 0 || side > MaxChunkTileSide)
+            return Refuse(error, "a tile side of " + std::to_string(side) + " pixels is not a multiple of 8 from 8 to " +
+                                     std::to_string(MaxChunkTileSide) + ".");
+    }
+    if (v.TilesAcross < 0 || v.TilesDown < 0)
+        return Refuse(error, "its layout of " + std::to_string(v.TilesAcross) + " x " + std::to_string(v.TilesDown) +
+                                 " tiles is negative.");
+
+    const uint64_t count = uint64_t(v.TilesAcross) * uint64_t(v.TilesDown);
+    if (count > (size - CellsOffset) / 8)
+        return Refuse(error, "its " + std::to_string(count) + " cells run past its end.");
+
+    const uint8_t* name = chunk + NameOffset;
+    size_t length = 0;
+    while (length < NameField - 1 && name[length] != 0)
+        ++length;
+    v.Name.assign(reinterpret_cast<const char*>(name), length);
+    for (size_t i = 0; i < 256; ++i) {
+        const uint8_t* e = chunk + PaletteOffset + 4 * i;
+        v.Palette[i] = {e[0], e[1], e[2], e[3]};
+    }
+
+    const size_t cellsEnd = CellsOffset + 8 * size_t(count);
+    v.Cells.resize(size_t(count));
+    int32_t blocks = 0;
+    for (size_t p = 0; p < count; ++p) {
+        const uint8_t* c = chunk + CellsOffset + 8 * p;
+        MapCell& cell = v.Cells[p];
+        cell.TileIndex = I32(c);
+        cell.Attributes = U32(c + 4);
+        if (cell.Duplicate())
+            continue;
+        // The file gives position p the next block, so it must name that image.
+        if (cell.TileIndex != blocks)
+            return Refuse(error, "position " + std::to_string(p) + " names image " + std::to_string(cell.TileIndex) +
+                                     " where its pixel block is image " + std::to_string(blocks) + ".");
+        ++blocks;
+    }
+    const size_t blockBytes = size_t(v.TileWidth) * size_t(v.TileHeight);
+    if (blocks > 0 && blockBytes > (size - cellsEnd) / size_t(blocks))
+        return Refuse(error, "its " + std::to_string(blocks) + " pixel blocks run past its end.");
+    v.Pixels = chunk + cellsEnd;
+    v.BlockCount = blocks;
+    out = std::move(v);
+    return true;
+}

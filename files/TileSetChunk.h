@@ -1,0 +1,36 @@
+#pragma once
+
+#include "model/MapCell.h"
+#include "platform/PaletteEntry.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// The fields of a tile-set chunk of the project file, decoded and checked.
+/// Pixels points into the chunk: one block of TileWidth x TileHeight bytes
+/// per position without the duplicate mark, BlockCount of them.
+struct TileSetChunkView {
+    int32_t TileWidth = 0;
+    int32_t TileHeight = 0;
+    int32_t TilesAcross = 0;
+    int32_t TilesDown = 0;
+    std::string Name;
+    Palette256 Palette{};
+    std::vector<MapCell> Cells;
+    const uint8_t* Pixels = nullptr;
+    int32_t BlockCount = 0;
+};
+
+/// The chunk type byte of a tile set.
+constexpr uint8_t TileSetChunkType = 4;
+/// The largest tile side a chunk may give: that of the largest bitmap.
+constexpr int32_t MaxChunkTileSide = 16384;
+
+/// Decodes the tile-set chunk of size bytes at chunk. Refuses (false, with
+/// error saying why) a chunk of another type, a tile size that is not a
+/// positive multiple of 8, a negative layout size, a position without the
+/// duplicate mark that does not name the next image, and any chunk whose
+/// cells or pixel blocks would run past its end; nothing past size is read.
+bool DecodeTileSetChunk(const uint8_t* chunk, size_t size, TileSetChunkView& out, std::string& error);

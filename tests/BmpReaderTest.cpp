@@ -1,0 +1,146 @@
+#include "files/BmpReader.h"
+
+#include "support/BmpFixture.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class BmpReaderTest : public ::testing::Test {
+protected:
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        WriteFile(path, bytes);
+        return path;
+    }
+
+    /// The pixels of bitmap, top row first.
+    static std::vector<uint8_t> Pixels(const Bitmap& bitmap)
+    {
+        std::vector<uint8_t> out;
+        for (int y = 0; y < bitmap.Height(); ++y)
+            out.insert(out.end(), bitmap.ScanLine(y), bitmap.ScanLine(y) + bitmap.Width());
+        return out;
+    }
+
+    QTemporaryDir dir;
+};
+
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.at(at + size_t(i)) = uint8_t(v >> (8 * i));
+}
+
+} // namespace
+
+// Each row: a bitmap that must be read, and the indices it must give.
+TEST_F(BmpReaderTest, ReadsPalettisedBitmapsAsTheirIndices)
+{
+    struct Case {
+        const char* name;
+        BmpSpec spec;
+        std::vector<uint8_t> expected;
+    };
+    const std::vector<uint8_t> ramp = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    std::vector<Case> cases = {
+        {"8-bit bottom-up", {.width = 4, .height = 3, .pixels = ramp}, ramp},
+        {"8-bit top-down", {.width = 4, .height = 3, .topDown = true, .pixels = ramp}, ramp},
+        {"4-bit, odd width", {.width = 3, .height = 2, .bitsPerPixel = 4, .paletteSize = 16, .pixels = {15, 0, 7, 8, 1, 14}},
+         {15, 0, 7, 8, 1, 14}},
+        {"1-bit, black then white", {.width = 9, .height = 1, .bitsPerPixel = 1, .paletteSize = 2,
+                                     .palette = {0x000000, 0xFFFFFF}, .pixels = {1, 0, 1, 1, 0, 0, 0, 1, 1}},
+         {1, 0, 1, 1, 0, 0, 0, 1, 1}},
+        {"1-bit, white then black", {.width = 4, .height = 1, .bitsPerPixel = 1, .paletteSize = 2,
+                                     .palette = {0xFFFFFF, 0x000000}, .pixels = {1, 0, 0, 1}},
+         {1, 0, 0, 1}},
+        {"8-bit, short palette", {.width = 4, .height = 1, .paletteSize = 5, .pixels = {4, 3, 0, 1}}, {4, 3, 0, 1}},
+        // Bottom row: a run of four 1s; top row: four absolute pixels; end.
+        {"RLE8", {.width = 4, .height = 2, .compression = 1, .pixelData = {4, 1, 0, 0, 0, 4, 5, 6, 7, 8, 0, 1}},
+         {5, 6, 7, 8, 1, 1, 1, 1}},
+        // Bottom row: run of 4 alternating 1, 2; top row: 3 absolute pixels
+        // (padded to a word) then one run pixel.
+        {"RLE4", {.width = 4, .height = 2, .bitsPerPixel = 4, .paletteSize = 16, .compression = 2,
+                  .pixelData = {4, 0x12, 0, 0, 0, 3, 0x34, 0x50, 1, 0x90, 0, 1}},
+         {3, 4, 5, 9, 1, 2, 1, 2}},
+        // Bottom row: 1 pixel, then a delta of (2, 1) and one pixel, then the
+        // end of bitmap: the skipped and unreached pixels become 0.
+        {"RLE8 with a delta and an early end", {.width = 4, .height = 3, .compression = 1,
+                                                .pixelData = {1, 7, 0, 2, 2, 1, 1, 9, 0, 1}},
+         {0, 0, 0, 0, 0, 0, 0, 9, 7, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Bitmap out;
+        const BmpReadResult result = ReadBmp(Write("ok.bmp", MakeBmp(c.spec)), out);
+        ASSERT_TRUE(result.ok) << c.name << ": " << result.message;
+        EXPECT_EQ(out.Width(), c.spec.width) << c.name;
+        EXPECT_EQ(out.Height(), c.spec.height) << c.name;
+        EXPECT_EQ(Pixels(out), c.expected) << c.name;
+    }
+}
+
+TEST_F(BmpReaderTest, ShortPaletteLeavesTheRestZero)
+{
+    Bitmap out;
+    const BmpSpec spec{.width = 2, .height = 1, .bitsPerPixel = 4, .paletteSize = 3,
+                       .palette = {0x102030, 0x405060, 0x708090}, .pixels = {2, 1}};
+    ASSERT_TRUE(ReadBmp(Write("p.bmp", MakeBmp(spec)), out).ok);
+    EXPECT_EQ(out.Palette()[0], (PaletteEntry{0x10, 0x20, 0x30, 0}));
+    EXPECT_EQ(out.Palette()[2], (PaletteEntry{0x70, 0x80, 0x90, 0}));
+    for (size_t i = 3; i < 256; ++i)
+        EXPECT_EQ(out.Palette()[i], PaletteEntry{}) << i;
+}
+
+// Each row: a damaged or unsupported file and a piece of its own message.
+TEST_F(BmpReaderTest, RefusesDamagedFilesEachWithItsOwnMessage)
+{
+    const std::vector<uint8_t> good = MakeBmp({.width = 4, .height = 4});
+    auto truncated = [](std::vector<uint8_t> b, size_t size) {
+        b.resize(size);
+        return b;
+    };
+    auto patched = [](std::vector<uint8_t> b, size_t at, uint32_t v) {
+        Put32(b, at, v);
+        return b;
+    };
+    auto huge = patched(patched(good, 18, 20000), 22, 20000);
+    std::vector<uint8_t> notBmp = good;
+    notBmp[0] = 'P';
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"truncated header", truncated(good, 30), "is truncated: its header needs 54 bytes, the file holds 30."},
+        {"truncated colour table", truncated(good, 54 + 100), "is truncated: its colour table needs 1078 bytes"},
+        {"truncated rows", truncated(good, good.size() - 6), "is truncated: its pixel data needs 1094 bytes, the file holds 1088."},
+        {"not a bitmap", notBmp, "is not a BMP file."},
+        {"24-bit", MakeBmp({.width = 2, .height = 2, .bitsPerPixel = 24, .paletteSize = 0, .pixelData = std::vector<uint8_t>(16, 1)}),
+         "has 24 bits per pixel; only palettised bitmaps of 1, 4 or 8 bits per pixel can be cut into tiles."},
+        {"0 x 0", MakeBmp({.width = 0, .height = 0}), "has no pixels (0 x 0)."},
+        {"huge", huge, "is 20000 x 20000 pixels; the largest accepted is 16384 x 16384."},
+        {"index past the palette", MakeBmp({.width = 4, .height = 2, .paletteSize = 4, .pixels = {0, 1, 2, 3, 0, 1, 2, 9}}),
+         "has pixel value 9 at (3, 1), beyond its colour table of 4 entries."},
+        {"RLE cut short", MakeBmp({.width = 4, .height = 2, .compression = 1, .pixelData = {4, 1, 0, 0}}),
+         "is truncated: its compressed pixel data ends before the last row."},
+        {"RLE run past the row", MakeBmp({.width = 4, .height = 1, .compression = 1, .pixelData = {5, 1, 0, 1}}),
+         "is damaged: its compressed pixel data runs past the right edge of the image."},
+        {"RLE4 in an 8-bit file", MakeBmp({.width = 4, .height = 1, .compression = 2, .pixelData = {4, 1, 0, 1}}),
+         "uses compression 2 with 8 bits per pixel, which is not supported."},
+        {"pixel offset past the end", patched(good, 10, 5000), "is damaged: its pixel data is said to start at byte 5000"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Write(std::string(c.name) + ".bmp", c.bytes);
+        Bitmap out;
+        const BmpReadResult result = ReadBmp(path, out);
+        EXPECT_FALSE(result.ok) << c.name;
+        EXPECT_NE(result.message.find(path), std::string::npos) << c.name << ": " << result.message;
+        EXPECT_NE(result.message.find(c.message), std::string::npos) << c.name << ": " << result.message;
+        EXPECT_TRUE(out.IsEmpty()) << c.name;
+    }
+    Bitmap out;
+    EXPECT_NE(ReadBmp(dir.filePath("missing.bmp").toStdString(), out).message.find("cannot be opened"), std::string::npos);
+}

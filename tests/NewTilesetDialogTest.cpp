@@ -1,0 +1,109 @@
+#include "dialogs/NewTileset.h"
+
+#include "model/Tile.h"
+#include "support/Fixtures.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using NewTilesetDialog = FormTest;
+
+TEST_F(NewTilesetDialog, ControlsSitWhereTheFormPutsThem)
+{
+    TDialogNewTileset dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Create New Tileset");
+    EXPECT_EQ(dialog.size(), QSize(305, 170));
+    struct Case {
+        QWidget* control;
+        QRect place;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {dialog.Bevel1, {8, 8, 289, 121}, ""},
+        {dialog.Label1, {32, 28, 73, 13}, "Tile Set Name :"},
+        {dialog.Edit0, {112, 24, 169, 21}, "TileSet1"},
+        {dialog.Label2, {32, 60, 59, 13}, "Tiles Width :"},
+        {dialog.Edit1, {112, 56, 25, 21}, "8"},
+        {dialog.Label3, {160, 60, 56, 13}, "Tiles Height"},
+        {dialog.Edit2, {240, 56, 25, 21}, "8"},
+        {dialog.Label4, {32, 92, 52, 13}, "Tile Bitmap"},
+        {dialog.Edit3, {112, 88, 129, 21}, ""},
+        {dialog.ButtonBrowse, {248, 88, 33, 21}, ""},
+        {dialog.OKBtn, {132, 136, 75, 25}, "OK"},
+        {dialog.CancelBtn, {212, 134, 75, 25}, "Cancel"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.control->geometry(), c.place) << c.control->objectName().toStdString();
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(c.control))
+            text = label->text();
+        else if (auto* edit = qobject_cast<QLineEdit*>(c.control))
+            text = edit->text();
+        else if (auto* button = qobject_cast<QPushButton*>(c.control))
+            text = button->text();
+        EXPECT_EQ(text, c.text) << c.control->objectName().toStdString();
+    }
+    EXPECT_EQ(dialog.Edit0->maxLength(), 20);
+    EXPECT_EQ(dialog.Edit1->maxLength(), 2);
+    EXPECT_EQ(dialog.Edit2->maxLength(), 2);
+    EXPECT_FALSE(dialog.Edit1->testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_TRUE(dialog.OKBtn->isDefault());
+    EXPECT_EQ(dialog.TileBitmapBrowseDlg.filter, "Bitmaps (*.bmp)|*.bmp");
+}
+
+TEST_F(NewTilesetDialog, TabsFromOkThroughTheFieldsAndOpensOnOk)
+{
+    TDialogNewTileset dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.focusWidget(), dialog.OKBtn);
+    const std::vector<QWidget*> order = {dialog.OKBtn, dialog.CancelBtn, dialog.Edit0, dialog.Edit1,
+                                         dialog.Edit2, dialog.Edit3, dialog.ButtonBrowse, dialog.OKBtn};
+    for (size_t i = 0; i + 1 < order.size(); ++i) {
+        QWidget* next = order[i]->nextInFocusChain();
+        while (!(next->focusPolicy() & Qt::TabFocus))
+            next = next->nextInFocusChain();
+        EXPECT_EQ(next, order[i + 1]) << order[i]->objectName().toStdString();
+    }
+
+    // Enter in a field closes the dialog with OK.
+    dialog.Edit2->setFocus();
+    QTest::keyClick(dialog.Edit2, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(NewTilesetDialog, SizeFieldsTakeAnyTwoCharacters)
+{
+    TDialogNewTileset dialog;
+    dialog.Edit1->clear();
+    QTest::keyClicks(dialog.Edit1, "-8x");
+    EXPECT_EQ(dialog.Edit1->text(), "-8");
+    dialog.Edit2->clear();
+    QTest::keyClicks(dialog.Edit2, "ab");
+    EXPECT_EQ(dialog.Edit2->text(), "ab");
+}
+
+TEST_F(NewTilesetDialog, ProposesTheNextNumberOfEveryTileSetMadeOrLoaded)
+{
+    form->Tiles->Count = 3;
+    TDialogNewTileset dialog;
+    EXPECT_EQ(dialog.Edit0->text(), "TileSet4");
+}
+
+TEST_F(NewTilesetDialog, BrowseFillsThePathAndCancelClearsIt)
+{
+    TDialogNewTileset dialog;
+    ui.AnswerFile("/pictures/forest.bmp");
+    QTest::mouseClick(dialog.ButtonBrowse, Qt::LeftButton);
+    EXPECT_EQ(dialog.Edit3->text(), "/pictures/forest.bmp");
+    ASSERT_EQ(ui.fileDialogs.size(), 1u);
+    EXPECT_EQ(ui.fileDialogs[0].filter, "Bitmaps (*.bmp)|*.bmp");
+
+    dialog.Edit3->setText("typed.bmp");
+    ui.AnswerFile(std::nullopt);
+    QTest::mouseClick(dialog.ButtonBrowse, Qt::LeftButton);
+    EXPECT_EQ(dialog.Edit3->text(), "");
+}

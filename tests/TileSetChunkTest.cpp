@@ -1,0 +1,116 @@
+#include "files/TileSetChunk.h"
+
+#include "support/TileChunkFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<uint8_t> Block(uint8_t value) { return std::vector<uint8_t>(64, value); }
+
+/// 5 x 4 positions, 8 x 8 tiles, positions 3, 9 and 19 marked: 17 images.
+ChunkSpec TwentyWithThreeMarked()
+{
+    ChunkSpec spec;
+    spec.across = 5;
+    spec.down = 4;
+    spec.name = "Forest";
+    spec.palette[1] = {10, 20, 30, 40};
+    int32_t next = 0;
+    for (int p = 0; p < 20; ++p) {
+        if (p == 3 || p == 9 || p == 19)
+            spec.cells.push_back({0, MapCell::DuplicateBit | MapCell::YFlipBit});
+        else
+            spec.cells.push_back({next++, uint32_t(p) << 2 & MapCell::CodeMask});
+    }
+    for (int k = 0; k < 20; ++k)
+        spec.blocks.push_back(Block(uint8_t(k)));
+    return spec;
+}
+
+} // namespace
+
+TEST(TileSetChunk, MarkedPositionsTakeNoBlock)
+{
+    const ChunkSpec spec = TwentyWithThreeMarked();
+    const std::vector<uint8_t> bytes = MakeTileSetChunk(spec);
+    ASSERT_EQ(bytes.size(), 1120u + 20 * (8 + 64));
+    TileSetChunkView view;
+    std::string error;
+    ASSERT_TRUE(DecodeTileSetChunk(bytes.data(), bytes.size(), view, error)) << error;
+    EXPECT_EQ(view.TileWidth, 8);
+    EXPECT_EQ(view.TilesAcross, 5);
+    EXPECT_EQ(view.TilesDown, 4);
+    EXPECT_EQ(view.Name, "Forest");
+    EXPECT_EQ(view.Palette[1], (PaletteEntry{10, 20, 30, 40}));
+    EXPECT_EQ(view.Cells, spec.cells);
+    EXPECT_EQ(view.BlockCount, 17);
+    EXPECT_EQ(view.Pixels, bytes.data() + 1120 + 160);
+    EXPECT_EQ(view.Pixels[16 * 64], 16); // the 17th block is block 16
+}
+
+TEST(TileSetChunk, OnlyTheBlocksReadMustBePresent)
+{
+    ChunkSpec spec = TwentyWithThreeMarked();
+    spec.blocksWritten = 17;
+    std::vector<uint8_t> bytes = MakeTileSetChunk(spec);
+    TileSetChunkView view;
+    std::string error;
+    EXPECT_TRUE(DecodeTileSetChunk(bytes.data(), bytes.size(), view, error)) << error;
+    EXPECT_FALSE(DecodeTileSetChunk(bytes.data(), bytes.size() - 1, view, error));
+    EXPECT_EQ(error, "Tile set chunk refused: its 17 pixel blocks run past its end.");
+}
+
+TEST(TileSetChunk, NameStopsAtTerminatorOrFieldEnd)
+{
+    ChunkSpec spec;
+    spec.name = std::string(70, 'n');
+    std::vector<uint8_t> bytes = MakeTileSetChunk(spec);
+    std::fill(bytes.begin() + 32, bytes.begin() + 96, uint8_t('n')); // no terminator at all
+    TileSetChunkView view;
+    std::string error;
+    ASSERT_TRUE(DecodeTileSetChunk(bytes.data(), bytes.size(), view, error)) << error;
+    EXPECT_EQ(view.Name, std::string(63, 'n'));
+}
+
+// Each row: a damaged chunk and why it is refused. Each is handed over in a
+// buffer of exactly its size, so that a read past the end meets no slack
+// (and is caught by an address-sanitised build).
+TEST(TileSetChunk, RefusesDamagedChunks)
+{
+    const std::vector<uint8_t> good = MakeTileSetChunk(TwentyWithThreeMarked());
+    auto with = [&](size_t at, uint32_t v) {
+        std::vector<uint8_t> b = good;
+        for (int i = 0; i < 4; ++i)
+            b[at + size_t(i)] = uint8_t(v >> (8 * i));
+        return b;
+    };
+    std::vector<uint8_t> otherType = good;
+    otherType[4] = 1;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        size_t size;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"fixed part cut", good, 1119, "its fixed part needs 1120 bytes, only 1119 are left."},
+        {"cells cut", good, 1120 + 159, "its 20 cells run past its end."},
+        {"blocks cut", good, good.size() - 3 * 64 - 1, "its 17 pixel blocks run past its end."},
+        {"other type", otherType, good.size(), "it is of type 1."},
+        {"tile width 12", with(12, 12), good.size(), "a tile side of 12 pixels is not a multiple of 8"},
+        {"tile height 0", with(16, 0), good.size(), "a tile side of 0 pixels"},
+        {"negative across", with(20, uint32_t(-5)), good.size(), "its layout of -5 x 4 tiles is negative."},
+        {"layout too large for the chunk", with(20, 0x40000000u), good.size(), "cells run past its end."},
+        {"unmarked position naming another image", with(1120 + 8 * 4, 7), good.size(),
+         "position 4 names image 7 where its pixel block is image 3."},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> exact(c.bytes.begin(), c.bytes.begin() + ptrdiff_t(c.size));
+        TileSetChunkView view;
+        std::string error;
+        EXPECT_FALSE(DecodeTileSetChunk(exact.data(), exact.size(), view, error)) << c.name;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+        EXPECT_TRUE(view.Cells.empty()) << c.name;
+    }
+}

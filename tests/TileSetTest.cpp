@@ -1,0 +1,402 @@
+#include "dialogs/NewTileset.h"
+#include "model/Project.h"
+#include "model/Tile.h"
+#include "platform/Controls.h"
+#include "platform/PageControl.h"
+#include "support/Fixtures.h"
+#include "support/TileChunkFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+/// A tile whose every pixel is different from its mirrors.
+std::vector<uint8_t> Ramp(uint8_t base)
+{
+    std::vector<uint8_t> t(64);
+    for (size_t i = 0; i < 64; ++i)
+        t[i] = uint8_t(base + i);
+    return t;
+}
+
+std::vector<uint8_t> MirrorLeftRight(const std::vector<uint8_t>& t)
+{
+    std::vector<uint8_t> m(64);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            m[size_t(y * 8 + 7 - x)] = t[size_t(y * 8 + x)];
+    return m;
+}
+
+/// A BMP whose 8 x 8 tiles, row by row, are tiles.
+BmpSpec StripOf(const std::vector<std::vector<uint8_t>>& tiles, int across)
+{
+    const int down = int(tiles.size()) / across;
+    BmpSpec spec{.width = 8 * across, .height = 8 * down};
+    spec.pixels.resize(size_t(spec.width * spec.height));
+    for (size_t k = 0; k < tiles.size(); ++k)
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                spec.pixels[size_t((int(k) / across * 8 + y) * spec.width + int(k) % across * 8 + x)] =
+                    tiles[k][size_t(y * 8 + x)];
+    return spec;
+}
+
+class TileSetTest : public FormTest {
+protected:
+    void SetUp() override
+    {
+        FormTest::SetUp();
+        form->Project->projectOpen = true;
+        form->EnableProjectCommands();
+    }
+
+    KRTile& Tiles() { return *form->Tiles; }
+
+    std::string Bmp(const std::string& name, const BmpSpec& spec)
+    {
+        const std::string path = cwd.File(name);
+        WriteFile(path, MakeBmp(spec));
+        return path;
+    }
+
+    /// Answers the next New Tileset dialog with these texts and OK.
+    void AnswerDialog(const std::string& name, const std::string& width, const std::string& height,
+                      const std::string& path, std::string* proposed = nullptr)
+    {
+        ui.AnswerModal([=](QDialog& d) {
+            auto& dialog = dynamic_cast<TDialogNewTileset&>(d);
+            if (proposed)
+                *proposed = dialog.Edit0->text().toStdString();
+            dialog.Edit0->setText(QString::fromStdString(name));
+            dialog.Edit1->setText(QString::fromStdString(width));
+            dialog.Edit2->setText(QString::fromStdString(height));
+            dialog.Edit3->setText(QString::fromStdString(path));
+            return ModalResult::Ok;
+        });
+    }
+
+    /// Makes a tile set through the File menu command.
+    void Create(const std::string& name, const std::string& width, const std::string& height, const std::string& path)
+    {
+        AnswerDialog(name, width, height, path);
+        form->MenuFileNewTileSet->trigger();
+    }
+
+    std::vector<TileSetRecord*> Records()
+    {
+        std::vector<TileSetRecord*> out;
+        for (TileSetRecord* r = Tiles().First.get(); r; r = r->Next.get())
+            out.push_back(r);
+        return out;
+    }
+
+    /// What a refused command must leave as it found it.
+    struct Snapshot {
+        size_t records;
+        int tabs;
+        TileSetRecord* current;
+        int32_t count;
+        bool operator==(const Snapshot&) const = default;
+    };
+    Snapshot Take() { return {Records().size(), form->PageControlTiles->count(), Tiles().Current, Tiles().Count}; }
+};
+
+} // namespace
+
+TEST_F(TileSetTest, CutsRowByRowAndSizesStripAndPanel)
+{
+    BmpSpec spec{.width = 40, .height = 24};
+    spec.palette = {0x102030, 0x405060};
+    for (int i = 0; i < 40 * 24; ++i)
+        spec.pixels.push_back(uint8_t(i % 40 + i / 40 * 7)); // every 16 x 16 tile differs
+    Create("Forest", "16", "16", Bmp("a.bmp", spec));
+
+    TileSetRecord* t = Tiles().Current;
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(Tiles().Count, 1);
+    EXPECT_EQ(t->TilesAcross, 2); // the last 8 pixel columns and rows are not used
+    EXPECT_EQ(t->TilesDown, 1);
+    EXPECT_EQ(t->TileCount, 2);
+    EXPECT_EQ(t->Images.Count(), 2);
+    EXPECT_EQ(t->Images.Pixels(1)[0], spec.pixels[16]); // image 1 starts at (16, 0)
+    EXPECT_EQ(t->Images.Pixels(1)[16 * 15 + 15], spec.pixels[15 * 40 + 31]);
+    EXPECT_EQ(t->Palette[1], (PaletteEntry{0x40, 0x50, 0x60, 0}));
+    EXPECT_EQ(t->Name, "Forest");
+    EXPECT_EQ(form->PageControlTiles->Caption(t->Tab), "Forest");
+    EXPECT_EQ(form->PageControlTiles->ActivePage(), t->Tab);
+    EXPECT_EQ(t->Cells, (std::vector<MapCell>{{0, 0}, {1, 0}}));
+
+    DrawGrid* strip = form->DrawGrid2;
+    EXPECT_EQ(ContainerOf(strip), t->Tab);
+    EXPECT_TRUE(IsVisibleFlag(strip));
+    EXPECT_EQ(strip->ColCount(), 2);
+    EXPECT_EQ(strip->RowCount(), 1);
+    EXPECT_EQ(strip->DefaultColWidth(), 48);
+    EXPECT_EQ(strip->DefaultRowHeight(), 48);
+    EXPECT_EQ(Height(form->PanelBottom), 98);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(TileSetTest, TileSizeIsCutDownToMultipleOfEight)
+{
+    const std::string path = Bmp("big.bmp", {.width = 200, .height = 100});
+    struct Case {
+        const char* width;
+        const char* height;
+        int tileWidth;
+        int tileHeight;
+    };
+    for (const Case& c : {Case{"8", "8", 8, 8}, Case{"12", "15", 8, 8}, Case{"99", "16", 96, 16}}) {
+        Create("T", c.width, c.height, path);
+        ASSERT_NE(Tiles().Current, nullptr);
+        EXPECT_EQ(Tiles().Current->TileWidth, c.tileWidth) << c.width;
+        EXPECT_EQ(Tiles().Current->TileHeight, c.tileHeight) << c.height;
+        EXPECT_EQ(Tiles().Current->Images.Width(), c.tileWidth) << c.width;
+        EXPECT_EQ(Tiles().Current->TilesAcross, 200 / c.tileWidth) << c.width;
+    }
+}
+
+// Each row: dialog answers that must add nothing, and the error box they
+// show (none for a size that cuts down to nothing, like 0).
+TEST_F(TileSetTest, RefusedInputAddsNothing)
+{
+    const std::string good = Bmp("good.bmp", {.width = 16, .height = 16});
+    Create("First", "8", "8", good);
+    ASSERT_NE(Tiles().Current, nullptr);
+
+    std::vector<uint8_t> cut = MakeBmp({.width = 16, .height = 16});
+    cut.resize(cut.size() - 10);
+    WriteFile(cwd.File("cut.bmp"), cut);
+    const std::string deep = Bmp("deep.bmp", {.width = 2, .height = 2, .bitsPerPixel = 24, .paletteSize = 0,
+                                              .pixelData = std::vector<uint8_t>(16, 0)});
+    const std::string small = Bmp("small.bmp", {.width = 16, .height = 4});
+    struct Case {
+        const char* name;
+        const char* width;
+        const char* height;
+        std::string path;
+        std::string error; // empty: nothing shown
+    };
+    const std::vector<Case> cases = {
+        {"N", "0", "8", good, ""},
+        {"N", "7", "8", good, ""},
+        {"N", "8", "-8", good, ""},
+        {"", "8", "8", good, ""},
+        {"N", "8", "8", "", ""},
+        {"N", "ab", "8", good, "'ab' is not a valid integer value"},
+        {"N", "8", "", good, "'' is not a valid integer value"},
+        {"N", "8", "8", cwd.File("cut.bmp"), "The bitmap " + cwd.File("cut.bmp") + " is truncated"},
+        {"N", "8", "8", deep, "The bitmap " + deep + " has 24 bits per pixel"},
+        {"N", "8", "8", cwd.File("none.bmp"), "The bitmap " + cwd.File("none.bmp") + " cannot be opened"},
+        {"N", "8", "8", small, "The bitmap " + small + " (16 x 4 pixels) is smaller than one 8 x 8 tile."},
+    };
+    for (const Case& c : cases) {
+        const Snapshot before = Take();
+        ui.exceptions.clear();
+        if (!c.error.empty())
+            ui.ExpectException();
+        Create(c.name, c.width, c.height, c.path);
+        EXPECT_EQ(Take(), before) << c.width << " " << c.path;
+        if (c.error.empty()) {
+            EXPECT_TRUE(ui.exceptions.empty()) << c.width << " " << c.path;
+        } else {
+            ASSERT_EQ(ui.exceptions.size(), 1u) << c.width << " " << c.path;
+            EXPECT_EQ(ui.exceptions[0].rfind(c.error, 0), 0u) << ui.exceptions[0];
+        }
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(TileSetTest, CancelOrNoProjectDoesNothing)
+{
+    ui.AnswerModal([](QDialog&) { return ModalResult::Cancel; });
+    form->MenuFileNewTileSet->trigger();
+    ui.AnswerModal([](QDialog&) -> ModalResult { throw std::runtime_error("dialog failed"); });
+    form->NewTileSet1->trigger();
+    EXPECT_EQ(Take(), (Snapshot{0, 0, nullptr, 0}));
+
+    form->Project->projectOpen = false;
+    EXPECT_FALSE(Tiles().NewTileSet()); // no dialog: the scripted Ui would fail the test
+    EXPECT_TRUE(ui.exceptions.empty());
+}
+
+TEST_F(TileSetTest, ProposedNamesKeepCountingThroughDeletions)
+{
+    const std::string path = Bmp("a.bmp", {.width = 8, .height = 8});
+    std::string proposed;
+    AnswerDialog("A", "8", "8", path, &proposed);
+    form->MenuFileNewTileSet->trigger();
+    EXPECT_EQ(proposed, "TileSet1");
+    Create("B", "8", "8", path);
+    ui.AnswerMessage(MsgResult::Yes);
+    form->MenuTilesDeleteSet->trigger();
+    AnswerDialog("C", "8", "8", path, &proposed);
+    form->ButtonNewTileSet->trigger();
+    EXPECT_EQ(proposed, "TileSet3");
+    EXPECT_EQ(Tiles().Count, 3);
+}
+
+// Each row: which of three tile sets is current when Delete Tile Set runs,
+// and which becomes current.
+TEST_F(TileSetTest, DeletingMakesPredecessorOrElseSuccessorCurrent)
+{
+    const std::string path = Bmp("a.bmp", {.width = 16, .height = 8});
+    for (const auto& [doomed, next] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{2, 1}}) {
+        Tiles().DeleteAllTileSets();
+        Create("A", "8", "8", path);
+        Create("B", "8", "8", path);
+        Create("C", "8", "8", path);
+        const std::vector<TileSetRecord*> records = Records();
+        Tiles().ShowTileSet(records[size_t(doomed)]->Tab, nullptr);
+        ui.AnswerMessage(MsgResult::Yes);
+        form->MenuTilesDeleteSet->trigger();
+
+        ASSERT_EQ(Records().size(), 2u);
+        EXPECT_EQ(Tiles().Current, records[size_t(next)]) << "deleting " << doomed;
+        EXPECT_EQ(ContainerOf(form->DrawGrid2), records[size_t(next)]->Tab);
+        EXPECT_EQ(form->PageControlTiles->ActivePage(), records[size_t(next)]->Tab);
+        EXPECT_EQ(form->PageControlTiles->count(), 2);
+    }
+    ASSERT_EQ(ui.boxes.size(), 3u);
+    EXPECT_EQ(ui.boxes[0].text, "Are you sure you wish\nto delete the current Tileset?");
+    EXPECT_EQ(ui.boxes[0].kind, MsgKind::Confirmation);
+    EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::YesNo);
+}
+
+TEST_F(TileSetTest, DeletingTheLastTakesTheStripAway)
+{
+    Create("A", "8", "8", Bmp("a.bmp", {.width = 8, .height = 8}));
+    Tiles().DeleteAllTileSets();
+    EXPECT_EQ(Tiles().Current, nullptr);
+    EXPECT_EQ(Tiles().First, nullptr);
+    EXPECT_EQ(ContainerOf(form->DrawGrid2), nullptr);
+    EXPECT_EQ(form->PageControlTiles->count(), 0);
+    EXPECT_EQ(Tiles().Count, 1);
+    EXPECT_FALSE(Tiles().DeleteTileSet(true)); // nothing to delete: no question
+}
+
+TEST_F(TileSetTest, AnsweringNoDeletesNothingButRedrawsTheGrids)
+{
+    Create("A", "8", "8", Bmp("a.bmp", {.width = 8, .height = 8}));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    SetVisibleFlag(form->DrawGrid1, true);
+    form->PageControl1->SetActivePage(form->TabSheetBrushes);
+    QTest::qWait(50); // let showing and laying out finish their own painting
+
+    int drawn[3] = {0, 0, 0};
+    DrawGrid* grids[3] = {form->DrawGrid1, form->DrawGrid2, form->DrawGrid3};
+    for (int g = 0; g < 3; ++g)
+        grids[g]->OnDrawCell = [&drawn, g](int, int, const Rect&, GridDrawState) { ++drawn[g]; };
+    ui.AnswerMessage(MsgResult::No);
+    form->MenuTilesDeleteSet->trigger();
+    QApplication::processEvents();
+
+    EXPECT_NE(Tiles().Current, nullptr);
+    EXPECT_EQ(form->PageControlTiles->count(), 1);
+    for (int g = 0; g < 3; ++g)
+        EXPECT_GT(drawn[g], 0) << "grid " << g + 1;
+}
+
+TEST_F(TileSetTest, RepeatedTilesAreRemovedAtOnceAndTheCommandReportsNothingMore)
+{
+    const auto p = Ramp(1);
+    const auto q = Ramp(100);
+    Create("S", "8", "8", Bmp("s.bmp", StripOf({p, q, MirrorLeftRight(p), p}, 4)));
+    TileSetRecord* t = Tiles().Current;
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->TileCount, 2);
+    EXPECT_EQ(t->Images.Count(), 2);
+    const std::vector<MapCell> expected = {{0, 0}, {1, 0}, {0, MapCell::DuplicateBit | MapCell::XFlipBit},
+                                           {0, MapCell::DuplicateBit}};
+    EXPECT_EQ(t->Cells, expected);
+    EXPECT_TRUE(ui.boxes.empty()); // no message after creating
+
+    ui.AnswerMessage(MsgResult::Ok);
+    form->RemoveDuplicateTiles1->trigger();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Duplicate Tiles Removed : 0\nTiles Remaining : 2");
+    EXPECT_EQ(ui.boxes[0].kind, MsgKind::Information);
+    EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::Ok);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(TileSetTest, ChunkRebuildsImagesFromTheBlocksOfUnmarkedPositions)
+{
+    ChunkSpec spec;
+    spec.across = 5;
+    spec.down = 4;
+    spec.name = "Loaded";
+    spec.palette[7] = {1, 2, 3, 4};
+    int32_t next = 0;
+    for (int pos = 0; pos < 20; ++pos) {
+        const bool marked = pos == 2 || pos == 11 || pos == 17;
+        spec.cells.push_back(marked ? MapCell{0, MapCell::DuplicateBit} : MapCell{next++, 0});
+    }
+    for (int k = 0; k < 20; ++k)
+        spec.blocks.push_back(std::vector<uint8_t>(64, uint8_t(k)));
+    const std::vector<uint8_t> chunk = MakeTileSetChunk(spec);
+    Create("First", "16", "16", Bmp("a.bmp", {.width = 16, .height = 16}));
+
+    ASSERT_TRUE(Tiles().AddTileSetFromChunk(chunk.data(), chunk.size()));
+    TileSetRecord* t = Tiles().Current;
+    ASSERT_EQ(Records().size(), 2u);
+    EXPECT_EQ(Records()[1], t);
+    EXPECT_EQ(Tiles().Count, 2);
+    EXPECT_EQ(t->TileCount, 17);
+    ASSERT_EQ(t->Images.Count(), 17);
+    for (int k = 0; k < 17; ++k)
+        EXPECT_EQ(t->Images.Pixels(k)[63], k) << k;
+    EXPECT_EQ(t->Images.Palette()[7], (PaletteEntry{1, 2, 3, 4}));
+    EXPECT_EQ(t->Cells, spec.cells);
+    EXPECT_EQ(form->PageControlTiles->Caption(t->Tab), "Loaded");
+    EXPECT_EQ(form->PageControlTiles->ActivePage(), t->Tab);
+    EXPECT_EQ(ContainerOf(form->DrawGrid2), t->Tab);
+    EXPECT_EQ(form->DrawGrid2->ColCount(), 5);
+    EXPECT_EQ(form->DrawGrid2->DefaultColWidth(), 24);
+    EXPECT_EQ(Height(form->PanelBottom), 74);
+
+    // Switching back keeps the cell size of the tile set loaded last.
+    Tiles().ShowTileSet(Records()[0]->Tab, nullptr);
+    EXPECT_EQ(form->DrawGrid2->DefaultColWidth(), 24);
+    EXPECT_EQ(form->DrawGrid2->ColCount(), 1);
+    EXPECT_EQ(Tiles().Current, Records()[0]);
+
+    const Snapshot before = Take();
+    std::string error;
+    EXPECT_FALSE(Tiles().AddTileSetFromChunk(chunk.data(), chunk.size() - 64 * 3 - 1, &error));
+    EXPECT_EQ(error, "Tile set chunk refused: its 17 pixel blocks run past its end.");
+    EXPECT_EQ(Take(), before);
+}
+
+TEST_F(TileSetTest, RemoveDuplicatesReportsWhatItRemovedFromALoadedSet)
+{
+    ChunkSpec spec;
+    spec.across = 4;
+    spec.down = 1;
+    spec.cells = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
+    spec.blocks = {Ramp(1), Ramp(100), MirrorLeftRight(Ramp(1)), Ramp(1)};
+    const std::vector<uint8_t> chunk = MakeTileSetChunk(spec);
+    ASSERT_TRUE(Tiles().AddTileSetFromChunk(chunk.data(), chunk.size()));
+    EXPECT_EQ(Tiles().Current->TileCount, 4); // loading runs no scan
+
+    ui.AnswerMessage(MsgResult::Ok);
+    form->RemoveDuplicateTiles1->trigger();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Duplicate Tiles Removed : 2\nTiles Remaining : 2");
+    EXPECT_EQ(Tiles().Current->TileCount, 2);
+    EXPECT_EQ(Tiles().Current->Images.Count(), 2);
+}
+
+TEST_F(TileSetTest, ShowDuplicatesTogglesItsCheckMark)
+{
+    EXPECT_FALSE(form->MenuViewShowDups->isChecked());
+    form->MenuViewShowDups->trigger();
+    EXPECT_TRUE(form->MenuViewShowDups->isChecked());
+    form->MenuViewShowDups->trigger();
+    EXPECT_FALSE(form->MenuViewShowDups->isChecked());
+}

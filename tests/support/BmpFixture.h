@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// A palettised BMP in memory, for fixtures made in the test.
+struct BmpSpec {
+    int width = 8;
+    int height = 8;
+    int bitsPerPixel = 8;  ///< 1, 4 or 8 (any value with pixelData)
+    int paletteSize = 256; ///< colour table entries written
+    bool topDown = false;
+    std::vector<uint32_t> palette{};  ///< 0xRRGGBB per entry; missing ones are grey ramps
+    std::vector<uint8_t> pixels{};    ///< width x height indices, top row first; missing ones are 0
+    int compression = 0;            ///< the header's compression: 0 none, 1 RLE8, 2 RLE4
+    std::vector<uint8_t> pixelData{}; ///< when not empty, written as the pixel data in place of pixels
+};
+std::vector<uint8_t> MakeBmp(const BmpSpec& spec);
+/// Writes bytes to path.
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);

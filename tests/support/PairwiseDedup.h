@@ -1,0 +1,13 @@
+#pragma once
+
+#include "model/MapCell.h"
+#include "platform/ImageList.h"
+#include "platform/PaletteEntry.h"
+
+#include <vector>
+
+/// The duplicate scan done the slow, obvious way: every unmarked position
+/// against every later unmarked one, each compared tile fetched afresh
+/// through a work bitmap; a match deletes the later image at once and
+/// renumbers every cell. The oracle for RemoveDuplicateTiles.
+int PairwiseRemoveDuplicates(std::vector<MapCell>& cells, ImageList& images, const Palette256& palette);
