@@ -1,11 +1,9 @@
 #include "support/Records.h"
 
 #include "app/KaroForm.h"
-#include "platform/Controls.h"
 #include "platform/DrawGrid.h"
 #include "platform/PageControl.h"
 
-#include <QAction>
 #include <QPainter>
 #include <string>
 
@@ -44,48 +42,22 @@ TileSetRecord& AddTestTileSet(TKaroForm& form, const TestTileSet& spec)
         for (int i = 0; i < spec.across * spec.down; ++i)
             record->Cells.push_back({i, 0});
     record->Tab = form.PageControlTiles->AddSheet(record->Name);
-    form.PageControlTiles->SetActivePage(record->Tab);
 
-    DrawGrid* strip = form.DrawGrid2;
-    MoveOnto(strip, record->Tab);
-    strip->SetRowCount(spec.down);
-    strip->SetColCount(spec.across);
-    strip->SetDefaultColWidth(3 * spec.tileWidth);
-    strip->SetDefaultRowHeight(3 * spec.tileHeight);
-    SetVisibleFlag(strip, true);
-
+    // The strip takes the cell size of the tile set made last, as creating
+    // one does; showing it does the rest.
+    form.DrawGrid2->SetDefaultColWidth(3 * spec.tileWidth);
+    form.DrawGrid2->SetDefaultRowHeight(3 * spec.tileHeight);
     TileSetRecord& added = *record;
     Append(form.Tiles->First, std::move(record));
-    form.Tiles->Current = &added;
+    form.Tiles->ShowTileSet(added.Tab, &added);
     return added;
 }
 
 MapRecord& AddTestMap(TKaroForm& form, int width, int height, std::vector<MapCell> cells)
 {
-    auto record = std::make_unique<MapRecord>();
-    record->Name = "Map_" + std::to_string(++form.Maps->Count);
-    record->Width = width;
-    record->Height = height;
-    record->Cells = std::move(cells);
-    record->Cells.resize(size_t(width) * size_t(height));
-    record->UndoCells = record->Cells;
-    SetVisibleFlag(form.PageControl, true);
-    record->Tab = form.PageControl->AddSheet(record->Name);
-    form.PageControl->SetActivePage(record->Tab);
-
-    DrawGrid* grid = form.DrawGrid1;
-    MoveOnto(grid, record->Tab);
-    const int border = form.MenuViewMapBorder->isChecked() ? 1 : 0;
-    grid->SetColCount(width + border);
-    grid->SetRowCount(height + border);
-    grid->SetFixedCols(border);
-    grid->SetFixedRows(border);
-    SetVisibleFlag(grid, true);
-
-    MapRecord& added = *record;
-    Append(form.Maps->First, std::move(record));
-    form.Maps->Current = &added;
-    return added;
+    cells.resize(size_t(width) * size_t(height));
+    form.Maps->AddMap("Map_" + std::to_string(form.Maps->Count + 1), width, height, cells.data());
+    return *form.Maps->Current;
 }
 
 Palette256 TestPalette()

@@ -10,8 +10,8 @@
 class DrawGrid;
 class TKaroForm;
 
-/// A tile set record built directly, for tests and benchmarks that need one
-/// before the real commands are there.
+/// A tile set built directly from tiles and a layout, for tests and
+/// benchmarks that need particular images without going through a bitmap.
 struct TestTileSet {
     int tileWidth = 8;
     int tileHeight = 8;
@@ -22,12 +22,12 @@ struct TestTileSet {
     Palette256 palette{};
 };
 
-/// Appends the tile set to form.Tiles, makes it current and shows it in the
-/// tile strip the way creating a tile set does (strip cells 3 x the tile size).
+/// Appends the tile set to form.Tiles, sizes the strip's cells to 3 x the
+/// tile size as creating a tile set does, and shows it.
 TileSetRecord& AddTestTileSet(TKaroForm& form, const TestTileSet& spec);
 
-/// Appends a width x height map of cells (all zero when empty) to form.Maps,
-/// makes it current and shows it in the map grid the way showing a map does.
+/// Adds a width x height map holding cells (all zero when empty) through
+/// the map list, which makes it current and shows it.
 MapRecord& AddTestMap(TKaroForm& form, int width, int height, std::vector<MapCell> cells = {});
 
 /// A palette of 256 distinct, clearly different colours.
