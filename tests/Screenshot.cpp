@@ -5,6 +5,7 @@
 #include "app/KaroForm.h"
 #include "platform/Controls.h"
 #include "platform/DrawGrid.h"
+#include "platform/PageControl.h"
 #include "support/Records.h"
 
 #include <QAction>
@@ -164,5 +165,16 @@ int main(int argc, char** argv)
         }
         std::printf("%s\n", qPrintable(file));
     }
+
+    // The Collision tab with its preview drawn, as activation draws it.
+    form.PageControl1->SetActivePage(form.TabSheetCollision);
+    form.FormActivate();
+    QApplication::processEvents();
+    const QString file = folder.filePath("karo-collision.png");
+    if (!form.grab().save(file)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(file));
     return 0;
 }
