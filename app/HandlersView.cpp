@@ -47,11 +47,7 @@ void TKaroForm::MenuViewMapBorderClick()
     if (!map)
         return;
     MenuViewMapBorder->setChecked(!MenuViewMapBorder->isChecked());
-    const int border = MenuViewMapBorder->isChecked() ? 1 : 0;
-    DrawGrid1->SetColCount(map->Width + border);
-    DrawGrid1->SetRowCount(map->Height + border);
-    DrawGrid1->SetFixedCols(border);
-    DrawGrid1->SetFixedRows(border);
+    KRMap::SizeGrid(*map);
     DrawGrid1->Invalidate();
 }
 

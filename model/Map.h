@@ -52,15 +52,13 @@ public:
     void SaveUndo();
     /// Exchanges the current map's cells and undo copy: undo and redo.
     void SwapUndo();
+    /// Gives the map grid the column and row counts of map, with the
+    /// numbered border when Map Border is on.
+    static void SizeGrid(const MapRecord& map);
 
     int32_t Count = 0;
     std::unique_ptr<MapRecord> First;
     MapRecord* Current = nullptr;
-
-private:
-    /// Gives the map grid the column and row counts of map, with the
-    /// numbered border when Map Border is on.
-    static void SizeGrid(const MapRecord& map);
 };
 
 extern KRMap* gMap;
