@@ -150,8 +150,9 @@ TEST_F(Renderer, BorderLabelsAreCentredAndOnlyDrawnWhereTheyFitStrictly)
         const std::string s = std::to_string(c.label);
         const int size = 8 * c.zoom, tw = canvas.TextWidth(s), th = canvas.TextHeight(s);
         const bool fits = tw < size && th < size;
-        if (c.zoom == 1)
+        if (c.zoom == 1) {
             ASSERT_FALSE(fits) << "no number fits an 8-pixel cell in the 8-point font";
+        }
         const QImage got = DrawOne(form->DrawGrid1, {}, {false, false, true}, c.label, true);
         EXPECT_EQ(CountOther(got, size, grey) > 0, fits);
 
