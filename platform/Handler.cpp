@@ -2,16 +2,4 @@
 
 #include "platform/Ui.h"
 
-#include <exception>
-#include <string>
-
-void RunHandler(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        CurrentUi().ShowException(e.what());
-    } catch (...) {
-        CurrentUi().ShowException("Unknown exception.");
-    }
-}
+void ShowHandlerException(const std::string& message) { CurrentUi().ShowException(message); }
