@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -313,15 +314,14 @@ void DrawGrid::PaintCells(QPainter& painter, const QRect& exposed)
     } else {
         painter.fillRect(exposed, color_);
     }
-    canvas_.Bind(&painter);
     const bool focusedGrid = hasFocus();
-    for (const auto& [r, y] : rows) {
+    auto drawRow = [&](QPainter& target, int r, int y) {
         for (const auto& [c, x] : cols) {
             const bool fixed = c < fixedCols_ || r < fixedRows_;
             if (lineWidth_ > 0) {
                 const QColor line = fixed ? FixedLineColor : LineColor;
-                painter.fillRect(QRect(x + colWidth_, y, lineWidth_, rowHeight_ + lineWidth_), line);
-                painter.fillRect(QRect(x, y + rowHeight_, colWidth_, lineWidth_), line);
+                target.fillRect(QRect(x + colWidth_, y, lineWidth_, rowHeight_ + lineWidth_), line);
+                target.fillRect(QRect(x, y + rowHeight_, colWidth_, lineWidth_), line);
             }
             GridDrawState state;
             state.fixed = fixed;
@@ -337,15 +337,53 @@ void DrawGrid::PaintCells(QPainter& painter, const QRect& exposed)
             if (OnDrawCell)
                 OnDrawCell(c, r, cell, state);
             if (defaultDrawing_ && state.focused) {
-                painter.save();
-                painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawRect(QRect(x, y, colWidth_ - 1, rowHeight_ - 1));
-                painter.restore();
+                target.save();
+                target.setPen(QPen(Qt::black, 1, Qt::DotLine));
+                target.setBrush(Qt::NoBrush);
+                target.drawRect(QRect(x, y, colWidth_ - 1, rowHeight_ - 1));
+                target.restore();
             }
         }
+    };
+
+    if (rows.empty() || rowHeight_ < rowBufferMinHeight_) {
+        canvas_.Bind(&painter);
+        for (const auto& [r, y] : rows)
+            drawRow(painter, r, y);
+        canvas_.Unbind();
+        return;
     }
-    canvas_.Unbind();
+
+    // Large cells: the pixel rows of one cell lie far apart in the view, and
+    // writing the view a cell at a time defeats the cache. Each row of cells
+    // is drawn into a band that fits the cache instead and copied in one
+    // piece, pixel row by pixel row. The band reaches one pixel row further,
+    // for what a cell draws just below itself; that row starts the next
+    // band, so every pixel ends up as when cells are drawn on the view.
+    const int bandHeight = rowHeight_ + lineWidth_;
+    if (band_.width() != vw || band_.height() != bandHeight + 1)
+        band_ = QImage(vw, bandHeight + 1, QImage::Format_RGB32);
+    band_.fill(color_);
+    const QRgb background = color_.rgb();
+    for (const auto& [r, y] : rows) {
+        {
+            QPainter bandPainter(&band_);
+            bandPainter.translate(0, -y);
+            canvas_.Bind(&bandPainter);
+            drawRow(bandPainter, r, y);
+            canvas_.Unbind();
+        }
+        const QRect area = QRect(0, y, vw, bandHeight).intersected(exposed);
+        if (!area.isEmpty())
+            painter.drawImage(area.topLeft(), band_, area.translated(0, -y));
+        std::memcpy(band_.scanLine(0), band_.constScanLine(bandHeight), size_t(band_.bytesPerLine()));
+        for (int line = 1; line <= bandHeight; ++line)
+            std::fill_n(reinterpret_cast<QRgb*>(band_.scanLine(line)), vw, background);
+    }
+    const int below = rows.back().second + bandHeight;
+    const QRect area = QRect(0, below, vw, 1).intersected(exposed);
+    if (!area.isEmpty())
+        painter.drawImage(area.topLeft(), band_, area.translated(0, -below));
 }
 
 void DrawGrid::MoveCurrent(int col, int row, bool extend)

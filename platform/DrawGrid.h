@@ -85,6 +85,10 @@ public:
     void PaintCells(QPainter& painter, const QRect& exposed);
 
     Canvas& GetCanvas() { return canvas_; }
+    /// Rows of cells at least this high are drawn a row at a time into a
+    /// cache-sized band before they reach the view: the same pixels, in
+    /// less time. 32 pixels unless changed.
+    void SetRowBufferMinHeight(int height) { rowBufferMinHeight_ = height; }
 
     QMenu* PopupMenu = nullptr;
     std::function<void(int col, int row, const Rect& rect, GridDrawState state)> OnDrawCell;
@@ -141,4 +145,6 @@ private:
     bool selecting_ = false;
     bool syncingScroll_ = false;
     Canvas canvas_;
+    int rowBufferMinHeight_ = 32;
+    QImage band_;
 };

@@ -207,3 +207,51 @@ TEST_F(DrawGridTest, ArrowKeysMoveTheCurrentCellAfterTheKeyCallback)
     QTest::keyClick(&grid, Qt::Key_Left);
     EXPECT_EQ(grid.Selection(), (GridRect{0, 0, 0, 0}));
 }
+
+// Rows drawn through the band give the very pixels of rows drawn onto the
+// view, including what a cell draws one pixel below or right of itself,
+// with and without lines, for the whole view and for a part of it.
+TEST_F(DrawGridTest, BandedRowsGiveThePixelsOfDirectDrawing)
+{
+    grid.SetColCount(9);
+    grid.SetRowCount(7);
+    grid.SetFixedCols(1);
+    grid.SetFixedRows(1);
+    grid.SetDefaultColWidth(40);
+    grid.SetDefaultRowHeight(36);
+    grid.SetDefaultDrawing(false);
+    grid.SetSelection({2, 2, 4, 3});
+    grid.OnDrawCell = [&](int c, int r, const Rect& rect, GridDrawState s) {
+        if ((c + r) % 4 == 0)
+            return; // nothing drawn: the background shows
+        Canvas& canvas = grid.GetCanvas();
+        canvas.SetBrushStyle(BrushStyle::Solid);
+        canvas.SetBrushColor(QColor::fromHsv((c * 40 + r * 90) % 360, 200, 220));
+        canvas.FillRect(rect);
+        canvas.SetPenMode(s.selected ? PenMode::Not : PenMode::Copy);
+        canvas.SetPenColor(Qt::black);
+        canvas.MoveTo(rect.left, rect.bottom);  // one pixel below the cell
+        canvas.LineTo(rect.right + 1, rect.top);
+        canvas.SetPenMode(PenMode::Copy);
+        canvas.SetPixel(rect.right, rect.bottom, Qt::white);
+    };
+    auto render = [&](int minHeight, QRect exposed) {
+        grid.SetRowBufferMinHeight(minHeight);
+        QImage image(grid.viewport()->size(), QImage::Format_RGB32);
+        image.fill(qRgb(1, 2, 3));
+        QPainter painter(&image);
+        painter.setClipRect(exposed);  // as in a paint event
+        grid.PaintCells(painter, exposed);
+        return image;
+    };
+    grid.resize(420, 300);
+    QApplication::processEvents();
+    for (int lines : {0, 1}) {
+        grid.SetGridLineWidth(lines);
+        for (const QRect& exposed : {grid.viewport()->rect(), QRect(30, 50, 200, 120)}) {
+            const QImage direct = render(1 << 30, exposed);
+            const QImage banded = render(0, exposed);
+            EXPECT_EQ(banded, direct) << "lines " << lines << ", exposed " << exposed.width();
+        }
+    }
+}
