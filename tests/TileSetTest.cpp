@@ -329,6 +329,18 @@ TEST_F(TileSetTest, RepeatedTilesAreRemovedAtOnceAndTheCommandReportsNothingMore
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(TileSetTest, HourglassIsGoneBeforeTheReportShows)
+{
+    Create("S", "8", "8", Bmp("s.bmp", StripOf({Ramp(1), Ramp(1)}, 2)));
+    bool shown = false;
+    ui.AnswerMessage(MsgResult::Ok, [&shown] {
+        shown = true;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    });
+    form->RemoveDuplicateTiles1->trigger();
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(TileSetTest, ChunkRebuildsImagesFromTheBlocksOfUnmarkedPositions)
 {
     ChunkSpec spec;
