@@ -19,8 +19,9 @@
 // for top-down rows), bits per pixel u16 at 28, compression u32 at 30
 // (0 none, 1 RLE8, 2 RLE4), colours used u32 at 46 (0: 2^bits); colour table
 // of 4-byte entries (blue, green, red, reserved).
-// The colour table follows the info header; uncompressed rows are padded to
-// 4 bytes and stored bottom row first unless the height is negative.
+// The colour table follows the info header and ends at the pixel data when
+// that starts sooner; uncompressed rows are padded to 4 bytes and stored
+// bottom row first unless the height is negative.
 
 namespace {
 
@@ -183,24 +184,33 @@ BmpReadResult ReadBmp(const std::string& path, Bitmap& out)
                       " bits per pixel, which is not supported.");
 
     const uint32_t used = core ? 0 : r.U32(46);
-    const int64_t colours = used == 0 ? int64_t(1) << bits : int64_t(used);
-    if (colours > 256)
-        return r.Fail("is damaged: its colour table claims " + Num(colours) + " entries.");
+    const int64_t declared = used == 0 ? int64_t(1) << bits : int64_t(used);
+    if (declared > 256)
+        return r.Fail("is damaged: its colour table claims " + Num(declared) + " entries.");
     const size_t entrySize = core ? 3 : 4;
     const uint64_t tableStart = 14 + uint64_t(headerSize);
+    const uint32_t pixelStart = r.U32(10);
+    if (pixelStart < tableStart)
+        return r.Fail("is damaged: its pixel data is said to start at byte " + Num(pixelStart) +
+                      ", inside its headers.");
+    // The table runs to the pixel data: writers leave out the entries no
+    // pixel uses without saying so (the core header cannot say so at all).
+    const int64_t colours = std::min<int64_t>(declared, int64_t((pixelStart - tableStart) / entrySize));
+    if (colours == 0)
+        return r.Fail("is damaged: its pixel data is said to start at byte " + Num(pixelStart) +
+                      ", leaving no room for its colour table.");
     const uint64_t tableEnd = tableStart + uint64_t(colours) * entrySize;
     if (tableEnd > size)
         return r.Fail(Truncated("colour table", tableEnd, size));
+    if (pixelStart > size)
+        return r.Fail("is damaged: its pixel data is said to start at byte " + Num(pixelStart) +
+                      ", past the end of the file.");
     Palette256 palette{};
     for (int i = 0; i < colours; ++i) {
         const uint8_t* e = r.data_ + tableStart + size_t(i) * entrySize;
         palette[size_t(i)] = {e[2], e[1], e[0], 0};
     }
 
-    const uint32_t pixelStart = r.U32(10);
-    if (pixelStart < tableEnd || pixelStart > size)
-        return r.Fail("is damaged: its pixel data is said to start at byte " + Num(pixelStart) +
-                      ", outside the space after its headers.");
     std::vector<Gap> gaps;
     if (rle) {
         const std::string error = WalkRle(r.data_, size, pixelStart, int(width), int(height), bits, gaps);
@@ -213,6 +223,19 @@ BmpReadResult ReadBmp(const std::string& path, Bitmap& out)
             return r.Fail(Truncated("pixel data", needed, size));
     }
 
+    if (colours < declared) {
+        // Qt reads the whole declared table and then the pixels from wherever
+        // it stopped, so hand it one padded to full length with zero entries.
+        const qsizetype pad = qsizetype(declared - colours) * qsizetype(entrySize);
+        QByteArray padded(bytes.size() + pad, Qt::Uninitialized);
+        std::copy_n(bytes.constData(), tableEnd, padded.data());
+        std::fill_n(padded.data() + tableEnd, pad, char(0));
+        std::copy(bytes.constData() + tableEnd, bytes.constData() + bytes.size(), padded.data() + tableEnd + pad);
+        const uint32_t shifted = pixelStart + uint32_t(pad);
+        for (int i = 0; i < 4; ++i)
+            padded[10 + i] = char(shifted >> (8 * i));
+        bytes = std::move(padded);
+    }
     QImage image;
     {
         QBuffer buffer(&bytes);

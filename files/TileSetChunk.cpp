@@ -52,9 +52,19 @@ bool DecodeTileSetChunk(const uint8_t* chunk, size_t size, TileSetChunkView& out
             return Refuse(error, "a tile side of " + std::to_string(side) + " pixels is not a multiple of 8 from 8 to " +
                                      std::to_string(MaxChunkTileSide) + ".");
     }
+    const std::string layout = "its layout of " + std::to_string(v.TilesAcross) + " x " + std::to_string(v.TilesDown) +
+                               " tiles";
     if (v.TilesAcross < 0 || v.TilesDown < 0)
-        return Refuse(error, "its layout of " + std::to_string(v.TilesAcross) + " x " + std::to_string(v.TilesDown) +
-                                 " tiles is negative.");
+        return Refuse(error, layout + " is negative.");
+    // No bitmap is wider or taller than MaxChunkTileSide pixels, so no layout
+    // has more than that many 8-pixel tiles each way; beyond it the strip's
+    // pixel extent would overflow.
+    if (v.TilesAcross > MaxChunkTilesPerSide || v.TilesDown > MaxChunkTilesPerSide)
+        return Refuse(error, layout + " has more than " + std::to_string(MaxChunkTilesPerSide) + " tiles on a side.");
+    // A bitmap cut into no tiles has neither columns nor rows; a layout with
+    // columns but no rows (or rows but no columns) came from no bitmap.
+    if ((v.TilesAcross == 0) != (v.TilesDown == 0))
+        return Refuse(error, layout + " has one side of 0 tiles but not the other.");
 
     const uint64_t count = uint64_t(v.TilesAcross) * uint64_t(v.TilesDown);
     if (count > (size - CellsOffset) / 8)

@@ -27,10 +27,14 @@ struct TileSetChunkView {
 constexpr uint8_t TileSetChunkType = 4;
 /// The largest tile side a chunk may give: that of the largest bitmap.
 constexpr int32_t MaxChunkTileSide = 16384;
+/// The most tiles a chunk's layout may give on a side: 8-pixel tiles across
+/// the largest bitmap.
+constexpr int32_t MaxChunkTilesPerSide = MaxChunkTileSide / 8;
 
 /// Decodes the tile-set chunk of size bytes at chunk. Refuses (false, with
 /// error saying why) a chunk of another type, a tile size that is not a
-/// positive multiple of 8, a negative layout size, a position without the
+/// positive multiple of 8, a layout size that is negative, above
+/// MaxChunkTilesPerSide or 0 on one side only, a position without the
 /// duplicate mark that does not name the next image, and any chunk whose
 /// cells or pixel blocks would run past its end; nothing past size is read.
 bool DecodeTileSetChunk(const uint8_t* chunk, size_t size, TileSetChunkView& out, std::string& error);

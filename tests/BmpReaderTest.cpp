@@ -93,6 +93,58 @@ TEST_F(BmpReaderTest, ShortPaletteLeavesTheRestZero)
         EXPECT_EQ(out.Palette()[i], PaletteEntry{}) << i;
 }
 
+// A colour table may hold fewer entries than the bits per pixel allow
+// without saying so: the core header has no count, and a count of 0 means
+// "all". The pixel data's offset then ends the table. Each row: such a
+// bitmap, and whether its pixels stay within the table.
+TEST_F(BmpReaderTest, ColourTableEndsWhereThePixelDataStarts)
+{
+    auto countless = [](BmpSpec spec) {
+        std::vector<uint8_t> b = MakeBmp(spec);
+        if (!spec.coreHeader)
+            Put32(b, 46, 0);
+        return b;
+    };
+    const std::vector<uint32_t> colours = {0x102030, 0x405060, 0x708090, 0xA0B0C0, 0xD0E0F0};
+    struct Case {
+        const char* name;
+        BmpSpec spec;
+        const char* refusal; ///< null: read
+    };
+    const std::vector<Case> cases = {
+        {"40-byte header, 8-bit", {.width = 4, .height = 1, .paletteSize = 5, .palette = colours, .pixels = {4, 3, 0, 1}}, nullptr},
+        {"40-byte header, 4-bit", {.width = 3, .height = 1, .bitsPerPixel = 4, .paletteSize = 5, .palette = colours,
+                                   .pixels = {2, 4, 1}}, nullptr},
+        {"core header, 8-bit", {.width = 4, .height = 1, .paletteSize = 5, .palette = colours, .pixels = {4, 3, 0, 1},
+                                .coreHeader = true}, nullptr},
+        {"core header, 4-bit", {.width = 3, .height = 2, .bitsPerPixel = 4, .paletteSize = 5, .palette = colours,
+                                .pixels = {2, 4, 1, 0, 3, 3}, .coreHeader = true}, nullptr},
+        {"40-byte header, pixel past the table", {.width = 4, .height = 1, .paletteSize = 5, .palette = colours,
+                                                  .pixels = {4, 5, 0, 1}},
+         "has pixel value 5 at (1, 0), beyond its colour table of 5 entries."},
+        {"core header, pixel past the table", {.width = 4, .height = 1, .paletteSize = 5, .palette = colours,
+                                               .pixels = {0, 1, 2, 200}, .coreHeader = true},
+         "has pixel value 200 at (3, 0), beyond its colour table of 5 entries."},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Write("short.bmp", countless(c.spec));
+        Bitmap out;
+        const BmpReadResult result = ReadBmp(path, out);
+        if (c.refusal) {
+            EXPECT_FALSE(result.ok) << c.name;
+            EXPECT_EQ(result.message, "The bitmap " + path + " " + c.refusal) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(result.ok) << c.name << ": " << result.message;
+        EXPECT_EQ(Pixels(out), c.spec.pixels) << c.name;
+        for (size_t i = 0; i < 256; ++i) {
+            const uint32_t rgb = i < colours.size() ? colours[i] : 0;
+            EXPECT_EQ(out.Palette()[i], (PaletteEntry{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 0}))
+                << c.name << ", entry " << i;
+        }
+    }
+}
+
 // Each row: a damaged or unsupported file and a piece of its own message.
 TEST_F(BmpReaderTest, RefusesDamagedFilesEachWithItsOwnMessage)
 {

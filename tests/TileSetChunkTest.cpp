@@ -74,13 +74,14 @@ TEST(TileSetChunk, NameStopsAtTerminatorOrFieldEnd)
 }
 
 // Each row: a damaged chunk and why it is refused. Each is handed over in a
-// buffer of exactly its size, so that a read past the end meets no slack
-// (and is caught by an address-sanitised build).
+// buffer of exactly its size; the decoder must refuse it with the row's
+// reason and hand out no cells.
 TEST(TileSetChunk, RefusesDamagedChunks)
 {
     const std::vector<uint8_t> good = MakeTileSetChunk(TwentyWithThreeMarked());
-    auto with = [&](size_t at, uint32_t v) {
-        std::vector<uint8_t> b = good;
+    auto with = [&](size_t at, uint32_t v, std::vector<uint8_t> b = {}) {
+        if (b.empty())
+            b = good;
         for (int i = 0; i < 4; ++i)
             b[at + size_t(i)] = uint8_t(v >> (8 * i));
         return b;
@@ -101,7 +102,18 @@ TEST(TileSetChunk, RefusesDamagedChunks)
         {"tile width 12", with(12, 12), good.size(), "a tile side of 12 pixels is not a multiple of 8"},
         {"tile height 0", with(16, 0), good.size(), "a tile side of 0 pixels"},
         {"negative across", with(20, uint32_t(-5)), good.size(), "its layout of -5 x 4 tiles is negative."},
-        {"layout too large for the chunk", with(20, 0x40000000u), good.size(), "cells run past its end."},
+        {"layout too large for the chunk", with(20, 0x40000000u), good.size(),
+         "its layout of 1073741824 x 4 tiles has more than 2048 tiles on a side."},
+        {"across past the widest bitmap", with(20, 2049), good.size(),
+         "its layout of 2049 x 4 tiles has more than 2048 tiles on a side."},
+        {"down past the tallest bitmap", with(24, 2049), good.size(),
+         "its layout of 5 x 2049 tiles has more than 2048 tiles on a side."},
+        {"huge across, no rows", with(24, 0, with(20, 0x7FFFFFFFu)), good.size(),
+         "its layout of 2147483647 x 0 tiles has more than 2048 tiles on a side."},
+        {"some columns, no rows", with(24, 0), good.size(),
+         "its layout of 5 x 0 tiles has one side of 0 tiles but not the other."},
+        {"no columns, some rows", with(20, 0), good.size(),
+         "its layout of 0 x 4 tiles has one side of 0 tiles but not the other."},
         {"unmarked position naming another image", with(1120 + 8 * 4, 7), good.size(),
          "position 4 names image 7 where its pixel block is image 3."},
     };
@@ -112,5 +124,30 @@ TEST(TileSetChunk, RefusesDamagedChunks)
         EXPECT_FALSE(DecodeTileSetChunk(exact.data(), exact.size(), view, error)) << c.name;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
         EXPECT_TRUE(view.Cells.empty()) << c.name;
+    }
+}
+
+// The largest layouts a bitmap can give, and the empty one, still decode.
+TEST(TileSetChunk, AcceptsLayoutsUpToTheLargestBitmap)
+{
+    struct Case {
+        int across, down;
+    };
+    for (const Case c : {Case{MaxChunkTilesPerSide, 1}, Case{1, MaxChunkTilesPerSide}, Case{0, 0}}) {
+        ChunkSpec spec;
+        spec.across = c.across;
+        spec.down = c.down;
+        for (int p = 0; p < c.across * c.down; ++p)
+            spec.cells.push_back({0, p == 0 ? 0u : MapCell::DuplicateBit}); // one image, repeated
+        spec.blocks.push_back(Block(7));
+        spec.blocksWritten = 1;
+        const std::vector<uint8_t> bytes = MakeTileSetChunk(spec);
+        TileSetChunkView view;
+        std::string error;
+        ASSERT_TRUE(DecodeTileSetChunk(bytes.data(), bytes.size(), view, error)) << c.across << " x " << c.down << ": "
+                                                                                  << error;
+        EXPECT_EQ(view.TilesAcross, c.across);
+        EXPECT_EQ(view.TilesDown, c.down);
+        EXPECT_EQ(view.BlockCount, c.across * c.down == 0 ? 0 : 1);
     }
 }

@@ -241,15 +241,17 @@ TEST_F(TileSetTest, ProposedNamesKeepCountingThroughDeletions)
 }
 
 // Each row: which of three tile sets is current when Delete Tile Set runs,
-// and which becomes current.
+// and which becomes current. The three differ in layout size (1 x 1, 2 x 1,
+// 3 x 2 tiles), so the strip must take the new current one's.
 TEST_F(TileSetTest, DeletingMakesPredecessorOrElseSuccessorCurrent)
 {
-    const std::string path = Bmp("a.bmp", {.width = 16, .height = 8});
+    const std::string paths[3] = {Bmp("a.bmp", {.width = 8, .height = 8}), Bmp("b.bmp", {.width = 16, .height = 8}),
+                                  Bmp("c.bmp", {.width = 24, .height = 16})};
     for (const auto& [doomed, next] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{2, 1}}) {
         Tiles().DeleteAllTileSets();
-        Create("A", "8", "8", path);
-        Create("B", "8", "8", path);
-        Create("C", "8", "8", path);
+        Create("A", "8", "8", paths[0]);
+        Create("B", "8", "8", paths[1]);
+        Create("C", "8", "8", paths[2]);
         const std::vector<TileSetRecord*> records = Records();
         Tiles().ShowTileSet(records[size_t(doomed)]->Tab, nullptr);
         ui.AnswerMessage(MsgResult::Yes);
@@ -260,6 +262,8 @@ TEST_F(TileSetTest, DeletingMakesPredecessorOrElseSuccessorCurrent)
         EXPECT_EQ(ContainerOf(form->DrawGrid2), records[size_t(next)]->Tab);
         EXPECT_EQ(form->PageControlTiles->ActivePage(), records[size_t(next)]->Tab);
         EXPECT_EQ(form->PageControlTiles->count(), 2);
+        EXPECT_EQ(form->DrawGrid2->ColCount(), records[size_t(next)]->TilesAcross) << "deleting " << doomed;
+        EXPECT_EQ(form->DrawGrid2->RowCount(), records[size_t(next)]->TilesDown) << "deleting " << doomed;
     }
     ASSERT_EQ(ui.boxes.size(), 3u);
     EXPECT_EQ(ui.boxes[0].text, "Are you sure you wish\nto delete the current Tileset?");
@@ -323,6 +327,18 @@ TEST_F(TileSetTest, RepeatedTilesAreRemovedAtOnceAndTheCommandReportsNothingMore
     EXPECT_EQ(ui.boxes[0].kind, MsgKind::Information);
     EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::Ok);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(TileSetTest, HourglassIsGoneBeforeTheReportShows)
+{
+    Create("S", "8", "8", Bmp("s.bmp", StripOf({Ramp(1), Ramp(1)}, 2)));
+    bool shown = false;
+    ui.AnswerMessage(MsgResult::Ok, [&shown] {
+        shown = true;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    });
+    form->RemoveDuplicateTiles1->trigger();
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(TileSetTest, ChunkRebuildsImagesFromTheBlocksOfUnmarkedPositions)
@@ -392,11 +408,21 @@ TEST_F(TileSetTest, RemoveDuplicatesReportsWhatItRemovedFromALoadedSet)
     EXPECT_EQ(Tiles().Current->Images.Count(), 2);
 }
 
-TEST_F(TileSetTest, ShowDuplicatesTogglesItsCheckMark)
+TEST_F(TileSetTest, ShowDuplicatesTogglesItsCheckMarkAndRedrawsTheStrip)
 {
+    Create("A", "8", "8", Bmp("a.bmp", {.width = 8, .height = 8}));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QTest::qWait(50); // let showing and laying out finish their own painting
+    int drawn = 0;
+    form->DrawGrid2->OnDrawCell = [&drawn](int, int, const Rect&, GridDrawState) { ++drawn; };
+
     EXPECT_FALSE(form->MenuViewShowDups->isChecked());
-    form->MenuViewShowDups->trigger();
-    EXPECT_TRUE(form->MenuViewShowDups->isChecked());
-    form->MenuViewShowDups->trigger();
-    EXPECT_FALSE(form->MenuViewShowDups->isChecked());
+    for (const bool checked : {true, false}) {
+        drawn = 0;
+        form->MenuViewShowDups->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(form->MenuViewShowDups->isChecked(), checked);
+        EXPECT_GT(drawn, 0) << "after checking " << checked;
+    }
 }

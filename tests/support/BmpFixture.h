@@ -15,6 +15,7 @@ struct BmpSpec {
     std::vector<uint8_t> pixels{};    ///< width x height indices, top row first; missing ones are 0
     int compression = 0;            ///< the header's compression: 0 none, 1 RLE8, 2 RLE4
     std::vector<uint8_t> pixelData{}; ///< when not empty, written as the pixel data in place of pixels
+    bool coreHeader = false;          ///< the 12-byte core header (3-byte colour entries) in place of the 40-byte one
 };
 std::vector<uint8_t> MakeBmp(const BmpSpec& spec);
 /// Writes bytes to path.

@@ -11,7 +11,10 @@ ScriptedUi::~ScriptedUi()
     EXPECT_EQ(Pending(), 0u) << "scripted answers were left unused";
 }
 
-void ScriptedUi::AnswerMessage(MsgResult result) { messages_.push_back(result); }
+void ScriptedUi::AnswerMessage(MsgResult result, std::function<void()> shown)
+{
+    messages_.push_back({result, std::move(shown)});
+}
 void ScriptedUi::AnswerModal(std::function<ModalResult(QDialog&)> answer) { modalAnswers_.push_back(std::move(answer)); }
 void ScriptedUi::AnswerFile(std::optional<std::string> fileName) { files_.push_back(std::move(fileName)); }
 void ScriptedUi::AnswerPopup(std::function<void(QMenu&)> answer) { popupAnswers_.push_back(std::move(answer)); }
@@ -30,9 +33,11 @@ MsgResult ScriptedUi::MessageBox(MsgKind kind, const std::string& text, MsgButto
         ADD_FAILURE() << "unexpected message box: " << text;
         return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Cancel;
     }
-    const MsgResult result = messages_.front();
+    const MessageAnswer answer = std::move(messages_.front());
     messages_.pop_front();
-    return result;
+    if (answer.shown)
+        answer.shown();
+    return answer.result;
 }
 
 ModalResult ScriptedUi::ShowModal(QDialog& dialog)

@@ -27,8 +27,9 @@ public:
     ScriptedUi(const ScriptedUi&) = delete;
     ScriptedUi& operator=(const ScriptedUi&) = delete;
 
-    /// The next message box is answered with result.
-    void AnswerMessage(MsgResult result);
+    /// The next message box is answered with result; shown, if given, runs
+    /// while the box is up, before it is answered.
+    void AnswerMessage(MsgResult result, std::function<void()> shown = {});
     /// The next modal dialog is handed to answer, which may fill its
     /// fields or press its buttons, and returns how it closed.
     void AnswerModal(std::function<ModalResult(QDialog&)> answer);
@@ -59,7 +60,11 @@ public:
 private:
     bool File(FileDialogSpec& spec);
 
-    std::deque<MsgResult> messages_;
+    struct MessageAnswer {
+        MsgResult result;
+        std::function<void()> shown;
+    };
+    std::deque<MessageAnswer> messages_;
     std::deque<std::function<ModalResult(QDialog&)>> modalAnswers_;
     std::deque<std::optional<std::string>> files_;
     std::deque<std::function<void(QMenu&)>> popupAnswers_;
