@@ -26,17 +26,17 @@ struct PaintScene {
     PaintScene()
     {
         std::mt19937 random(11);
-        TestTileSet spec;
-        spec.palette = TestPalette();
-        spec.across = MapSide;
-        spec.down = MapSide;
+        TestTileSet tileSet;
+        tileSet.palette = TestPalette();
+        tileSet.across = MapSide;
+        tileSet.down = MapSide;
         for (int t = 0; t < MapSide * MapSide; ++t) {
             std::vector<uint8_t> tile(64);
             for (uint8_t& p : tile)
                 p = uint8_t(random());
-            spec.tiles.push_back(tile);
+            tileSet.tiles.push_back(tile);
         }
-        AddTestTileSet(*form, spec);
+        AddTestTileSet(*form, tileSet);
         const uint8_t shapes[] = {0x05, 0x0A, 0x0F, 0x06, 0x09, 0x15, 0x1A, 0x0D};
         std::vector<MapCell> cells;
         for (int i = 0; i < MapSide * MapSide; ++i) {

@@ -58,9 +58,9 @@ public:
         return dialog.exec() == QDialog::Accepted ? ModalResult::Ok : ModalResult::Cancel;
     }
 
-    bool OpenFile(FileDialogSpec& spec) override { return Run(spec, QFileDialog::AcceptOpen); }
-    bool OpenPicture(FileDialogSpec& spec) override { return Run(spec, QFileDialog::AcceptOpen); }
-    bool SaveFile(FileDialogSpec& spec) override { return Run(spec, QFileDialog::AcceptSave); }
+    bool OpenFile(FileDialogSpec& request) override { return Run(request, QFileDialog::AcceptOpen); }
+    bool OpenPicture(FileDialogSpec& request) override { return Run(request, QFileDialog::AcceptOpen); }
+    bool SaveFile(FileDialogSpec& request) override { return Run(request, QFileDialog::AcceptSave); }
 
     void Popup(QMenu& menu, const QPoint& globalPos) override { menu.exec(globalPos); }
 
@@ -71,25 +71,25 @@ public:
     }
 
 private:
-    static bool Run(FileDialogSpec& spec, QFileDialog::AcceptMode mode)
+    static bool Run(FileDialogSpec& request, QFileDialog::AcceptMode mode)
     {
-        QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(spec.title));
+        QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(request.title));
         dialog.setAcceptMode(mode);
         dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        const QStringList filters = QString::fromStdString(QtFilter(spec.filter)).split(";;", Qt::SkipEmptyParts);
+        const QStringList filters = QString::fromStdString(QtFilter(request.filter)).split(";;", Qt::SkipEmptyParts);
         dialog.setNameFilters(filters);
-        if (spec.filterIndex >= 0 && spec.filterIndex < filters.size())
-            dialog.selectNameFilter(filters[spec.filterIndex]);
+        if (request.filterIndex >= 0 && request.filterIndex < filters.size())
+            dialog.selectNameFilter(filters[request.filterIndex]);
         // "*.c" and "c" both mean: add ".c" when the user types no extension.
-        QString ext = QString::fromStdString(spec.defaultExt);
+        QString ext = QString::fromStdString(request.defaultExt);
         while (ext.startsWith('*') || ext.startsWith('.'))
             ext.remove(0, 1);
         dialog.setDefaultSuffix(ext);
-        if (!spec.fileName.empty())
-            dialog.selectFile(QString::fromStdString(spec.fileName));
+        if (!request.fileName.empty())
+            dialog.selectFile(QString::fromStdString(request.fileName));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
-        spec.fileName = dialog.selectedFiles().front().toStdString();
+        request.fileName = dialog.selectedFiles().front().toStdString();
         return true;
     }
 };

@@ -34,10 +34,10 @@ public:
 
     virtual MsgResult MessageBox(MsgKind kind, const std::string& text, MsgButtons buttons) = 0;
     virtual ModalResult ShowModal(QDialog& dialog) = 0;
-    /// Each returns true when the user confirmed; spec.fileName then holds the choice.
-    virtual bool OpenFile(FileDialogSpec& spec) = 0;
-    virtual bool OpenPicture(FileDialogSpec& spec) = 0;
-    virtual bool SaveFile(FileDialogSpec& spec) = 0;
+    /// Each returns true when the user confirmed; request.fileName then holds the choice.
+    virtual bool OpenFile(FileDialogSpec& request) = 0;
+    virtual bool OpenPicture(FileDialogSpec& request) = 0;
+    virtual bool SaveFile(FileDialogSpec& request) = 0;
     virtual void Popup(QMenu& menu, const QPoint& globalPos) = 0;
     /// The application's standard exception box, with the exception's message.
     virtual void ShowException(const std::string& message) = 0;

@@ -41,7 +41,7 @@ TEST_F(BmpReaderTest, ReadsPalettisedBitmapsAsTheirIndices)
 {
     struct Case {
         const char* name;
-        BmpSpec spec;
+        BmpSpec bmp;
         std::vector<uint8_t> expected;
     };
     const std::vector<uint8_t> ramp = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
@@ -73,10 +73,10 @@ TEST_F(BmpReaderTest, ReadsPalettisedBitmapsAsTheirIndices)
     };
     for (const Case& c : cases) {
         Bitmap out;
-        const BmpReadResult result = ReadBmp(Write("ok.bmp", MakeBmp(c.spec)), out);
+        const BmpReadResult result = ReadBmp(Write("ok.bmp", MakeBmp(c.bmp)), out);
         ASSERT_TRUE(result.ok) << c.name << ": " << result.message;
-        EXPECT_EQ(out.Width(), c.spec.width) << c.name;
-        EXPECT_EQ(out.Height(), c.spec.height) << c.name;
+        EXPECT_EQ(out.Width(), c.bmp.width) << c.name;
+        EXPECT_EQ(out.Height(), c.bmp.height) << c.name;
         EXPECT_EQ(Pixels(out), c.expected) << c.name;
     }
 }
@@ -84,9 +84,9 @@ TEST_F(BmpReaderTest, ReadsPalettisedBitmapsAsTheirIndices)
 TEST_F(BmpReaderTest, ShortPaletteLeavesTheRestZero)
 {
     Bitmap out;
-    const BmpSpec spec{.width = 2, .height = 1, .bitsPerPixel = 4, .paletteSize = 3,
+    const BmpSpec bmp{.width = 2, .height = 1, .bitsPerPixel = 4, .paletteSize = 3,
                        .palette = {0x102030, 0x405060, 0x708090}, .pixels = {2, 1}};
-    ASSERT_TRUE(ReadBmp(Write("p.bmp", MakeBmp(spec)), out).ok);
+    ASSERT_TRUE(ReadBmp(Write("p.bmp", MakeBmp(bmp)), out).ok);
     EXPECT_EQ(out.Palette()[0], (PaletteEntry{0x10, 0x20, 0x30, 0}));
     EXPECT_EQ(out.Palette()[2], (PaletteEntry{0x70, 0x80, 0x90, 0}));
     for (size_t i = 3; i < 256; ++i)
@@ -99,16 +99,16 @@ TEST_F(BmpReaderTest, ShortPaletteLeavesTheRestZero)
 // bitmap, and whether its pixels stay within the table.
 TEST_F(BmpReaderTest, ColourTableEndsWhereThePixelDataStarts)
 {
-    auto countless = [](BmpSpec spec) {
-        std::vector<uint8_t> b = MakeBmp(spec);
-        if (!spec.coreHeader)
+    auto countless = [](BmpSpec bmp) {
+        std::vector<uint8_t> b = MakeBmp(bmp);
+        if (!bmp.coreHeader)
             Put32(b, 46, 0);
         return b;
     };
     const std::vector<uint32_t> colours = {0x102030, 0x405060, 0x708090, 0xA0B0C0, 0xD0E0F0};
     struct Case {
         const char* name;
-        BmpSpec spec;
+        BmpSpec bmp;
         const char* refusal; ///< null: read
     };
     const std::vector<Case> cases = {
@@ -127,7 +127,7 @@ TEST_F(BmpReaderTest, ColourTableEndsWhereThePixelDataStarts)
          "has pixel value 200 at (3, 0), beyond its colour table of 5 entries."},
     };
     for (const Case& c : cases) {
-        const std::string path = Write("short.bmp", countless(c.spec));
+        const std::string path = Write("short.bmp", countless(c.bmp));
         Bitmap out;
         const BmpReadResult result = ReadBmp(path, out);
         if (c.refusal) {
@@ -136,7 +136,7 @@ TEST_F(BmpReaderTest, ColourTableEndsWhereThePixelDataStarts)
             continue;
         }
         ASSERT_TRUE(result.ok) << c.name << ": " << result.message;
-        EXPECT_EQ(Pixels(out), c.spec.pixels) << c.name;
+        EXPECT_EQ(Pixels(out), c.bmp.pixels) << c.name;
         for (size_t i = 0; i < 256; ++i) {
             const uint32_t rgb = i < colours.size() ? colours[i] : 0;
             EXPECT_EQ(out.Palette()[i], (PaletteEntry{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 0}))

@@ -21,10 +21,10 @@ protected:
     // A tile set of one tile in a single colour (palette index 9).
     void OneTileSet()
     {
-        TestTileSet spec;
-        spec.palette = TestPalette();
-        spec.tiles = {std::vector<uint8_t>(64, 9)};
-        AddTestTileSet(*form, spec);
+        TestTileSet tileSet;
+        tileSet.palette = TestPalette();
+        tileSet.tiles = {std::vector<uint8_t>(64, 9)};
+        AddTestTileSet(*form, tileSet);
     }
 };
 

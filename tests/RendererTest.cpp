@@ -76,21 +76,21 @@ protected:
     TileSetRecord& TileSet(int count, int w, int h, const std::function<int(int, int, int)>& pixel, int across = 1,
                            int down = 1, std::vector<MapCell> cells = {})
     {
-        TestTileSet spec;
-        spec.tileWidth = w;
-        spec.tileHeight = h;
-        spec.across = across;
-        spec.down = down;
-        spec.cells = std::move(cells);
-        spec.palette = TestPalette();
+        TestTileSet tileSet;
+        tileSet.tileWidth = w;
+        tileSet.tileHeight = h;
+        tileSet.across = across;
+        tileSet.down = down;
+        tileSet.cells = std::move(cells);
+        tileSet.palette = TestPalette();
         for (int t = 0; t < count; ++t) {
             std::vector<uint8_t> tile;
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
                     tile.push_back(uint8_t(pixel(t, x, y)));
-            spec.tiles.push_back(tile);
+            tileSet.tiles.push_back(tile);
         }
-        return AddTestTileSet(*form, spec);
+        return AddTestTileSet(*form, tileSet);
     }
 
     // One cell drawn at (Ox, Oy) of an image with room around it.

@@ -85,20 +85,20 @@ int main(int argc, char** argv)
     std::mt19937 random(3);
 
     // Four variants of each kind, laid out as a 10 x 4 source picture.
-    TestTileSet spec;
-    spec.palette = LandscapePalette();
-    spec.across = KindCount;
-    spec.down = 4;
+    TestTileSet tileSet;
+    tileSet.palette = LandscapePalette();
+    tileSet.across = KindCount;
+    tileSet.down = 4;
     for (int v = 0; v < 4; ++v)
         for (int k = 0; k < KindCount; ++k)
-            spec.tiles.push_back(MakeTile(Kind(k), v, random));
+            tileSet.tiles.push_back(MakeTile(Kind(k), v, random));
     std::vector<MapCell> layout;
     for (int i = 0; i < KindCount * 4; ++i)
         layout.push_back({i, 0});
     layout[5].SetDuplicate(true);
     layout[17].SetDuplicate(true);
-    spec.cells = layout;
-    AddTestTileSet(form, spec);
+    tileSet.cells = layout;
+    AddTestTileSet(form, tileSet);
     SetHeight(form.PanelBottom, 3 * 8 * 4 + 50);
     form.MenuViewShowDups->setChecked(true);
 

@@ -27,8 +27,8 @@ TEST(ScriptedUi, UnexpectedDialogsPopupsAndExceptionsFailTheTest)
     EXPECT_NONFATAL_FAILURE(
         {
             ScriptedUi ui;
-            FileDialogSpec spec;
-            EXPECT_FALSE(ui.SaveFile(spec));
+            FileDialogSpec request;
+            EXPECT_FALSE(ui.SaveFile(request));
         },
         "unexpected file dialog");
     EXPECT_NONFATAL_FAILURE(
@@ -65,10 +65,10 @@ TEST(ScriptedUi, AnswersInOrderAndRecordsEveryBox)
     ui.AnswerFile(std::nullopt);
     EXPECT_EQ(ui.MessageBox(MsgKind::Error, "first", MsgButtons::AbortRetry), MsgResult::Retry);
     EXPECT_EQ(ui.MessageBox(MsgKind::Error, "second", MsgButtons::AbortRetry), MsgResult::Abort);
-    FileDialogSpec spec;
-    ASSERT_TRUE(ui.SaveFile(spec));
-    EXPECT_EQ(spec.fileName, "/tmp/a.c");
-    EXPECT_FALSE(ui.OpenFile(spec));
+    FileDialogSpec request;
+    ASSERT_TRUE(ui.SaveFile(request));
+    EXPECT_EQ(request.fileName, "/tmp/a.c");
+    EXPECT_FALSE(ui.OpenFile(request));
     ASSERT_EQ(ui.boxes.size(), 2u);
     EXPECT_EQ(ui.boxes[1].text, "second");
     EXPECT_EQ(ui.boxes[1].kind, MsgKind::Error);

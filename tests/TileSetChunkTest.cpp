@@ -11,29 +11,29 @@ std::vector<uint8_t> Block(uint8_t value) { return std::vector<uint8_t>(64, valu
 /// 5 x 4 positions, 8 x 8 tiles, positions 3, 9 and 19 marked: 17 images.
 ChunkSpec TwentyWithThreeMarked()
 {
-    ChunkSpec spec;
-    spec.across = 5;
-    spec.down = 4;
-    spec.name = "Forest";
-    spec.palette[1] = {10, 20, 30, 40};
+    ChunkSpec fields;
+    fields.across = 5;
+    fields.down = 4;
+    fields.name = "Forest";
+    fields.palette[1] = {10, 20, 30, 40};
     int32_t next = 0;
     for (int p = 0; p < 20; ++p) {
         if (p == 3 || p == 9 || p == 19)
-            spec.cells.push_back({0, MapCell::DuplicateBit | MapCell::YFlipBit});
+            fields.cells.push_back({0, MapCell::DuplicateBit | MapCell::YFlipBit});
         else
-            spec.cells.push_back({next++, uint32_t(p) << 2 & MapCell::CodeMask});
+            fields.cells.push_back({next++, uint32_t(p) << 2 & MapCell::CodeMask});
     }
     for (int k = 0; k < 20; ++k)
-        spec.blocks.push_back(Block(uint8_t(k)));
-    return spec;
+        fields.blocks.push_back(Block(uint8_t(k)));
+    return fields;
 }
 
 } // namespace
 
 TEST(TileSetChunk, MarkedPositionsTakeNoBlock)
 {
-    const ChunkSpec spec = TwentyWithThreeMarked();
-    const std::vector<uint8_t> bytes = MakeTileSetChunk(spec);
+    const ChunkSpec fields = TwentyWithThreeMarked();
+    const std::vector<uint8_t> bytes = MakeTileSetChunk(fields);
     ASSERT_EQ(bytes.size(), 1120u + 20 * (8 + 64));
     TileSetChunkView view;
     std::string error;
@@ -43,7 +43,7 @@ TEST(TileSetChunk, MarkedPositionsTakeNoBlock)
     EXPECT_EQ(view.TilesDown, 4);
     EXPECT_EQ(view.Name, "Forest");
     EXPECT_EQ(view.Palette[1], (PaletteEntry{10, 20, 30, 40}));
-    EXPECT_EQ(view.Cells, spec.cells);
+    EXPECT_EQ(view.Cells, fields.cells);
     EXPECT_EQ(view.BlockCount, 17);
     EXPECT_EQ(view.Pixels, bytes.data() + 1120 + 160);
     EXPECT_EQ(view.Pixels[16 * 64], 16); // the 17th block is block 16
@@ -51,9 +51,9 @@ TEST(TileSetChunk, MarkedPositionsTakeNoBlock)
 
 TEST(TileSetChunk, OnlyTheBlocksReadMustBePresent)
 {
-    ChunkSpec spec = TwentyWithThreeMarked();
-    spec.blocksWritten = 17;
-    std::vector<uint8_t> bytes = MakeTileSetChunk(spec);
+    ChunkSpec fields = TwentyWithThreeMarked();
+    fields.blocksWritten = 17;
+    std::vector<uint8_t> bytes = MakeTileSetChunk(fields);
     TileSetChunkView view;
     std::string error;
     EXPECT_TRUE(DecodeTileSetChunk(bytes.data(), bytes.size(), view, error)) << error;
@@ -63,9 +63,9 @@ TEST(TileSetChunk, OnlyTheBlocksReadMustBePresent)
 
 TEST(TileSetChunk, NameStopsAtTerminatorOrFieldEnd)
 {
-    ChunkSpec spec;
-    spec.name = std::string(70, 'n');
-    std::vector<uint8_t> bytes = MakeTileSetChunk(spec);
+    ChunkSpec fields;
+    fields.name = std::string(70, 'n');
+    std::vector<uint8_t> bytes = MakeTileSetChunk(fields);
     std::fill(bytes.begin() + 32, bytes.begin() + 96, uint8_t('n')); // no terminator at all
     TileSetChunkView view;
     std::string error;
@@ -134,14 +134,14 @@ TEST(TileSetChunk, AcceptsLayoutsUpToTheLargestBitmap)
         int across, down;
     };
     for (const Case c : {Case{MaxChunkTilesPerSide, 1}, Case{1, MaxChunkTilesPerSide}, Case{0, 0}}) {
-        ChunkSpec spec;
-        spec.across = c.across;
-        spec.down = c.down;
+        ChunkSpec fields;
+        fields.across = c.across;
+        fields.down = c.down;
         for (int p = 0; p < c.across * c.down; ++p)
-            spec.cells.push_back({0, p == 0 ? 0u : MapCell::DuplicateBit}); // one image, repeated
-        spec.blocks.push_back(Block(7));
-        spec.blocksWritten = 1;
-        const std::vector<uint8_t> bytes = MakeTileSetChunk(spec);
+            fields.cells.push_back({0, p == 0 ? 0u : MapCell::DuplicateBit}); // one image, repeated
+        fields.blocks.push_back(Block(7));
+        fields.blocksWritten = 1;
+        const std::vector<uint8_t> bytes = MakeTileSetChunk(fields);
         TileSetChunkView view;
         std::string error;
         ASSERT_TRUE(DecodeTileSetChunk(bytes.data(), bytes.size(), view, error)) << c.across << " x " << c.down << ": "

@@ -35,14 +35,14 @@ std::vector<uint8_t> MirrorLeftRight(const std::vector<uint8_t>& t)
 BmpSpec StripOf(const std::vector<std::vector<uint8_t>>& tiles, int across)
 {
     const int down = int(tiles.size()) / across;
-    BmpSpec spec{.width = 8 * across, .height = 8 * down};
-    spec.pixels.resize(size_t(spec.width * spec.height));
+    BmpSpec bmp{.width = 8 * across, .height = 8 * down};
+    bmp.pixels.resize(size_t(bmp.width * bmp.height));
     for (size_t k = 0; k < tiles.size(); ++k)
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
-                spec.pixels[size_t((int(k) / across * 8 + y) * spec.width + int(k) % across * 8 + x)] =
+                bmp.pixels[size_t((int(k) / across * 8 + y) * bmp.width + int(k) % across * 8 + x)] =
                     tiles[k][size_t(y * 8 + x)];
-    return spec;
+    return bmp;
 }
 
 class TileSetTest : public FormTest {
@@ -56,10 +56,10 @@ protected:
 
     KRTile& Tiles() { return *form->Tiles; }
 
-    std::string Bmp(const std::string& name, const BmpSpec& spec)
+    std::string Bmp(const std::string& name, const BmpSpec& bmp)
     {
         const std::string path = cwd.File(name);
-        WriteFile(path, MakeBmp(spec));
+        WriteFile(path, MakeBmp(bmp));
         return path;
     }
 
@@ -109,11 +109,11 @@ protected:
 
 TEST_F(TileSetTest, CutsRowByRowAndSizesStripAndPanel)
 {
-    BmpSpec spec{.width = 40, .height = 24};
-    spec.palette = {0x102030, 0x405060};
+    BmpSpec bmp{.width = 40, .height = 24};
+    bmp.palette = {0x102030, 0x405060};
     for (int i = 0; i < 40 * 24; ++i)
-        spec.pixels.push_back(uint8_t(i % 40 + i / 40 * 7)); // every 16 x 16 tile differs
-    Create("Forest", "16", "16", Bmp("a.bmp", spec));
+        bmp.pixels.push_back(uint8_t(i % 40 + i / 40 * 7)); // every 16 x 16 tile differs
+    Create("Forest", "16", "16", Bmp("a.bmp", bmp));
 
     TileSetRecord* t = Tiles().Current;
     ASSERT_NE(t, nullptr);
@@ -122,8 +122,8 @@ TEST_F(TileSetTest, CutsRowByRowAndSizesStripAndPanel)
     EXPECT_EQ(t->TilesDown, 1);
     EXPECT_EQ(t->TileCount, 2);
     EXPECT_EQ(t->Images.Count(), 2);
-    EXPECT_EQ(t->Images.Pixels(1)[0], spec.pixels[16]); // image 1 starts at (16, 0)
-    EXPECT_EQ(t->Images.Pixels(1)[16 * 15 + 15], spec.pixels[15 * 40 + 31]);
+    EXPECT_EQ(t->Images.Pixels(1)[0], bmp.pixels[16]); // image 1 starts at (16, 0)
+    EXPECT_EQ(t->Images.Pixels(1)[16 * 15 + 15], bmp.pixels[15 * 40 + 31]);
     EXPECT_EQ(t->Palette[1], (PaletteEntry{0x40, 0x50, 0x60, 0}));
     EXPECT_EQ(t->Name, "Forest");
     EXPECT_EQ(form->PageControlTiles->Caption(t->Tab), "Forest");
@@ -343,19 +343,19 @@ TEST_F(TileSetTest, HourglassIsGoneBeforeTheReportShows)
 
 TEST_F(TileSetTest, ChunkRebuildsImagesFromTheBlocksOfUnmarkedPositions)
 {
-    ChunkSpec spec;
-    spec.across = 5;
-    spec.down = 4;
-    spec.name = "Loaded";
-    spec.palette[7] = {1, 2, 3, 4};
+    ChunkSpec fields;
+    fields.across = 5;
+    fields.down = 4;
+    fields.name = "Loaded";
+    fields.palette[7] = {1, 2, 3, 4};
     int32_t next = 0;
     for (int pos = 0; pos < 20; ++pos) {
         const bool marked = pos == 2 || pos == 11 || pos == 17;
-        spec.cells.push_back(marked ? MapCell{0, MapCell::DuplicateBit} : MapCell{next++, 0});
+        fields.cells.push_back(marked ? MapCell{0, MapCell::DuplicateBit} : MapCell{next++, 0});
     }
     for (int k = 0; k < 20; ++k)
-        spec.blocks.push_back(std::vector<uint8_t>(64, uint8_t(k)));
-    const std::vector<uint8_t> chunk = MakeTileSetChunk(spec);
+        fields.blocks.push_back(std::vector<uint8_t>(64, uint8_t(k)));
+    const std::vector<uint8_t> chunk = MakeTileSetChunk(fields);
     Create("First", "16", "16", Bmp("a.bmp", {.width = 16, .height = 16}));
 
     ASSERT_TRUE(Tiles().AddTileSetFromChunk(chunk.data(), chunk.size()));
@@ -368,7 +368,7 @@ TEST_F(TileSetTest, ChunkRebuildsImagesFromTheBlocksOfUnmarkedPositions)
     for (int k = 0; k < 17; ++k)
         EXPECT_EQ(t->Images.Pixels(k)[63], k) << k;
     EXPECT_EQ(t->Images.Palette()[7], (PaletteEntry{1, 2, 3, 4}));
-    EXPECT_EQ(t->Cells, spec.cells);
+    EXPECT_EQ(t->Cells, fields.cells);
     EXPECT_EQ(form->PageControlTiles->Caption(t->Tab), "Loaded");
     EXPECT_EQ(form->PageControlTiles->ActivePage(), t->Tab);
     EXPECT_EQ(ContainerOf(form->DrawGrid2), t->Tab);
@@ -391,12 +391,12 @@ TEST_F(TileSetTest, ChunkRebuildsImagesFromTheBlocksOfUnmarkedPositions)
 
 TEST_F(TileSetTest, RemoveDuplicatesReportsWhatItRemovedFromALoadedSet)
 {
-    ChunkSpec spec;
-    spec.across = 4;
-    spec.down = 1;
-    spec.cells = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
-    spec.blocks = {Ramp(1), Ramp(100), MirrorLeftRight(Ramp(1)), Ramp(1)};
-    const std::vector<uint8_t> chunk = MakeTileSetChunk(spec);
+    ChunkSpec fields;
+    fields.across = 4;
+    fields.down = 1;
+    fields.cells = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
+    fields.blocks = {Ramp(1), Ramp(100), MirrorLeftRight(Ramp(1)), Ramp(1)};
+    const std::vector<uint8_t> chunk = MakeTileSetChunk(fields);
     ASSERT_TRUE(Tiles().AddTileSetFromChunk(chunk.data(), chunk.size()));
     EXPECT_EQ(Tiles().Current->TileCount, 4); // loading runs no scan
 

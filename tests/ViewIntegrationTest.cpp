@@ -36,12 +36,12 @@ protected:
     // in colour rgb, made through New TileSet.
     void NewTileSet(const std::string& name, int tileSize, uint32_t rgb)
     {
-        BmpSpec spec;
-        spec.width = spec.height = tileSize;
-        spec.palette = {0x000000, rgb};
-        spec.pixels.assign(size_t(tileSize * tileSize), 1);
+        BmpSpec bmp;
+        bmp.width = bmp.height = tileSize;
+        bmp.palette = {0x000000, rgb};
+        bmp.pixels.assign(size_t(tileSize * tileSize), 1);
         const std::string path = cwd.File(name + ".bmp");
-        WriteFile(path, MakeBmp(spec));
+        WriteFile(path, MakeBmp(bmp));
         ui.AnswerModal([=](QDialog& d) {
             auto& dialog = dynamic_cast<TDialogNewTileset&>(d);
             dialog.Edit0->setText(QString::fromStdString(name));

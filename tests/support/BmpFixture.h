@@ -17,6 +17,6 @@ struct BmpSpec {
     std::vector<uint8_t> pixelData{}; ///< when not empty, written as the pixel data in place of pixels
     bool coreHeader = false;          ///< the 12-byte core header (3-byte colour entries) in place of the 40-byte one
 };
-std::vector<uint8_t> MakeBmp(const BmpSpec& spec);
+std::vector<uint8_t> MakeBmp(const BmpSpec& bmp);
 /// Writes bytes to path.
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -20,33 +20,33 @@ void Append(std::unique_ptr<Record>& first, std::unique_ptr<Record> record)
 
 } // namespace
 
-TileSetRecord& AddTestTileSet(TKaroForm& form, const TestTileSet& spec)
+TileSetRecord& AddTestTileSet(TKaroForm& form, const TestTileSet& tileSet)
 {
     auto record = std::make_unique<TileSetRecord>();
-    record->TileWidth = spec.tileWidth;
-    record->TileHeight = spec.tileHeight;
-    record->TilesAcross = spec.across;
-    record->TilesDown = spec.down;
-    record->TileCount = int32_t(spec.tiles.size());
+    record->TileWidth = tileSet.tileWidth;
+    record->TileHeight = tileSet.tileHeight;
+    record->TilesAcross = tileSet.across;
+    record->TilesDown = tileSet.down;
+    record->TileCount = int32_t(tileSet.tiles.size());
     record->Name = "TileSet" + std::to_string(++form.Tiles->Count);
-    record->Palette = spec.palette;
-    record->Images = ImageList(spec.tileWidth, spec.tileHeight);
-    record->Images.SetPalette(spec.palette);
-    for (const auto& tile : spec.tiles) {
-        std::vector<uint8_t> pixels(size_t(spec.tileWidth) * size_t(spec.tileHeight), 0);
+    record->Palette = tileSet.palette;
+    record->Images = ImageList(tileSet.tileWidth, tileSet.tileHeight);
+    record->Images.SetPalette(tileSet.palette);
+    for (const auto& tile : tileSet.tiles) {
+        std::vector<uint8_t> pixels(size_t(tileSet.tileWidth) * size_t(tileSet.tileHeight), 0);
         std::copy_n(tile.begin(), std::min(tile.size(), pixels.size()), pixels.begin());
         record->Images.AddPixels(pixels.data());
     }
-    record->Cells = spec.cells;
+    record->Cells = tileSet.cells;
     if (record->Cells.empty())
-        for (int i = 0; i < spec.across * spec.down; ++i)
+        for (int i = 0; i < tileSet.across * tileSet.down; ++i)
             record->Cells.push_back({i, 0});
     record->Tab = form.PageControlTiles->AddSheet(record->Name);
 
     // The strip takes the cell size of the tile set made last, as creating
     // one does; showing it does the rest.
-    form.DrawGrid2->SetDefaultColWidth(3 * spec.tileWidth);
-    form.DrawGrid2->SetDefaultRowHeight(3 * spec.tileHeight);
+    form.DrawGrid2->SetDefaultColWidth(3 * tileSet.tileWidth);
+    form.DrawGrid2->SetDefaultRowHeight(3 * tileSet.tileHeight);
     TileSetRecord& added = *record;
     Append(form.Tiles->First, std::move(record));
     form.Tiles->ShowTileSet(added.Tab, &added);

@@ -24,7 +24,7 @@ struct TestTileSet {
 
 /// Appends the tile set to form.Tiles, sizes the strip's cells to 3 x the
 /// tile size as creating a tile set does, and shows it.
-TileSetRecord& AddTestTileSet(TKaroForm& form, const TestTileSet& spec);
+TileSetRecord& AddTestTileSet(TKaroForm& form, const TestTileSet& tileSet);
 
 /// Adds a width x height map holding cells (all zero when empty) through
 /// the map list, which makes it current and shows it.

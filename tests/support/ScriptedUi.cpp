@@ -52,24 +52,24 @@ ModalResult ScriptedUi::ShowModal(QDialog& dialog)
     return answer(dialog);
 }
 
-bool ScriptedUi::File(FileDialogSpec& spec)
+bool ScriptedUi::File(FileDialogSpec& request)
 {
-    fileDialogs.push_back(spec);
+    fileDialogs.push_back(request);
     if (files_.empty()) {
-        ADD_FAILURE() << "unexpected file dialog: " << spec.title;
+        ADD_FAILURE() << "unexpected file dialog: " << request.title;
         return false;
     }
     const std::optional<std::string> name = files_.front();
     files_.pop_front();
     if (!name)
         return false;
-    spec.fileName = *name;
+    request.fileName = *name;
     return true;
 }
 
-bool ScriptedUi::OpenFile(FileDialogSpec& spec) { return File(spec); }
-bool ScriptedUi::OpenPicture(FileDialogSpec& spec) { return File(spec); }
-bool ScriptedUi::SaveFile(FileDialogSpec& spec) { return File(spec); }
+bool ScriptedUi::OpenFile(FileDialogSpec& request) { return File(request); }
+bool ScriptedUi::OpenPicture(FileDialogSpec& request) { return File(request); }
+bool ScriptedUi::SaveFile(FileDialogSpec& request) { return File(request); }
 
 void ScriptedUi::Popup(QMenu& menu, const QPoint&)
 {

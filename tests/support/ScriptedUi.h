@@ -51,14 +51,14 @@ public:
 
     MsgResult MessageBox(MsgKind kind, const std::string& text, MsgButtons buttons) override;
     ModalResult ShowModal(QDialog& dialog) override;
-    bool OpenFile(FileDialogSpec& spec) override;
-    bool OpenPicture(FileDialogSpec& spec) override;
-    bool SaveFile(FileDialogSpec& spec) override;
+    bool OpenFile(FileDialogSpec& request) override;
+    bool OpenPicture(FileDialogSpec& request) override;
+    bool SaveFile(FileDialogSpec& request) override;
     void Popup(QMenu& menu, const QPoint& globalPos) override;
     void ShowException(const std::string& message) override;
 
 private:
-    bool File(FileDialogSpec& spec);
+    bool File(FileDialogSpec& request);
 
     struct MessageAnswer {
         MsgResult result;

@@ -19,4 +19,4 @@ struct ChunkSpec {
     std::vector<std::vector<uint8_t>> blocks; ///< pixel blocks, tileWidth x tileHeight each
     int blocksWritten = -1;                  ///< -1: one per position, as the writer does; missing ones hold 0xEE
 };
-std::vector<uint8_t> MakeTileSetChunk(const ChunkSpec& spec);
+std::vector<uint8_t> MakeTileSetChunk(const ChunkSpec& fields);
