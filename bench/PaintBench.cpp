@@ -4,6 +4,7 @@
 #include "model/Tile.h"
 #include "platform/Bitmap.h"
 #include "platform/DrawGrid.h"
+#include "support/PlainRenderer.h"
 #include "support/Records.h"
 
 #include <QAction>
@@ -75,44 +76,16 @@ PaintScene& Scene()
     return scene;
 }
 
-// The cell drawn without caches: the tile copied out of the image list into
-// a temporary bitmap for every cell, every layer drawn through the canvas.
+// The map grid's draw-cell event with the plain, uncached drawing.
 void CopyPerCell(TKaroForm& f, int col, int row, const Rect& rect, GridDrawState state)
 {
-    DrawGrid* grid = f.DrawGrid1;
-    Canvas& canvas = grid->GetCanvas();
     const int i = f.CellIndex(col, row);
-    const Rect d{rect.left, rect.top, rect.left + 8 * f.Zoom, rect.top + 8 * f.Zoom};
-    if (state.fixed) {
-        canvas.SetBrushStyle(BrushStyle::Solid);
-        canvas.SetBrushColor(QColor(0xA0, 0xA0, 0xA0));
-        canvas.FillRect(d);
+    if (i == -1) {
         const int label = col == 0 && row == 0 ? -1 : col == 0 ? row : col;
-        const std::string s = std::to_string(label);
-        if (label != -1 && canvas.TextWidth(s) < d.Width() && canvas.TextHeight(s) < d.Height()) {
-            canvas.SetFontColor(Qt::black);
-            canvas.TextOut(d.left + (d.Width() - canvas.TextWidth(s)) / 2,
-                           d.top + (d.Height() - canvas.TextHeight(s)) / 2, s);
-        }
+        PlainDrawTileCell(f, f.DrawGrid1, nullptr, label, rect, state);
         return;
     }
-    const MapCell c = f.Maps->Current->Cells[size_t(i)];
-    Bitmap temporary;
-    if (f.Tiles->Current->Images.GetBitmap(c.TileIndex, temporary)) {
-        const QImage image = temporary.ToImage();
-        if (f.Zoom == 1 && !c.XFlip() && !c.YFlip())
-            canvas.Draw(rect.left, rect.top, image);
-        else if (!c.XFlip() && !c.YFlip())
-            canvas.StretchDraw(d, image);
-        else
-            canvas.CopyRect(d, image, {c.XFlip() ? 8 : 0, c.YFlip() ? 8 : 0, c.XFlip() ? 0 : 8, c.YFlip() ? 0 : 8});
-    }
-    if (state.selected)
-        DrawMarquee(canvas, d, grid->DefaultColWidth());
-    else if (f.MenuViewMapGuide->isChecked())
-        DrawGuideMarks(canvas, d, grid->DefaultColWidth());
-    if (f.MenuViewCollision->isChecked())
-        DrawCollisionOverlay(canvas, d, c.CollisionCode());
+    PlainDrawTileCell(f, f.DrawGrid1, &f.Maps->Current->Cells[size_t(i)], -1, rect, state);
 }
 
 void RunPaint(benchmark::State& state, const QRect& exposedAt3)
