@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QPainter>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -59,7 +60,7 @@ CellOverlay MakeOverlay(const OverlayKey& key)
             if (alpha != 255)
                 ov.clean = false;
             if (d.Contains(x, y))
-                ov.pixels.emplace_back(uint32_t((y - M) * key.width + (x - M)), row[x]);
+                ov.pixels.push_back({uint16_t(x - M), uint16_t(y - M), row[x]});
             else
                 beyond |= QRect(x, y, 1, 1);
         }
@@ -87,11 +88,12 @@ size_t OverlayBytes(const CellOverlay& ov)
 void ScaleInto(const QImage& src, QImage& dst, int kx, int ky)
 {
     const int sw = src.width(), sh = src.height(), dw = dst.width();
+    const size_t stride = size_t(dst.bytesPerLine()) / sizeof(QRgb);
     QRgb* __restrict out = reinterpret_cast<QRgb*>(dst.bits());
     const QRgb* __restrict in = reinterpret_cast<const QRgb*>(src.constBits());
     const size_t rowBytes = size_t(dw) * sizeof(QRgb);
     for (int sy = 0; sy < sh; ++sy) {
-        QRgb* __restrict first = out + size_t(sy) * size_t(ky) * size_t(dw);
+        QRgb* __restrict first = out + size_t(sy) * size_t(ky) * stride;
         const QRgb* __restrict s = in + size_t(sy) * size_t(sw);
         if (kx == 1) {
             std::memcpy(first, s, rowBytes);
@@ -104,8 +106,29 @@ void ScaleInto(const QImage& src, QImage& dst, int kx, int ky)
             }
         }
         for (int r = 1; r < ky; ++r)
-            std::memcpy(first + size_t(r) * size_t(dw), first, rowBytes);
+            std::memcpy(first + size_t(r) * stride, first, rowBytes);
     }
+}
+
+// The pixels of d on the painter's own 32-bit image, when the painter draws
+// straight onto one (no clip, only a whole-pixel shift) and d lies inside
+// it: a cell assembled there needs no copy. A null image otherwise.
+QImage DirectTarget(QPainter& painter, const Rect& d)
+{
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image || painter.hasClipping())
+        return {};
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_RGB32)
+        return {};
+    const QTransform& t = painter.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return {};
+    const QRect area = d.ToQRect().translated(int(t.dx()), int(t.dy()));
+    if (!image->rect().contains(area))
+        return {};
+    return QImage(image->scanLine(area.top()) + size_t(area.left()) * sizeof(QRgb), area.width(), area.height(),
+                  image->bytesPerLine(), QImage::Format_RGB32);
 }
 
 // Step 1: a grey fixed cell with its label centred where it fits strictly.
@@ -348,12 +371,16 @@ void TKaroForm::DrawTileCell(DrawGrid* grid, const MapCell* cell, int label, con
     if (kx > 0 && !hatch && !state.selected && canvas.Mode() != PenMode::Not) {
         const CellOverlay& ov = RenderCache->Overlay(keyFor(guide));
         if (ov.clean) {
-            QImage& work = RenderCache->Scratch(d.Width(), d.Height());
+            QImage view = DirectTarget(*painter, d);
+            const bool direct = !view.isNull();
+            QImage& work = direct ? view : RenderCache->Scratch(d.Width(), d.Height());
             ScaleInto(*form, work, kx, ky);
             QRgb* pixels = reinterpret_cast<QRgb*>(work.bits());
-            for (const auto& [at, color] : ov.pixels)
-                pixels[at] = color;
-            painter->drawImage(QPoint(d.left, d.top), work);
+            const size_t stride = size_t(work.bytesPerLine()) / sizeof(QRgb);
+            for (const CellOverlay::Pixel& p : ov.pixels)
+                pixels[p.y * stride + p.x] = p.color;
+            if (!direct)
+                painter->drawImage(QPoint(d.left, d.top), work);
             if (!ov.outside.isNull())
                 painter->drawImage(QPoint(d.left, d.top) + ov.outsideAt, ov.outside);
             ApplyOverlayState(canvas, ov, d);

@@ -52,8 +52,13 @@ struct CellOverlay {
 
     QImage image;         ///< ARGB32 premultiplied; null when nothing is drawn
     bool clean = true;    ///< every pixel fully opaque or fully transparent
-    /// Opaque pixels inside the rectangle: offset y x width + x and colour.
-    std::vector<std::pair<uint32_t, QRgb>> pixels;
+    /// An opaque pixel inside the rectangle, relative to its top-left.
+    struct Pixel {
+        uint16_t x;
+        uint16_t y;
+        QRgb color;
+    };
+    std::vector<Pixel> pixels;
     /// What reaches past the rectangle (the corner mark of large cells),
     /// cut to its bounding box at outsideAt relative to the rectangle.
     QImage outside;

@@ -365,7 +365,28 @@ void DrawGrid::PaintCells(QPainter& painter, const QRect& exposed)
         band_ = QImage(vw, bandHeight + 1, QImage::Format_RGB32);
     band_.fill(color_);
     const QRgb background = color_.rgb();
-    for (const auto& [r, y] : rows) {
+    auto fill = [&](int x, int y, int w, int h) {
+        for (int line = y; line < y + h; ++line)
+            std::fill_n(reinterpret_cast<QRgb*>(band_.scanLine(line)) + x, w, background);
+    };
+    const int cellsRight = colCount_ > 0 ? ColX(colCount_ - 1) + colWidth_ + lineWidth_ : 0;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const auto [r, y] = rows[k];
+        if (k > 0) {
+            // The band holds the row above; its first pixel row is already
+            // what lies under this row (the carried row). The rest gets the
+            // background wherever this row's cells do not cover it.
+            if (!CellOpaque) {
+                fill(0, 1, vw, bandHeight);
+            } else {
+                fill(0, bandHeight, vw, 1);
+                if (cellsRight < vw)
+                    fill(cellsRight, 1, vw - cellsRight, bandHeight - 1);
+                for (const auto& [c, x] : cols)
+                    if (!CellOpaque(c, r))
+                        fill(x, 1, std::min(colWidth_, vw - x), rowHeight_ - 1);
+            }
+        }
         {
             QPainter bandPainter(&band_);
             bandPainter.translate(0, -y);
@@ -377,8 +398,6 @@ void DrawGrid::PaintCells(QPainter& painter, const QRect& exposed)
         if (!area.isEmpty())
             painter.drawImage(area.topLeft(), band_, area.translated(0, -y));
         std::memcpy(band_.scanLine(0), band_.constScanLine(bandHeight), size_t(band_.bytesPerLine()));
-        for (int line = 1; line <= bandHeight; ++line)
-            std::fill_n(reinterpret_cast<QRgb*>(band_.scanLine(line)), vw, background);
     }
     const int below = rows.back().second + bandHeight;
     const QRect area = QRect(0, below, vw, 1).intersected(exposed);

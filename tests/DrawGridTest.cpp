@@ -246,12 +246,18 @@ TEST_F(DrawGridTest, BandedRowsGiveThePixelsOfDirectDrawing)
     };
     grid.resize(420, 300);
     QApplication::processEvents();
-    for (int lines : {0, 1}) {
-        grid.SetGridLineWidth(lines);
-        for (const QRect& exposed : {grid.viewport()->rect(), QRect(30, 50, 200, 120)}) {
-            const QImage direct = render(1 << 30, exposed);
-            const QImage banded = render(0, exposed);
-            EXPECT_EQ(banded, direct) << "lines " << lines << ", exposed " << exposed.width();
+    for (bool opaqueCells : {false, true}) {
+        // Cells that draw nothing are the ones the grid must fill itself.
+        grid.CellOpaque = opaqueCells ? std::function<bool(int, int)>([](int c, int r) { return (c + r) % 4 != 0; })
+                                      : nullptr;
+        for (int lines : {0, 1}) {
+            grid.SetGridLineWidth(lines);
+            for (const QRect& exposed : {grid.viewport()->rect(), QRect(30, 50, 200, 120)}) {
+                const QImage direct = render(1 << 30, exposed);
+                const QImage banded = render(0, exposed);
+                EXPECT_EQ(banded, direct) << "opaque " << opaqueCells << ", lines " << lines << ", exposed "
+                                          << exposed.width();
+            }
         }
     }
 }
