@@ -112,7 +112,9 @@ void ScaleInto(const QImage& src, QImage& dst, int kx, int ky)
 
 // The pixels of d on the painter's own 32-bit image, when the painter draws
 // straight onto one (no clip, only a whole-pixel shift) and d lies inside
-// it: a cell assembled there needs no copy. A null image otherwise.
+// it: a cell assembled there needs no copy. A null image otherwise. Used
+// only on a grid's cache-sized band: written cell by cell, a whole view
+// would be slower than drawing a copy of each cell.
 QImage DirectTarget(QPainter& painter, const Rect& d)
 {
     QPaintDevice* device = painter.device();
@@ -371,7 +373,7 @@ void TKaroForm::DrawTileCell(DrawGrid* grid, const MapCell* cell, int label, con
     if (kx > 0 && !hatch && !state.selected && canvas.Mode() != PenMode::Not) {
         const CellOverlay& ov = RenderCache->Overlay(keyFor(guide));
         if (ov.clean) {
-            QImage view = DirectTarget(*painter, d);
+            QImage view = grid->DrawingIntoBand() ? DirectTarget(*painter, d) : QImage();
             const bool direct = !view.isNull();
             QImage& work = direct ? view : RenderCache->Scratch(d.Width(), d.Height());
             ScaleInto(*form, work, kx, ky);

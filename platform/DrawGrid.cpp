@@ -391,7 +391,9 @@ void DrawGrid::PaintCells(QPainter& painter, const QRect& exposed)
             QPainter bandPainter(&band_);
             bandPainter.translate(0, -y);
             canvas_.Bind(&bandPainter);
+            drawingIntoBand_ = true;
             drawRow(bandPainter, r, y);
+            drawingIntoBand_ = false;
             canvas_.Unbind();
         }
         const QRect area = QRect(0, y, vw, bandHeight).intersected(exposed);

@@ -89,6 +89,8 @@ public:
     /// cache-sized band before they reach the view: the same pixels, in
     /// less time. 32 pixels unless changed.
     void SetRowBufferMinHeight(int height) { rowBufferMinHeight_ = height; }
+    /// True while the draw-cell callback draws into that band.
+    bool DrawingIntoBand() const { return drawingIntoBand_; }
 
     QMenu* PopupMenu = nullptr;
     std::function<void(int col, int row, const Rect& rect, GridDrawState state)> OnDrawCell;
@@ -146,5 +148,6 @@ private:
     bool syncingScroll_ = false;
     Canvas canvas_;
     int rowBufferMinHeight_ = 32;
+    bool drawingIntoBand_ = false;
     QImage band_;
 };
