@@ -326,23 +326,19 @@ void DrawGrid::PaintCells(QPainter& painter, const QRect& exposed)
             GridDrawState state;
             state.fixed = fixed;
             state.focused = !fixed && c == col_ && r == row_ && focusedGrid;
-            state.selected = !fixed && selection_.Contains(c, r) && !(state.focused && !drawFocusSelected_);
+            state.selected = !fixed && selection_.Contains(c, r);
             const Rect cell{x, y, x + colWidth_, y + rowHeight_};
             if (defaultDrawing_) {
                 canvas_.SetBrushStyle(BrushStyle::Solid);
-                canvas_.SetBrushColor(fixed ? FixedCellColor
-                                            : state.selected ? palette().color(QPalette::Highlight) : color_);
+                // The focused cell shows the highlight only with DrawFocusSelected.
+                const bool highlight = state.selected && (!state.focused || drawFocusSelected_);
+                canvas_.SetBrushColor(fixed ? FixedCellColor : highlight ? palette().color(QPalette::Highlight) : color_);
                 canvas_.FillRect(cell);
             }
             if (OnDrawCell)
                 OnDrawCell(c, r, cell, state);
-            if (defaultDrawing_ && state.focused) {
-                target.save();
-                target.setPen(QPen(Qt::black, 1, Qt::DotLine));
-                target.setBrush(Qt::NoBrush);
-                target.drawRect(QRect(x, y, colWidth_ - 1, rowHeight_ - 1));
-                target.restore();
-            }
+            if (defaultDrawing_ && state.focused)
+                DrawFocusRect(target, cell);
         }
     };
 
@@ -407,6 +403,28 @@ void DrawGrid::PaintCells(QPainter& painter, const QRect& exposed)
         painter.drawImage(area.topLeft(), band_, area.translated(0, -below));
 }
 
+// The dotted focus rectangle, inverting every other pixel of the cell's
+// edge so that it shows on any picture and a second drawing removes it.
+void DrawGrid::DrawFocusRect(QPainter& painter, const Rect& cell)
+{
+    QPolygon dots;
+    for (int x = cell.left; x < cell.right; x += 2) {
+        dots << QPoint(x, cell.top);
+        if (cell.bottom - 1 > cell.top)
+            dots << QPoint(x, cell.bottom - 1);
+    }
+    for (int y = cell.top + 2; y < cell.bottom - 1; y += 2) {
+        dots << QPoint(cell.left, y);
+        if (cell.right - 1 > cell.left)
+            dots << QPoint(cell.right - 1, y);
+    }
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawPoints(dots);
+    painter.setCompositionMode(mode);
+}
+
 void DrawGrid::MoveCurrent(int col, int row, bool extend)
 {
     GridRect next;
@@ -434,9 +452,8 @@ void DrawGrid::mousePressEvent(QMouseEvent* event)
         MouseToCell(p.x(), p.y(), c, r);
         if (c >= fixedCols_ && r >= fixedRows_) {
             selecting_ = true;
-            MoveCurrent(c, r, false);
-            if (OnClick)
-                OnClick();
+            // Shift stretches the selection from its anchor.
+            MoveCurrent(c, r, event->modifiers() & Qt::ShiftModifier);
         }
     }
     if (OnMouseDown)
@@ -459,8 +476,13 @@ void DrawGrid::mouseMoveEvent(QMouseEvent* event)
 void DrawGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
-    if (event->button() == Qt::LeftButton)
+    // The click comes when the press that picked a cell is released, before
+    // the mouse-up event.
+    if (event->button() == Qt::LeftButton && selecting_) {
         selecting_ = false;
+        if (OnClick)
+            OnClick();
+    }
     if (OnMouseUp)
         OnMouseUp(event->button(), event->modifiers(), p.x(), p.y());
     if (event->button() == Qt::RightButton && PopupMenu)
@@ -492,7 +514,9 @@ void DrawGrid::keyPressEvent(QKeyEvent* event)
     }
     c = std::clamp(c, fixedCols_, std::max(fixedCols_, colCount_ - 1));
     r = std::clamp(r, fixedRows_, std::max(fixedRows_, rowCount_ - 1));
-    MoveCurrent(c, r, false);
+    if (c == col_ && r == row_)
+        return;
+    MoveCurrent(c, r, event->modifiers() & Qt::ShiftModifier);
     ScrollIntoView(c, r);
     if (OnClick)
         OnClick();

@@ -123,6 +123,7 @@ private:
     void UpdateScrollBars();
     void ClampScroll();
     void MoveCurrent(int col, int row, bool extend);
+    static void DrawFocusRect(QPainter& painter, const Rect& cell);
     void ScrollIntoView(int col, int row);
     void InvalidateSelection(const GridRect& rect);
 

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -85,17 +86,35 @@ TEST_F(DrawGridTest, MouseToCellGivesMinusOneOffTheCells)
 
 TEST_F(DrawGridTest, LeftPressMovesTheCurrentCellBeforeTheMouseDownCallback)
 {
-    int seenCol = -1, seenRow = -1, clicks = 0;
-    grid.OnClick = [&] { ++clicks; };
+    int seenCol = -1, seenRow = -1;
+    std::vector<std::string> events;
+    grid.OnClick = [&] { events.push_back("click"); };
     grid.OnMouseDown = [&](Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
         seenCol = grid.Col();
         seenRow = grid.Row();
+        events.push_back("down");
     };
+    grid.OnMouseUp = [&](Qt::MouseButton, Qt::KeyboardModifiers, int, int) { events.push_back("up"); };
     Press(At(3, 2));
     EXPECT_EQ(seenCol, 3);
     EXPECT_EQ(seenRow, 2);
     EXPECT_EQ(grid.Selection(), (GridRect{3, 2, 3, 2}));
-    EXPECT_EQ(clicks, 1);
+    Release(At(3, 2));
+    // The click comes with the release that ends the pick, before mouse-up.
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "click", "up"}));
+}
+
+TEST_F(DrawGridTest, ShiftStretchesTheSelectionFromItsAnchorUnderRangeSelection)
+{
+    grid.SetRangeSelect(true);
+    grid.SetSelection({2, 1, 2, 1});
+    QMouseEvent press(QEvent::MouseButtonPress, At(4, 3), grid.viewport()->mapToGlobal(At(4, 3)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(grid.viewport(), &press);
+    Release(At(4, 3));
+    EXPECT_EQ(grid.Selection(), (GridRect{2, 1, 4, 3}));
+    QTest::keyClick(&grid, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(grid.Selection(), (GridRect{2, 1, 5, 3}));
 }
 
 TEST_F(DrawGridTest, DragStretchesOnlyWithRangeSelection)
@@ -172,6 +191,26 @@ TEST_F(DrawGridTest, DrawCellPassesTheFlags)
     EXPECT_EQ(rects[std::make_pair(1, 1)], (Rect{21, 11, 41, 21}));
 }
 
+// The focused cell keeps its selected flag; DrawFocusSelected only decides
+// whether default drawing gives it the highlight colour.
+TEST_F(DrawGridTest, TheFocusedCellIsStillPassedAsSelected)
+{
+    grid.SetDrawFocusSelected(false);
+    grid.SetSelection({1, 1, 2, 1});
+    grid.setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(grid.hasFocus());
+    std::map<std::pair<int, int>, GridDrawState> seen;
+    grid.OnDrawCell = [&](int c, int r, const Rect&, GridDrawState s) { seen[std::make_pair(c, r)] = s; };
+    QImage image(grid.viewport()->size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    grid.PaintCells(painter, image.rect());
+    EXPECT_TRUE(seen[std::make_pair(1, 1)].focused);
+    EXPECT_TRUE(seen[std::make_pair(1, 1)].selected);
+    EXPECT_FALSE(seen[std::make_pair(2, 1)].focused);
+    EXPECT_TRUE(seen[std::make_pair(2, 1)].selected);
+}
+
 TEST_F(DrawGridTest, FixedRowAndColumnStayInViewWhenScrolled)
 {
     grid.SetFixedCols(1);
@@ -203,9 +242,14 @@ TEST_F(DrawGridTest, ArrowKeysMoveTheCurrentCellAfterTheKeyCallback)
     QTest::keyClick(&grid, Qt::Key_C);
     EXPECT_EQ(grid.Selection(), (GridRect{3, 3, 3, 3}));
     EXPECT_EQ(keys, (std::vector<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_C}));
+    int clicks = 0;
+    grid.OnClick = [&] { ++clicks; };
     grid.SetCurrent(0, 0);
     QTest::keyClick(&grid, Qt::Key_Left);
     EXPECT_EQ(grid.Selection(), (GridRect{0, 0, 0, 0}));
+    EXPECT_EQ(clicks, 0) << "a key that moves nothing is no click";
+    QTest::keyClick(&grid, Qt::Key_Right);
+    EXPECT_EQ(clicks, 1);
 }
 
 // Rows drawn through the band give the very pixels of rows drawn onto the

@@ -190,6 +190,7 @@ TEST_F(Renderer, MarqueeStripesFollowTheStepRuleAndUndoThemselves)
         const int size = 8 * c.zoom;
         const QImage got = DrawOne(form->DrawGrid1, {0, 0}, {true, false, false});
         std::set<int> diagonals;
+        int inverted = 0;
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
                 const QRgb p = got.pixel(Ox + x, Oy + y);
@@ -197,8 +198,12 @@ TEST_F(Renderer, MarqueeStripesFollowTheStepRuleAndUndoThemselves)
                     continue;
                 ASSERT_EQ(p, (~tile) | 0xFF000000) << "an inverted pixel";
                 diagonals.insert((x + y) % size);
+                ++inverted;
             }
         EXPECT_EQ(diagonals.size(), c.stripes);
+        // Each step s gives s pixels above the diagonal x + y = s and
+        // size - s - 1 below it inside the cell: both halves of every stripe.
+        EXPECT_EQ(inverted, int(c.stripes) * (size - 1));
 
         QImage twice = got;
         {
