@@ -7,19 +7,6 @@
 #include <QPainter>
 #include <string>
 
-namespace {
-
-template <typename Record>
-void Append(std::unique_ptr<Record>& first, std::unique_ptr<Record> record)
-{
-    std::unique_ptr<Record>* link = &first;
-    while (*link)
-        link = &(*link)->Next;
-    *link = std::move(record);
-}
-
-} // namespace
-
 TileSetRecord& AddTestTileSet(TKaroForm& form, const TestTileSet& tileSet)
 {
     auto record = std::make_unique<TileSetRecord>();
@@ -48,7 +35,10 @@ TileSetRecord& AddTestTileSet(TKaroForm& form, const TestTileSet& tileSet)
     form.DrawGrid2->SetDefaultColWidth(3 * tileSet.tileWidth);
     form.DrawGrid2->SetDefaultRowHeight(3 * tileSet.tileHeight);
     TileSetRecord& added = *record;
-    Append(form.Tiles->First, std::move(record));
+    std::unique_ptr<TileSetRecord>* link = &form.Tiles->First;
+    while (*link)
+        link = &(*link)->Next;
+    *link = std::move(record);
     form.Tiles->ShowTileSet(added.Tab, &added);
     return added;
 }
