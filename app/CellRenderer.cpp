@@ -2,8 +2,8 @@
 
 #include "app/KaroForm.h"
 #include "model/MapCell.h"
-#include "model/Tile.h"
-#include "platform/DrawGrid.h"
+#include "editor/Tile.h"
+#include "widgets/DrawGrid.h"
 
 #include <QAction>
 #include <QPainter>

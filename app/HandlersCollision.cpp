@@ -1,6 +1,6 @@
 #include "app/KaroForm.h"
 
-#include "model/Collision.h"
+#include "editor/Collision.h"
 
 void TKaroForm::MenuViewCollisionClick() {}
 

@@ -1,6 +1,6 @@
 #include "app/KaroForm.h"
 
-#include "model/Map.h"
+#include "editor/Map.h"
 
 void TKaroForm::MenuFileNewMapClick() { Maps->NewMap(); }
 

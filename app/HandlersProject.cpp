@@ -1,6 +1,6 @@
 #include "app/KaroForm.h"
 
-#include "app/ExportTiles.h"
+#include "editor/ExportTiles.h"
 
 void TKaroForm::MenuFileNewProjectClick() {}
 

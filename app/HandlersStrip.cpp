@@ -1,9 +1,9 @@
 #include "app/KaroForm.h"
 
-#include "model/Brush.h"
-#include "model/Map.h"
-#include "model/Tile.h"
-#include "platform/PageControl.h"
+#include "editor/Brush.h"
+#include "editor/Map.h"
+#include "editor/Tile.h"
+#include "widgets/PageControl.h"
 
 #include <QAction>
 

@@ -1,6 +1,6 @@
 #include "app/KaroForm.h"
 
-#include "model/Tile.h"
+#include "editor/Tile.h"
 
 #include <QAction>
 

@@ -1,8 +1,8 @@
 #include "app/KaroForm.h"
 
-#include "model/Map.h"
-#include "model/Tile.h"
-#include "platform/PageControl.h"
+#include "editor/Map.h"
+#include "editor/Tile.h"
+#include "widgets/PageControl.h"
 
 #include <QAction>
 

@@ -3,12 +3,12 @@
 #include "app/About.h"
 #include "app/CellRenderer.h"
 #include "app/Glyphs.h"
-#include "model/Brush.h"
-#include "model/Collision.h"
-#include "model/Map.h"
-#include "model/Project.h"
-#include "model/Tile.h"
-#include "platform/Handler.h"
+#include "editor/Brush.h"
+#include "editor/Collision.h"
+#include "editor/Map.h"
+#include "editor/Project.h"
+#include "editor/Tile.h"
+#include "widgets/Handler.h"
 
 #include <QAction>
 #include <QEvent>

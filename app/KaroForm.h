@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/DrawGrid.h"
+#include "widgets/DrawGrid.h"
 #include "platform/Rect.h"
-#include "platform/Ui.h"
+#include "widgets/Ui.h"
 
 #include <QMainWindow>
 #include <cstdint>

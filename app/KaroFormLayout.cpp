@@ -4,11 +4,11 @@
 #include "app/KaroForm.h"
 
 #include "app/Glyphs.h"
-#include "platform/Controls.h"
-#include "platform/Handler.h"
-#include "platform/ImageControl.h"
-#include "platform/PageControl.h"
-#include "platform/Splitter.h"
+#include "widgets/Controls.h"
+#include "widgets/Handler.h"
+#include "widgets/ImageControl.h"
+#include "widgets/PageControl.h"
+#include "widgets/Splitter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

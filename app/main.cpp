@@ -1,5 +1,5 @@
 #include "app/KaroForm.h"
-#include "platform/Ui.h"
+#include "widgets/Ui.h"
 
 #include <QApplication>
 #include <exception>

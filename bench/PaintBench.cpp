@@ -1,9 +1,9 @@
 #include "app/CellRenderer.h"
 #include "app/KaroForm.h"
-#include "model/Map.h"
-#include "model/Tile.h"
+#include "editor/Map.h"
+#include "editor/Tile.h"
 #include "platform/Bitmap.h"
-#include "platform/DrawGrid.h"
+#include "widgets/DrawGrid.h"
 #include "support/PlainRenderer.h"
 #include "support/Records.h"
 

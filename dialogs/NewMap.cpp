@@ -1,6 +1,6 @@
 #include "dialogs/NewMap.h"
 
-#include "model/Map.h"
+#include "editor/Map.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "dialogs/NewTileset.h"
 
 #include "app/Glyphs.h"
-#include "model/Tile.h"
-#include "platform/Handler.h"
+#include "editor/Tile.h"
+#include "widgets/Handler.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Ui.h"
+#include "widgets/Ui.h"
 
 #include <QDialog>
 

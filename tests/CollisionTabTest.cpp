@@ -1,6 +1,6 @@
-#include "model/Collision.h"
-#include "platform/ImageControl.h"
-#include "platform/PageControl.h"
+#include "editor/Collision.h"
+#include "widgets/ImageControl.h"
+#include "widgets/PageControl.h"
 #include "support/Fixtures.h"
 
 #include <QCheckBox>

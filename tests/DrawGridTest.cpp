@@ -1,4 +1,4 @@
-#include "platform/DrawGrid.h"
+#include "widgets/DrawGrid.h"
 #include "support/ScriptedUi.h"
 
 #include <QApplication>

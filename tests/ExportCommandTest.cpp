@@ -1,5 +1,5 @@
-#include "app/ExportTiles.h"
-#include "model/Tile.h"
+#include "editor/ExportTiles.h"
+#include "editor/Tile.h"
 
 #include "support/Fixtures.h"
 

@@ -1,8 +1,8 @@
 #include "dialogs/NewMap.h"
-#include "model/Map.h"
-#include "model/Project.h"
-#include "platform/Controls.h"
-#include "platform/PageControl.h"
+#include "editor/Map.h"
+#include "editor/Project.h"
+#include "widgets/Controls.h"
+#include "widgets/PageControl.h"
 #include "support/Fixtures.h"
 
 #include <QAction>

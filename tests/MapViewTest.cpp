@@ -1,7 +1,7 @@
 #include "support/Fixtures.h"
 #include "support/Records.h"
 
-#include "platform/DrawGrid.h"
+#include "widgets/DrawGrid.h"
 
 #include <QAction>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "dialogs/NewTileset.h"
 
-#include "model/Tile.h"
+#include "editor/Tile.h"
 #include "support/Fixtures.h"
 
 #include <QFrame>

@@ -1,5 +1,5 @@
-#include "platform/Controls.h"
-#include "platform/PageControl.h"
+#include "widgets/Controls.h"
+#include "widgets/PageControl.h"
 #include "support/ScriptedUi.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "model/Project.h"
+#include "editor/Project.h"
 
 #include "support/Fixtures.h"
 

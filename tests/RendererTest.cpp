@@ -4,7 +4,7 @@
 #include "support/Records.h"
 
 #include "platform/Bitmap.h"
-#include "platform/DrawGrid.h"
+#include "widgets/DrawGrid.h"
 
 #include <QAction>
 #include <QPainter>

@@ -3,9 +3,9 @@
 // the folder named on the command line.
 
 #include "app/KaroForm.h"
-#include "platform/Controls.h"
-#include "platform/DrawGrid.h"
-#include "platform/PageControl.h"
+#include "widgets/Controls.h"
+#include "widgets/DrawGrid.h"
+#include "widgets/PageControl.h"
 #include "support/Records.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "dialogs/NewTileset.h"
-#include "model/Project.h"
-#include "model/Tile.h"
-#include "platform/Controls.h"
-#include "platform/PageControl.h"
+#include "editor/Project.h"
+#include "editor/Tile.h"
+#include "widgets/Controls.h"
+#include "widgets/PageControl.h"
 #include "support/Fixtures.h"
 #include "support/TileChunkFixture.h"
 

@@ -4,11 +4,11 @@
 
 #include "dialogs/NewMap.h"
 #include "dialogs/NewTileset.h"
-#include "model/Map.h"
-#include "model/Project.h"
-#include "model/Tile.h"
-#include "platform/Controls.h"
-#include "platform/PageControl.h"
+#include "editor/Map.h"
+#include "editor/Project.h"
+#include "editor/Tile.h"
+#include "widgets/Controls.h"
+#include "widgets/PageControl.h"
 #include "support/Fixtures.h"
 #include "support/Records.h"
 

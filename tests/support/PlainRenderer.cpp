@@ -2,9 +2,9 @@
 
 #include "app/CellRenderer.h"
 #include "app/KaroForm.h"
-#include "model/Tile.h"
+#include "editor/Tile.h"
 #include "platform/Bitmap.h"
-#include "platform/DrawGrid.h"
+#include "widgets/DrawGrid.h"
 
 #include <QAction>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/MapCell.h"
-#include "platform/DrawGrid.h"
+#include "widgets/DrawGrid.h"
 #include "platform/Rect.h"
 
 class TKaroForm;

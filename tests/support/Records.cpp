@@ -1,8 +1,8 @@
 #include "support/Records.h"
 
 #include "app/KaroForm.h"
-#include "platform/DrawGrid.h"
-#include "platform/PageControl.h"
+#include "widgets/DrawGrid.h"
+#include "widgets/PageControl.h"
 
 #include <QPainter>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/Map.h"
-#include "model/Tile.h"
+#include "editor/Map.h"
+#include "editor/Tile.h"
 
 #include <QImage>
 #include <cstdint>

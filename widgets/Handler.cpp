@@ -1,5 +1,5 @@
-#include "platform/Handler.h"
+#include "widgets/Handler.h"
 
-#include "platform/Ui.h"
+#include "widgets/Ui.h"
 
 void ShowHandlerException(const std::string& message) { CurrentUi().ShowException(message); }

@@ -1,6 +1,6 @@
-#include "platform/DrawGrid.h"
+#include "widgets/DrawGrid.h"
 
-#include "platform/Ui.h"
+#include "widgets/Ui.h"
 
 #include <QKeyEvent>
 #include <QMenu>

@@ -1,6 +1,6 @@
-#include "platform/PageControl.h"
+#include "widgets/PageControl.h"
 
-#include "platform/Handler.h"
+#include "widgets/Handler.h"
 
 #include <QSignalBlocker>
 #include <QTabBar>

@@ -1,4 +1,4 @@
-#include "model/Project.h"
+#include "editor/Project.h"
 
 #include "app/KaroForm.h"
 #include "files/TextFileWriter.h"

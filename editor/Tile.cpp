@@ -1,16 +1,16 @@
-#include "model/Tile.h"
+#include "editor/Tile.h"
 
 #include "app/KaroForm.h"
 #include "dialogs/NewTileset.h"
 #include "files/BmpReader.h"
 #include "files/TileSetChunk.h"
-#include "model/Project.h"
+#include "editor/Project.h"
 #include "model/TileCutter.h"
 #include "model/TileDedup.h"
-#include "platform/Controls.h"
+#include "widgets/Controls.h"
 #include "platform/Convert.h"
-#include "platform/PageControl.h"
-#include "platform/Ui.h"
+#include "widgets/PageControl.h"
+#include "widgets/Ui.h"
 
 #include <QApplication>
 #include <QLineEdit>

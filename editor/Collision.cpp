@@ -1,7 +1,7 @@
-#include "model/Collision.h"
+#include "editor/Collision.h"
 
 #include "app/KaroForm.h"
-#include "platform/ImageControl.h"
+#include "widgets/ImageControl.h"
 
 #include <QEvent>
 #include <QRadioButton>

@@ -1,6 +1,6 @@
-#include "platform/Controls.h"
+#include "widgets/Controls.h"
 
-#include "platform/Handler.h"
+#include "widgets/Handler.h"
 
 #include <QAction>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "model/Brush.h"
+#include "editor/Brush.h"
 
 KRBrush* gBrush = nullptr;
 

@@ -1,6 +1,6 @@
-#include "platform/Splitter.h"
+#include "widgets/Splitter.h"
 
-#include "platform/Controls.h"
+#include "widgets/Controls.h"
 
 #include <QMouseEvent>
 #include <algorithm>

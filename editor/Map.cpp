@@ -1,12 +1,12 @@
-#include "model/Map.h"
+#include "editor/Map.h"
 
 #include "app/KaroForm.h"
 #include "dialogs/NewMap.h"
-#include "model/Project.h"
-#include "platform/Controls.h"
+#include "editor/Project.h"
+#include "widgets/Controls.h"
 #include "platform/Convert.h"
-#include "platform/PageControl.h"
-#include "platform/Ui.h"
+#include "widgets/PageControl.h"
+#include "widgets/Ui.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
-#include "app/ExportTiles.h"
+#include "editor/ExportTiles.h"
 
 #include "files/ExportFraming.h"
 #include "files/TextFileWriter.h"
 #include "files/TileExport.h"
-#include "model/Project.h"
-#include "model/Tile.h"
+#include "editor/Project.h"
+#include "editor/Tile.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "platform/Ui.h"
+#include "widgets/Ui.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "platform/ImageControl.h"
+#include "widgets/ImageControl.h"
 
 #include <QPainter>
 
