@@ -59,16 +59,16 @@ void TKaroForm::DrawGrid1DrawCell(int col, int row, const Rect& rect, GridDrawSt
     if (!Tiles->Current || !map)
         return;
     const int i = CellIndex(col, row);
-    if (i == -1) {
-        const int label = col == 0 && row == 0 ? -1 : col == 0 ? row : col;
-        DrawTileCell(DrawGrid1, nullptr, label, rect, state);
+    if (i != -1) {
+        DrawTileCell(DrawGrid1, &map->Cells[size_t(i)], -1, rect, state);
         return;
     }
-    // Grid counts always follow the current map, but a cell outside the
-    // map's cells must never be read.
-    if (i < 0 || size_t(i) >= map->Cells.size())
+    // Grid counts follow the current map, so a cell that is no map cell is
+    // a border cell; anything else shows no cell at all.
+    if (!state.fixed)
         return;
-    DrawTileCell(DrawGrid1, &map->Cells[size_t(i)], -1, rect, state);
+    const int label = col == 0 && row == 0 ? -1 : col == 0 ? row : col;
+    DrawTileCell(DrawGrid1, nullptr, label, rect, state);
 }
 
 bool TKaroForm::DrawGrid1CellOpaque(int col, int row)
@@ -79,6 +79,6 @@ bool TKaroForm::DrawGrid1CellOpaque(int col, int row)
     const bool fixed = col < DrawGrid1->FixedCols() || row < DrawGrid1->FixedRows();
     const int i = CellIndex(col, row);
     if (i == -1)
-        return DrawTileCellCovers(nullptr, fixed);
-    return i >= 0 && size_t(i) < map->Cells.size() && DrawTileCellCovers(&map->Cells[size_t(i)], fixed);
+        return fixed;
+    return DrawTileCellCovers(&map->Cells[size_t(i)], fixed);
 }

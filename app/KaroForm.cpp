@@ -1,13 +1,14 @@
 #include "app/KaroForm.h"
 
 #include "app/About.h"
-#include "app/CellRenderer.h"
+#include "render/CellRenderer.h"
 #include "app/Glyphs.h"
 #include "editor/Brush.h"
 #include "editor/Collision.h"
 #include "editor/Map.h"
 #include "editor/Project.h"
 #include "editor/Tile.h"
+#include "model/MapEdit.h"
 #include "widgets/Handler.h"
 
 #include <QAction>
@@ -98,13 +99,25 @@ void TKaroForm::ApplyZoom()
 
 int TKaroForm::CellIndex(int col, int row) const
 {
-    if (MenuViewMapBorder->isChecked()) {
-        if (col == 0 || row == 0)
-            return -1;
-        --col;
-        --row;
-    }
-    return row * Maps->Current->Width + col;
+    return ::CellIndex(*Maps->Current, MenuViewMapBorder->isChecked(), col, row);
+}
+
+CellViewOptions TKaroForm::ViewOptions(bool strip) const
+{
+    return {Zoom, strip, MenuViewMapGuide->isChecked(), MenuViewCollision->isChecked(), MenuViewShowDups->isChecked()};
+}
+
+void TKaroForm::DrawTileCell(DrawGrid* grid, const MapCell* cell, int label, const Rect& rect, GridDrawState state)
+{
+    const TileSetRecord* set = Tiles->Current;
+    ::DrawTileCell(grid->GetCanvas(), *RenderCache, ViewOptions(grid == DrawGrid2), set ? &set->Images : nullptr, cell,
+                   label, rect, state, grid->DefaultColWidth(), grid->DrawingIntoBand());
+}
+
+bool TKaroForm::DrawTileCellCovers(const MapCell* cell, bool fixed)
+{
+    const TileSetRecord* set = Tiles->Current;
+    return ::DrawTileCellCovers(ViewOptions(false), set ? &set->Images : nullptr, cell, fixed);
 }
 
 void TKaroForm::EnableProjectCommands()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/CellRenderer.h"
 #include "widgets/DrawGrid.h"
 #include "platform/Rect.h"
 #include "widgets/Ui.h"
@@ -26,7 +27,6 @@ class KRMap;
 class KRTile;
 class KRBrush;
 class KRColl;
-class CellRenderCache;
 struct MapCell;
 
 /// The main window: menus, tool bar, panels and grids, the five model
@@ -190,10 +190,13 @@ public:
     void ApplyZoom();
     /// Index into the current map's cells of a grid cell, -1 on the border.
     int CellIndex(int col, int row) const;
-    /// Paints one cell of the map grid or the tile strip (cell may be null).
+    /// Paints one cell of the map grid or the tile strip (cell may be null)
+    /// with the current tile set's images and the View menu's options.
     void DrawTileCell(DrawGrid* grid, const MapCell* cell, int label, const Rect& rect, GridDrawState state);
     /// Whether DrawTileCell paints the whole cell rectangle of the map grid.
     bool DrawTileCellCovers(const MapCell* cell, bool fixed);
+    /// The View menu's options as the cell renderer takes them.
+    CellViewOptions ViewOptions(bool strip) const;
     void EnableProjectCommands();
     void EnableTileSetCommands();
     void EnableMapCommands();

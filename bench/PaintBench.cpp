@@ -1,4 +1,4 @@
-#include "app/CellRenderer.h"
+#include "render/CellRenderer.h"
 #include "app/KaroForm.h"
 #include "editor/Map.h"
 #include "editor/Tile.h"
@@ -79,13 +79,17 @@ PaintScene& Scene()
 // The map grid's draw-cell event with the plain, uncached drawing.
 void CopyPerCell(TKaroForm& f, int col, int row, const Rect& rect, GridDrawState state)
 {
+    Canvas& canvas = f.DrawGrid1->GetCanvas();
+    const CellViewOptions view = f.ViewOptions(false);
+    const ImageList* tiles = &f.Tiles->Current->Images;
+    const int cellSize = f.DrawGrid1->DefaultColWidth();
     const int i = f.CellIndex(col, row);
     if (i == -1) {
         const int label = col == 0 && row == 0 ? -1 : col == 0 ? row : col;
-        PlainDrawTileCell(f, f.DrawGrid1, nullptr, label, rect, state);
+        PlainDrawTileCell(canvas, view, tiles, nullptr, label, rect, state, cellSize);
         return;
     }
-    PlainDrawTileCell(f, f.DrawGrid1, &f.Maps->Current->Cells[size_t(i)], -1, rect, state);
+    PlainDrawTileCell(canvas, view, tiles, &f.Maps->Current->Cells[size_t(i)], -1, rect, state, cellSize);
 }
 
 void RunPaint(benchmark::State& state, const QRect& exposedAt3)

@@ -1,7 +1,5 @@
 #include "dialogs/NewMap.h"
 
-#include "editor/Map.h"
-
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -31,7 +29,7 @@ QLabel* Caption(QWidget* parent, const char* name, const char* text, int x, int 
 
 } // namespace
 
-TDlgNewMap::TDlgNewMap(QWidget* parent) : QDialog(parent)
+TDlgNewMap::TDlgNewMap(const std::string& proposedName, QWidget* parent) : QDialog(parent)
 {
     setObjectName("DlgNewMap");
     setWindowTitle("New Map");
@@ -65,7 +63,7 @@ TDlgNewMap::TDlgNewMap(QWidget* parent) : QDialog(parent)
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    FormCreate();
+    FormCreate(proposedName);
 }
 
-void TDlgNewMap::FormCreate() { Edit1->setText(QString("Map_%1").arg(gMap->Count + 1)); }
+void TDlgNewMap::FormCreate(const std::string& proposedName) { Edit1->setText(QString::fromStdString(proposedName)); }

@@ -1,21 +1,22 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
 
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-/// The New Map dialog: a name, proposed as "Map_<n>", and a width and a
-/// height of at most three characters each. It checks nothing itself; the
-/// New Map command reads and limits the fields.
+/// The New Map dialog: a name and a width and a height of at most three
+/// characters each. It checks nothing itself; the New Map command proposes
+/// the name and reads and limits the fields.
 class TDlgNewMap : public QDialog {
 public:
-    explicit TDlgNewMap(QWidget* parent = nullptr);
+    explicit TDlgNewMap(const std::string& proposedName, QWidget* parent = nullptr);
 
-    /// Proposes the name of the next map from the maps added so far.
-    void FormCreate();
+    /// Shows the proposed name in the name field.
+    void FormCreate(const std::string& proposedName);
 
     QFrame* Bevel1 = nullptr;
     QLabel* Label1 = nullptr;

@@ -1,7 +1,6 @@
 #include "dialogs/NewTileset.h"
 
 #include "app/Glyphs.h"
-#include "editor/Tile.h"
 #include "widgets/Handler.h"
 
 #include <QFrame>
@@ -23,7 +22,7 @@ T* Place(T* control, const char* name, int left, int top, int width, int height)
 
 } // namespace
 
-TDialogNewTileset::TDialogNewTileset(QWidget* parent) : QDialog(parent)
+TDialogNewTileset::TDialogNewTileset(const std::string& proposedName, QWidget* parent) : QDialog(parent)
 {
     setObjectName("DialogNewTileset");
     setWindowTitle("Create New Tileset");
@@ -66,10 +65,13 @@ TDialogNewTileset::TDialogNewTileset(QWidget* parent) : QDialog(parent)
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    FormCreate();
+    FormCreate(proposedName);
 }
 
-void TDialogNewTileset::FormCreate() { Edit0->setText(QString("TileSet%1").arg(gTile->Count + 1)); }
+void TDialogNewTileset::FormCreate(const std::string& proposedName)
+{
+    Edit0->setText(QString::fromStdString(proposedName));
+}
 
 void TDialogNewTileset::ButtonBrowseClick()
 {

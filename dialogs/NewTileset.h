@@ -3,6 +3,7 @@
 #include "widgets/Ui.h"
 
 #include <QDialog>
+#include <string>
 
 class QFrame;
 class QLabel;
@@ -10,10 +11,11 @@ class QLineEdit;
 class QPushButton;
 
 /// The New Tileset dialog: a name, the tile width and height and the bitmap
-/// to cut. It checks nothing; NewTileSet reads the four texts after OK.
+/// to cut. It checks nothing; NewTileSet proposes the name and reads the
+/// four texts after OK.
 class TDialogNewTileset : public QDialog {
 public:
-    explicit TDialogNewTileset(QWidget* parent = nullptr);
+    explicit TDialogNewTileset(const std::string& proposedName, QWidget* parent = nullptr);
 
     QFrame* Bevel1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -29,8 +31,8 @@ public:
     QPushButton* CancelBtn = nullptr;
     FileDialogSpec TileBitmapBrowseDlg{"", "Bitmaps (*.bmp)|*.bmp", "", 0, ""};
 
-    /// Proposes the name "TileSet%d", numbered after every tile set made so far.
-    void FormCreate();
+    /// Shows the proposed name in the name field.
+    void FormCreate(const std::string& proposedName);
     /// Picks the bitmap; cancelling clears the path.
     void ButtonBrowseClick();
 };

@@ -1,9 +1,9 @@
 #include "editor/Collision.h"
 
 #include "app/KaroForm.h"
+#include "widgets/Controls.h"
 #include "widgets/ImageControl.h"
 
-#include <QEvent>
 #include <QRadioButton>
 #include <array>
 
@@ -18,40 +18,15 @@ std::array<QRadioButton*, 3> Column(KRColl::Side side)
     return {KaroForm->RadioButtonR1, KaroForm->RadioButtonR2, KaroForm->RadioButtonR3};
 }
 
-// A mouse click checks a radio button when the button is released, after
-// its press has run the handler. A press that switched the column off must
-// leave the column unchecked, so such a release is kept from checking the
-// button; keyboard selection is left to the platform.
-class KeepColumnOff : public QObject {
-public:
-    KeepColumnOff(QRadioButton* button, KRColl::Side side) : QObject(button), side_(side)
-    {
-        button->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease && gColl) {
-            const CollisionCode code = gColl->CurrentCode;
-            if ((side_ == KRColl::Side::Left ? code.Left() : code.Right()) == 0)
-                static_cast<QRadioButton*>(watched)->setDown(false);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    KRColl::Side side_;
-};
-
 } // namespace
 
 KRColl::KRColl() : PreviewImage(KaroForm->ImageCollision)
 {
     gColl = this;
+    // A press that switched a column off must leave it unchecked.
     for (Side side : {Side::Left, Side::Right}) {
         for (QRadioButton* button : Column(side))
-            new KeepColumnOff(button, side);
+            KeepOffOnRelease(button, [side] { return gColl && gColl->LevelOf(side) == 0; });
     }
 }
 

@@ -27,8 +27,10 @@ public:
     /// Left level 1, right level 1, solid below: the whole cell.
     CollisionCode CurrentCode{5};
 
-private:
+    /// The level of side in CurrentCode.
     int LevelOf(Side side) const;
+
+private:
     static void UncheckColumn(Side side);
 };
 

@@ -7,45 +7,24 @@
 #include "platform/Convert.h"
 #include "widgets/PageControl.h"
 #include "widgets/Ui.h"
+#include "model/MapEdit.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <algorithm>
-#include <new>
-#include <stdexcept>
+#include <string>
 
 KRMap* gMap = nullptr;
 
-namespace {
-
-// At most MaxNameLength bytes, never ending inside a UTF-8 sequence.
-std::string CutName(const std::string& name)
-{
-    if (name.size() <= MapRecord::MaxNameLength)
-        return name;
-    size_t end = MapRecord::MaxNameLength;
-    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
-        --end;
-    return name.substr(0, end);
-}
-
-} // namespace
-
 KRMap::KRMap() { gMap = this; }
 
-KRMap::~KRMap()
-{
-    // Unlink iteratively: a long list must not release itself recursively.
-    while (First)
-        First = std::move(First->Next);
-    gMap = nullptr;
-}
+KRMap::~KRMap() { gMap = nullptr; }
 
 bool KRMap::NewMap()
 {
     if (!gProject->projectOpen)
         return false;
-    TDlgNewMap dialog;
+    TDlgNewMap dialog("Map_" + std::to_string(Count + 1));
     if (CurrentUi().ShowModal(dialog) != ModalResult::Ok || dialog.Edit1->text().isEmpty())
         return false;
     const std::string name = dialog.Edit1->text().toStdString();
@@ -59,24 +38,9 @@ bool KRMap::NewMap()
 
 bool KRMap::AddMap(const std::string& name, int width, int height, const MapCell* storedCells)
 {
-    if (width <= 0 || height <= 0)
+    std::unique_ptr<MapRecord> record = MakeMapRecord(name, width, height, storedCells);
+    if (!record)
         return false;
-    auto record = std::make_unique<MapRecord>();
-    if (storedCells) {
-        try {
-            const size_t cells = size_t(width) * size_t(height);
-            record->Cells.assign(storedCells, storedCells + cells);
-            // Undo before the first edit then changes nothing.
-            record->UndoCells = record->Cells;
-        } catch (const std::bad_alloc&) {
-            return false;
-        } catch (const std::length_error&) {
-            return false;
-        }
-    }
-    record->Name = CutName(name);
-    record->Width = width;
-    record->Height = height;
     ::PageControl* pages = KaroForm->PageControl;
     record->Tab = pages->AddSheet(record->Name);
 
@@ -84,14 +48,8 @@ bool KRMap::AddMap(const std::string& name, int width, int height, const MapCell
     pages->SetActivePage(record->Tab);
     record->Tab->update();
 
-    MapRecord* added = record.get();
-    std::unique_ptr<MapRecord>* end = &First;
-    while (*end)
-        end = &(*end)->Next;
-    *end = std::move(record);
-
+    MapRecord* added = Append(std::move(record));
     ++Count;
-    Current = added;
     ShowMap(added->Tab, added);
     return true;
 }
@@ -111,10 +69,8 @@ void KRMap::ShowMap(QWidget* tab, MapRecord* record)
 {
     if (!tab)
         return;
-    for (MapRecord* m = First.get(); m && !record; m = m->Next.get()) {
-        if (m->Tab == tab)
-            record = m;
-    }
+    if (!record)
+        record = FindByTab(tab);
     if (!record)
         return;
 
@@ -124,11 +80,7 @@ void KRMap::ShowMap(QWidget* tab, MapRecord* record)
     SetVisibleFlag(grid, true);
     grid->Invalidate();
 
-    if (record->Cells.empty()) {
-        const size_t cells = size_t(record->Width) * size_t(record->Height);
-        record->Cells.assign(cells, MapCell{});
-        record->UndoCells.assign(cells, MapCell{});
-    }
+    EnsureCells(*record);
 
     Current = record;
     KaroForm->PageControl->SetActivePage(tab);
@@ -146,19 +98,7 @@ bool KRMap::DeleteMap(bool confirm)
 
     DrawGrid* grid = KaroForm->DrawGrid1;
     ::PageControl* pages = KaroForm->PageControl;
-    std::unique_ptr<MapRecord> doomed;
-    if (Current == First.get()) {
-        doomed = std::move(First);
-        First = std::move(doomed->Next);
-        Current = First.get();
-    } else {
-        MapRecord* previous = First.get();
-        while (previous->Next.get() != Current)
-            previous = previous->Next.get();
-        doomed = std::move(previous->Next);
-        previous->Next = std::move(doomed->Next);
-        Current = previous;
-    }
+    const std::unique_ptr<MapRecord> doomed = RemoveCurrent();
 
     if (Current) {
         MoveOnto(grid, Current->Tab);
@@ -187,11 +127,11 @@ void KRMap::DeleteAllMaps()
 void KRMap::SaveUndo()
 {
     if (Current)
-        Current->UndoCells = Current->Cells;
+        ::SaveUndo(*Current);
 }
 
 void KRMap::SwapUndo()
 {
     if (Current)
-        std::swap(Current->Cells, Current->UndoCells);
+        ::SwapUndo(*Current);
 }

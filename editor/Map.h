@@ -1,31 +1,16 @@
 #pragma once
 
-#include "model/MapCell.h"
+#include "model/MapRecord.h"
+#include "model/RecordList.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 class QWidget;
 
-/// One map: its name, size in cells, tab, cells and the one-level undo copy.
-struct MapRecord {
-    /// The longest name a map keeps; the project file gives it 64 bytes
-    /// with the terminating NUL.
-    static constexpr size_t MaxNameLength = 63;
-
-    std::string Name;
-    int32_t Width = 0;
-    int32_t Height = 0;
-    QWidget* Tab = nullptr;
-    std::unique_ptr<MapRecord> Next;
-    std::vector<MapCell> Cells;
-    std::vector<MapCell> UndoCells;
-};
-
-/// The maps of the project, in order of addition, and the current one.
-class KRMap {
+/// The maps of the project, in order of addition (First), and the current
+/// one (Current), each on its own tab of the map page control.
+class KRMap : public RecordList<MapRecord> {
 public:
     /// The largest width and height the New Map command makes.
     static constexpr int MaxNewMapSize = 64;
@@ -56,9 +41,8 @@ public:
     /// numbered border when Map Border is on.
     static void SizeGrid(const MapRecord& map);
 
+    /// Maps added in this run; numbers the name the New Map dialog proposes.
     int32_t Count = 0;
-    std::unique_ptr<MapRecord> First;
-    MapRecord* Current = nullptr;
 };
 
 extern KRMap* gMap;

@@ -4,7 +4,6 @@
 #include "files/TextFileWriter.h"
 
 #include <QAction>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -14,13 +13,6 @@ namespace {
 
 constexpr const char* kSettingsFile = "KARO.ini";
 
-bool SameIgnoringCase(const std::string& a, const std::string& b)
-{
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 std::array<QAction*, 4> RecentItems()
 {
     return {KaroForm->MenuFileUser1, KaroForm->MenuFileUser2, KaroForm->MenuFileUser3, KaroForm->MenuFileUser4};
@@ -28,43 +20,19 @@ std::array<QAction*, 4> RecentItems()
 
 } // namespace
 
-std::string ProjectCaption(const std::string& path)
-{
-    return "K.A.R.O - KARO developers" + std::string(28, ' ') + path;
-}
-
-std::string StripLineBreaks(std::string_view src)
-{
-    std::string out;
-    out.reserve(src.size());
-    for (const char c : src) {
-        if (c != '\t' && c != '\r' && c != '\n')
-            out += c;
-    }
-    return out;
-}
-
 KRProject::KRProject() { gProject = this; }
 
 KRProject::~KRProject() { gProject = nullptr; }
 
 void KRProject::AddRecentProject(const std::string& path)
 {
-    for (int i = 0; i < recentCount; ++i) {
-        if (SameIgnoringCase(recentPaths[size_t(i)], path))
-            return;
-    }
+    if (!AddRecentPath(recentPaths, recentCount, path))
+        return;
     const auto items = RecentItems();
-    if (recentCount < int(recentPaths.size())) {
-        recentPaths[size_t(recentCount)] = path;
-        items[size_t(recentCount)]->setVisible(true);
-        ++recentCount;
-    } else {
-        std::move_backward(recentPaths.begin(), recentPaths.end() - 1, recentPaths.end());
-        recentPaths[0] = path;
-    }
-    for (size_t i = 0; i < items.size(); ++i)
+    for (size_t i = 0; i < items.size(); ++i) {
+        items[i]->setVisible(int(i) < recentCount);
         items[i]->setText(QString::fromStdString(recentPaths[i]));
+    }
 }
 
 void KRProject::ReadSettings()
@@ -73,11 +41,8 @@ void KRProject::ReadSettings()
     std::ifstream in(std::filesystem::path(settingsDir) / kSettingsFile);
     if (!in)
         return;
-    // Lines are read whole, however long; only "+" lines name a project.
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.front() == '+')
-            AddRecentProject(StripLineBreaks(line).substr(1));
-    }
+    for (const std::string& path : ParseSettings(in))
+        AddRecentProject(path);
 }
 
 void KRProject::WriteSettings()
@@ -86,9 +51,7 @@ void KRProject::WriteSettings()
     // projects another run left in the file.
     if (settingsDir.empty())
         return;
-    std::string text;
-    for (int i = 0; i < recentCount; ++i)
-        text += "+" + recentPaths[size_t(i)] + "\n";
+    const std::string text = FormatSettings(recentPaths, recentCount);
     const std::string path = (std::filesystem::path(settingsDir) / kSettingsFile).string();
     const OutputFile file{path, text};
     // A settings file that cannot be written at exit is skipped silently.

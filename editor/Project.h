@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/RecentProjects.h"
 #include "widgets/Ui.h"
 
 #include <array>
@@ -36,14 +37,9 @@ public:
     int newProjectCount = 0;
     int recentCount = 0;
     std::string settingsDir;
-    std::array<std::string, 4> recentPaths;
+    RecentPaths recentPaths;
     bool projectOpen = false;
     std::string projectPath;
 };
-
-/// The main window's caption for a project at path.
-std::string ProjectCaption(const std::string& path);
-/// src without its tab, carriage-return and line-feed characters.
-std::string StripLineBreaks(std::string_view src);
 
 extern KRProject* gProject;

@@ -5,14 +5,13 @@
 #include "files/BmpReader.h"
 #include "files/TileSetChunk.h"
 #include "editor/Project.h"
-#include "model/TileCutter.h"
 #include "model/TileDedup.h"
 #include "widgets/Controls.h"
 #include "platform/Convert.h"
 #include "widgets/PageControl.h"
 #include "widgets/Ui.h"
+#include "widgets/WaitCursor.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <cstdio>
 #include <stdexcept>
@@ -24,15 +23,6 @@ KRTile::KRTile() { gTile = this; }
 KRTile::~KRTile() { gTile = nullptr; }
 
 namespace {
-
-/// The hourglass for as long as it lives.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 void InvalidateGrids()
 {
@@ -62,7 +52,7 @@ struct DialogTexts {
 /// Runs the New Tileset dialog; false on Cancel, also when it raised.
 bool AskNewTileSet(DialogTexts& texts)
 {
-    TDialogNewTileset dialog;
+    TDialogNewTileset dialog("TileSet" + std::to_string(gTile->Count + 1));
     try {
         if (CurrentUi().ShowModal(dialog) != ModalResult::Ok)
             return false;
@@ -76,15 +66,13 @@ bool AskNewTileSet(DialogTexts& texts)
 
 } // namespace
 
-TileSetRecord* KRTile::Append(std::unique_ptr<TileSetRecord> record)
+TileSetRecord* KRTile::AddRecord(std::unique_ptr<TileSetRecord> record, const std::string& name)
 {
-    std::unique_ptr<TileSetRecord>* link = &First;
-    while (*link)
-        link = &(*link)->Next;
-    *link = std::move(record);
-    Current = link->get();
+    record->Tab = KaroForm->PageControlTiles->AddSheet(name);
+    TileSetRecord* added = Append(std::move(record));
     ++Count;
-    return Current;
+    SizeStripFor(*added);
+    return added;
 }
 
 bool KRTile::NewTileSet()
@@ -95,10 +83,8 @@ bool KRTile::NewTileSet()
     if (!AskNewTileSet(texts) || texts.path.empty() || texts.name.empty())
         return false;
     // Text that is no number raises ConvertError for the handler's error box.
-    int width = StrToInt(texts.width);
-    int height = StrToInt(texts.height);
-    width = width / 8 * 8;
-    height = height / 8 * 8;
+    const int width = CutTileSide(StrToInt(texts.width));
+    const int height = CutTileSide(StrToInt(texts.height));
     if (width <= 0 || height <= 0)
         return false;
 
@@ -113,21 +99,10 @@ bool KRTile::NewTileSet()
                                  IntToStr(source.Height()) + " pixels) is smaller than one " + IntToStr(width) +
                                  " x " + IntToStr(height) + " tile.");
 
-    auto record = std::make_unique<TileSetRecord>();
-    record->TileWidth = width;
-    record->TileHeight = height;
-    record->TilesAcross = source.Width() / width;
-    record->TilesDown = source.Height() / height;
-    record->TileCount = record->TilesAcross * record->TilesDown;
-    record->Palette = source.Palette();
-    record->Images = ImageList(width, height);
-    CutTiles(source, record->Images);
+    std::unique_ptr<TileSetRecord> record = TileSetFromBitmap(source, width, height);
     source = Bitmap();
-
-    record->Tab = KaroForm->PageControlTiles->AddSheet(texts.name);
-    record->Name = KaroForm->PageControlTiles->Caption(record->Tab);
-    TileSetRecord* added = Append(std::move(record));
-    SizeStripFor(*added);
+    record->Name = texts.name;
+    TileSetRecord* added = AddRecord(std::move(record), texts.name);
     ShowTileSet(added->Tab, added);
     RemoveDuplicates(false);
     InvalidateGrids();
@@ -138,10 +113,8 @@ void KRTile::ShowTileSet(QWidget* tab, TileSetRecord* record)
 {
     if (!tab)
         return;
-    for (TileSetRecord* r = First.get(); r && !record; r = r->Next.get()) {
-        if (r->Tab == tab)
-            record = r;
-    }
+    if (!record)
+        record = FindByTab(tab);
     if (!record)
         return;
     DrawGrid* strip = KaroForm->DrawGrid2;
@@ -150,11 +123,7 @@ void KRTile::ShowTileSet(QWidget* tab, TileSetRecord* record)
     strip->SetColCount(record->TilesAcross);
     SetVisibleFlag(strip, true);
     strip->Invalidate();
-    if (record->Cells.empty()) {
-        record->Cells.resize(size_t(record->TilesAcross) * size_t(record->TilesDown));
-        for (size_t p = 0; p < record->Cells.size(); ++p)
-            record->Cells[p].TileIndex = int32_t(p);
-    }
+    EnsureCells(*record);
     Current = record;
     strip->Repaint();
 }
@@ -168,34 +137,10 @@ bool KRTile::AddTileSetFromChunk(const uint8_t* chunk, size_t size, std::string*
             *error = why;
         return false;
     }
-    auto record = std::make_unique<TileSetRecord>();
-    record->TileWidth = view.TileWidth;
-    record->TileHeight = view.TileHeight;
-    record->TilesAcross = view.TilesAcross;
-    record->TilesDown = view.TilesDown;
-    record->TileCount = view.TilesAcross * view.TilesDown;
-    record->Name = view.Name;
-    record->Images = ImageList(view.TileWidth, view.TileHeight);
-    BuildTileImages(*record, view);
-    record->Tab = KaroForm->PageControlTiles->AddSheet(record->Name);
-
-    TileSetRecord* added = Append(std::move(record));
-    SizeStripFor(*added);
+    TileSetRecord* added = AddRecord(TileSetFromChunk(view), view.Name);
     ShowTileSet(added->Tab, added);
     InvalidateGrids();
     return true;
-}
-
-void KRTile::BuildTileImages(TileSetRecord& record, const TileSetChunkView& chunk)
-{
-    record.Palette = chunk.Palette;
-    record.Cells = chunk.Cells;
-    record.Images.SetPalette(record.Palette);
-    record.Images.Reserve(chunk.BlockCount);
-    const size_t bytes = record.Images.ImageBytes();
-    for (int32_t k = 0; k < chunk.BlockCount; ++k)
-        record.Images.AddPixels(chunk.Pixels + size_t(k) * bytes);
-    record.TileCount = chunk.BlockCount;
 }
 
 bool KRTile::DeleteTileSet(bool confirm)
@@ -209,17 +154,8 @@ bool KRTile::DeleteTileSet(bool confirm)
         return true;
     }
 
-    std::unique_ptr<TileSetRecord>* link = &First;
-    TileSetRecord* predecessor = nullptr;
-    while (link->get() != Current) {
-        predecessor = link->get();
-        link = &(*link)->Next;
-    }
-    std::unique_ptr<TileSetRecord> dead = std::move(*link);
-    *link = std::move(dead->Next);
-
     // The first record's successor, or else the predecessor, becomes current.
-    Current = predecessor ? predecessor : First.get();
+    std::unique_ptr<TileSetRecord> dead = RemoveCurrent();
     DrawGrid* strip = KaroForm->DrawGrid2;
     if (Current) {
         MoveOnto(strip, Current->Tab);

@@ -1,37 +1,17 @@
 #pragma once
 
-#include "model/MapCell.h"
-#include "platform/ImageList.h"
-#include "platform/PaletteEntry.h"
+#include "model/RecordList.h"
+#include "model/TileSetRecord.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 class QWidget;
-struct TileSetChunkView;
 
-/// One tile set cut from a bitmap: its distinct tile images, and for every
-/// tile position of the source which image stands there and how mirrored.
-struct TileSetRecord {
-    int32_t TileCount = 0;
-    int32_t TileWidth = 0;
-    int32_t TileHeight = 0;
-    int32_t TilesAcross = 0;
-    int32_t TilesDown = 0;
-    ImageList Images;
-    QWidget* Tab = nullptr;
-    std::unique_ptr<TileSetRecord> Next;
-    /// TilesAcross x TilesDown cells, row-major; empty until first shown.
-    std::vector<MapCell> Cells;
-    std::string Name;
-    Palette256 Palette{};
-};
-
-/// The tile sets of the project, in order of creation, and the current one.
-class KRTile {
+/// The tile sets of the project, in order of creation (First), and the
+/// current one (Current), each on its own tab of the tile page control.
+class KRTile : public RecordList<TileSetRecord> {
 public:
     KRTile();
     ~KRTile();
@@ -48,22 +28,19 @@ public:
     /// project file, makes it current and shows it. A damaged chunk adds
     /// nothing: false, with the reason in error when given.
     bool AddTileSetFromChunk(const uint8_t* chunk, size_t size, std::string* error = nullptr);
-    /// Fills Palette, Cells, Images and TileCount of record from a decoded
-    /// chunk: each position without the duplicate mark takes the next block.
-    void BuildTileImages(TileSetRecord& record, const TileSetChunkView& chunk);
     /// Deletes the current tile set, asking first when confirm is set.
     bool DeleteTileSet(bool confirm);
     void DeleteAllTileSets();
     /// Removes the current tile set's repeated tiles; show reports the result.
     void RemoveDuplicates(bool show);
 
+    /// Tile sets made or loaded in this run; numbers the proposed names.
     int32_t Count = 0;
-    std::unique_ptr<TileSetRecord> First;
-    TileSetRecord* Current = nullptr;
 
 private:
-    /// Links record at the end of the list and makes it current; counts it.
-    TileSetRecord* Append(std::unique_ptr<TileSetRecord> record);
+    /// Appends record on a new tab captioned name, counts it, makes its tab
+    /// active and gives the strip and the bottom panel its tile size.
+    TileSetRecord* AddRecord(std::unique_ptr<TileSetRecord> record, const std::string& name);
 };
 
 extern KRTile* gTile;

@@ -33,3 +33,10 @@ struct GridRect {
     bool Contains(int col, int row) const { return col >= Left && col <= Right && row >= Top && row <= Bottom; }
     bool operator==(const GridRect&) const = default;
 };
+
+/// The flags a grid passes with each cell it asks to be drawn.
+struct GridDrawState {
+    bool selected = false;
+    bool focused = false;
+    bool fixed = false;
+};

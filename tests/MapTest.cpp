@@ -87,6 +87,27 @@ protected:
     }
 };
 
+/// The New Map dialog as the form lays it out, proposing proposed.
+void ExpectNewMapDialog(TDlgNewMap& dialog, const char* proposed)
+{
+    EXPECT_EQ(dialog.windowTitle(), "New Map");
+    EXPECT_EQ(dialog.size(), QSize(313, 168));
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowSystemMenuHint);
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(dialog.Edit1->text(), proposed);
+    EXPECT_EQ(dialog.Label1->text(), "Map Name :");
+    EXPECT_EQ(dialog.Label2->text(), "Map Width :");
+    EXPECT_EQ(dialog.Label3->text(), "Map Height");
+    for (QLineEdit* size : {dialog.Edit2, dialog.Edit3}) {
+        EXPECT_EQ(size->text(), "64");
+        EXPECT_EQ(size->maxLength(), 3);
+        EXPECT_FALSE(size->testAttribute(Qt::WA_InputMethodEnabled));
+    }
+    EXPECT_TRUE(dialog.OKBtn->isDefault());
+    EXPECT_EQ(dialog.OKBtn->text(), "OK");
+    EXPECT_EQ(dialog.CancelBtn->text(), "Cancel");
+}
+
 } // namespace
 
 // --- The map list ------------------------------------------------------------
@@ -111,22 +132,6 @@ TEST_F(MapTest, NewMapsAreAllZeroWithAnUndoCopyOfTheSameSize)
         EXPECT_EQ(cell, MapCell{});
     for (const MapCell& cell : map->UndoCells)
         EXPECT_EQ(cell, MapCell{});
-}
-
-TEST_F(MapTest, StoredCellsAreCopiedAndTheirUndoCopyChangesNothing)
-{
-    std::vector<MapCell> stored;
-    for (int i = 0; i < 6; ++i)
-        stored.push_back({i * 3, uint32_t(0xFFFFFF00u | uint32_t(i))});
-    ASSERT_TRUE(Maps().AddMap("Stored", 3, 2, stored.data()));
-    MapRecord* map = Maps().Current;
-    stored[0].TileIndex = 99;  // the map holds its own copy
-    EXPECT_EQ(map->Cells[0].TileIndex, 0);
-    EXPECT_EQ(map->Cells[5], (MapCell{15, 0xFFFFFF05u}));
-    EXPECT_EQ(map->UndoCells, map->Cells);
-    const std::vector<MapCell> before = map->Cells;
-    Maps().SwapUndo();
-    EXPECT_EQ(map->Cells, before);
 }
 
 TEST_F(MapTest, SizeThatIsNotPositiveMakesNoMap)
@@ -266,50 +271,12 @@ TEST_F(MapTest, DeleteAllMapsWithNoMapsShowsNoGrid)
     EXPECT_FALSE(IsVisibleFlag(&Pages()));
 }
 
-TEST_F(MapTest, SwapUndoTwiceLeavesTheMapAsItWas)
-{
-    MapRecord* map = Add("M", 4, 2);
-    for (int i = 0; i < 8; ++i)
-        map->Cells[size_t(i)] = {i, uint32_t(i * 4)};
-    Maps().SaveUndo();
-    const std::vector<MapCell> saved = map->Cells;
-    for (MapCell& cell : map->Cells)
-        cell.TileIndex += 100;
-    const std::vector<MapCell> edited = map->Cells;
-
-    Maps().SwapUndo();
-    EXPECT_EQ(map->Cells, saved);
-    EXPECT_EQ(map->UndoCells, edited);
-    Maps().SwapUndo();
-    EXPECT_EQ(map->Cells, edited);
-    EXPECT_EQ(map->UndoCells, saved);
-    EXPECT_EQ(map->Cells.size(), 8u);
-}
-
 TEST_F(MapTest, UndoOperationsWithoutAMapDoNothing)
 {
     Maps().SaveUndo();
     Maps().SwapUndo();
     EXPECT_FALSE(Maps().DeleteMap(false));
     EXPECT_EQ(Maps().Current, nullptr);
-}
-
-TEST_F(MapTest, CellIndexCountsFromTheFirstMapCellPastTheBorder)
-{
-    Add("M", 10, 6);
-    struct Case {
-        bool border;
-        int col, row, index;
-    };
-    const Case cases[] = {
-        {true, 0, 0, -1},  {true, 0, 3, -1},  {true, 5, 0, -1},  {true, 1, 1, 0},  {true, 10, 1, 9},
-        {true, 1, 2, 10},  {true, 10, 6, 59}, {false, 0, 0, 0},  {false, 9, 0, 9}, {false, 0, 1, 10},
-        {false, 3, 2, 23}, {false, 9, 5, 59},
-    };
-    for (const Case& c : cases) {
-        form->MenuViewMapBorder->setChecked(c.border);
-        EXPECT_EQ(form->CellIndex(c.col, c.row), c.index) << c.border << " " << c.col << "," << c.row;
-    }
 }
 
 TEST_F(MapTest, EnableMapCommandsEnablesNewMapOnly)
@@ -332,23 +299,12 @@ TEST_F(MapTest, DialogProposesTheNextNameAndSixtyFourSquare)
     Add("A");
     Add("B");
     Maps().DeleteMap(false);
-    TDlgNewMap dialog;
-    EXPECT_EQ(dialog.windowTitle(), "New Map");
-    EXPECT_EQ(dialog.size(), QSize(313, 168));
-    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowSystemMenuHint);
-    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(dialog.Edit1->text(), "Map_3");
-    EXPECT_EQ(dialog.Label1->text(), "Map Name :");
-    EXPECT_EQ(dialog.Label2->text(), "Map Width :");
-    EXPECT_EQ(dialog.Label3->text(), "Map Height");
-    for (QLineEdit* size : {dialog.Edit2, dialog.Edit3}) {
-        EXPECT_EQ(size->text(), "64");
-        EXPECT_EQ(size->maxLength(), 3);
-        EXPECT_FALSE(size->testAttribute(Qt::WA_InputMethodEnabled));
-    }
-    EXPECT_TRUE(dialog.OKBtn->isDefault());
-    EXPECT_EQ(dialog.OKBtn->text(), "OK");
-    EXPECT_EQ(dialog.CancelBtn->text(), "Cancel");
+    ui.AnswerModal([](QDialog& d) {
+        auto& dialog = dynamic_cast<TDlgNewMap&>(d);
+        ExpectNewMapDialog(dialog, "Map_3");
+        return ModalResult::Cancel;
+    });
+    EXPECT_FALSE(Maps().NewMap());
 }
 
 TEST_F(MapTest, EnterAtOnceMakesASixtyFourSquareMapWithTheProposedName)

@@ -1,5 +1,6 @@
 #include "dialogs/NewTileset.h"
 
+#include "editor/Project.h"
 #include "editor/Tile.h"
 #include "support/Fixtures.h"
 
@@ -13,7 +14,7 @@ using NewTilesetDialog = FormTest;
 
 TEST_F(NewTilesetDialog, ControlsSitWhereTheFormPutsThem)
 {
-    TDialogNewTileset dialog;
+    TDialogNewTileset dialog("TileSet1");
     EXPECT_EQ(dialog.windowTitle(), "Create New Tileset");
     EXPECT_EQ(dialog.size(), QSize(305, 170));
     struct Case {
@@ -56,7 +57,7 @@ TEST_F(NewTilesetDialog, ControlsSitWhereTheFormPutsThem)
 
 TEST_F(NewTilesetDialog, TabsFromOkThroughTheFieldsAndOpensOnOk)
 {
-    TDialogNewTileset dialog;
+    TDialogNewTileset dialog("TileSet1");
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_EQ(dialog.focusWidget(), dialog.OKBtn);
@@ -77,7 +78,7 @@ TEST_F(NewTilesetDialog, TabsFromOkThroughTheFieldsAndOpensOnOk)
 
 TEST_F(NewTilesetDialog, SizeFieldsTakeAnyTwoCharacters)
 {
-    TDialogNewTileset dialog;
+    TDialogNewTileset dialog("TileSet1");
     dialog.Edit1->clear();
     QTest::keyClicks(dialog.Edit1, "-8x");
     EXPECT_EQ(dialog.Edit1->text(), "-8");
@@ -89,13 +90,17 @@ TEST_F(NewTilesetDialog, SizeFieldsTakeAnyTwoCharacters)
 TEST_F(NewTilesetDialog, ProposesTheNextNumberOfEveryTileSetMadeOrLoaded)
 {
     form->Tiles->Count = 3;
-    TDialogNewTileset dialog;
-    EXPECT_EQ(dialog.Edit0->text(), "TileSet4");
+    form->Project->projectOpen = true;
+    ui.AnswerModal([](QDialog& d) {
+        EXPECT_EQ(dynamic_cast<TDialogNewTileset&>(d).Edit0->text(), "TileSet4");
+        return ModalResult::Cancel;
+    });
+    EXPECT_FALSE(form->Tiles->NewTileSet());
 }
 
 TEST_F(NewTilesetDialog, BrowseFillsThePathAndCancelClearsIt)
 {
-    TDialogNewTileset dialog;
+    TDialogNewTileset dialog("TileSet1");
     ui.AnswerFile("/pictures/forest.bmp");
     QTest::mouseClick(dialog.ButtonBrowse, Qt::LeftButton);
     EXPECT_EQ(dialog.Edit3->text(), "/pictures/forest.bmp");

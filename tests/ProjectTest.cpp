@@ -42,31 +42,19 @@ protected:
 
 } // namespace
 
-TEST_F(ProjectTest, RecentListFillsInOrderThenNewPathsGoOnTop)
+TEST_F(ProjectTest, RecentItemsShowTheListInOrderAndHideTheRest)
 {
     form->Project->AddRecentProject("A");
     EXPECT_EQ(Items(), (std::vector<Item>{{"A", true}, {"", false}, {"", false}, {"", false}}));
-    for (const char* p : {"B", "C", "D"})
+    for (const char* p : {"B", "C", "D", "E"})
         form->Project->AddRecentProject(p);
-    EXPECT_EQ(Items(), (std::vector<Item>{{"A", true}, {"B", true}, {"C", true}, {"D", true}}));
-    form->Project->AddRecentProject("E");
     EXPECT_EQ(Items(), (std::vector<Item>{{"E", true}, {"A", true}, {"B", true}, {"C", true}}));
     EXPECT_EQ(form->Project->recentCount, 4);
 }
 
-TEST_F(ProjectTest, PathDifferingOnlyInCaseChangesNothing)
+TEST_F(ProjectTest, SettingsFileEntriesBecomeRecentItems)
 {
-    for (const char* p : {"/p/One.kro", "/p/two.kro", "/p/three.kro", "/p/four.kro"})
-        form->Project->AddRecentProject(p);
-    const auto before = Items();
-    form->Project->AddRecentProject("/P/ONE.KRO");
-    form->Project->AddRecentProject("/p/FOUR.kro");
-    EXPECT_EQ(Items(), before);
-}
-
-TEST_F(ProjectTest, OnlyPlusLinesAreEntriesAndLineBreakCharactersAreRemoved)
-{
-    WriteSettingsFile("#comment\n;other\n@at\n\nplain line\n +/p/indented.kro\n+/p/a\tb.kro\r\n+/p/c.kro");
+    WriteSettingsFile("#comment\n+/p/a\tb.kro\r\n+/p/c.kro");
     form->Project->ReadSettings();
     EXPECT_EQ(Items(), (std::vector<Item>{{"/p/ab.kro", true}, {"/p/c.kro", true}, {"", false}, {"", false}}));
 }

@@ -2,6 +2,7 @@
 
 #include "widgets/Handler.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QEvent>
 #include <QLayout>
@@ -40,6 +41,22 @@ protected:
 
 private:
     std::function<void()> handler_;
+};
+
+class ReleaseFilter : public QObject {
+public:
+    ReleaseFilter(QAbstractButton* button, std::function<bool()> off) : QObject(button), off_(std::move(off)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && off_())
+            static_cast<QAbstractButton*>(watched)->setDown(false);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool()> off_;
 };
 
 } // namespace
@@ -115,6 +132,11 @@ void ConnectAction(QAction* action, std::function<void()> handler)
         if (IsEffectivelyEnabled(action))
             RunHandler(handler);
     });
+}
+
+void KeepOffOnRelease(QAbstractButton* button, std::function<bool()> off)
+{
+    button->installEventFilter(new ReleaseFilter(button, std::move(off)));
 }
 
 void OnMousePress(QWidget* widget, std::function<void()> handler)

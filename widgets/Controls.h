@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QAction;
 class QWidget;
 
@@ -28,6 +29,12 @@ int Width(const QWidget* control);
 void ConnectAction(QAction* action, std::function<void()> handler);
 /// True when action and every menu above it are enabled.
 bool IsEffectivelyEnabled(const QAction* action);
+
+/// Keeps button from checking itself when a mouse click on it ends while off
+/// says so. Qt checks a button on the release of a click, after the press
+/// ran the press handler; a press that switched the button's state off must
+/// not be undone by its own release. Keyboard selection is left alone.
+void KeepOffOnRelease(QAbstractButton* button, std::function<bool()> off);
 
 /// Calls handler (guarded) on every mouse press on widget, any button, also
 /// when the widget already shows the state the press would give it.

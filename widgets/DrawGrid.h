@@ -10,13 +10,6 @@
 
 class QMenu;
 
-/// The flags a grid passes with each cell it asks to be drawn.
-struct GridDrawState {
-    bool selected = false;
-    bool focused = false;
-    bool fixed = false;
-};
-
 /// A grid of equally sized cells drawn entirely by its owner's draw-cell
 /// callback, in the classic form: fixed columns and rows that stay in view
 /// while the rest scrolls cell by cell, an inclusive selection rectangle,

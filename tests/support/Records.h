@@ -2,6 +2,7 @@
 
 #include "editor/Map.h"
 #include "editor/Tile.h"
+#include "support/Palette.h"
 
 #include <QImage>
 #include <cstdint>
@@ -29,9 +30,6 @@ TileSetRecord& AddTestTileSet(TKaroForm& form, const TestTileSet& tileSet);
 /// Adds a width x height map holding cells (all zero when empty) through
 /// the map list, which makes it current and shows it.
 MapRecord& AddTestMap(TKaroForm& form, int width, int height, std::vector<MapCell> cells = {});
-
-/// A palette of 256 distinct, clearly different colours.
-Palette256 TestPalette();
 
 /// Paints the grid's cells into a width x height image first filled with
 /// fill, as a paint event of a viewport that size would.

@@ -11,7 +11,23 @@
 #include <utility>
 #include <vector>
 
-struct TileSetRecord;
+class ImageList;
+struct MapCell;
+
+/// What the editor's view options ask the cell renderer to draw.
+struct CellViewOptions {
+    /// Map cells are 8 x zoom pixels square.
+    int zoom = 3;
+    /// A cell of the tile strip (three times the tile size, duplicate hatch,
+    /// guide marks always) rather than of the map grid.
+    bool strip = false;
+    /// Map Guide: corner marks on unselected map cells.
+    bool guide = true;
+    /// Collision Visible: the collision shape over every cell.
+    bool collision = true;
+    /// Show Duplicate Tiles: the hatch over duplicate-marked strip cells.
+    bool showDuplicates = false;
+};
 
 /// The pen and brush settings a grid's canvas carries from cell to cell.
 struct CanvasState {
@@ -78,10 +94,10 @@ class CellRenderCache {
 public:
     static constexpr size_t MaxBytes = size_t(64) << 20;
 
-    /// Tile index of set in flip form flips (bit 0 left to right, bit 1 top
-    /// to bottom): the whole image unmirrored, otherwise its first 8 columns
-    /// and 8 rows mirrored. Null when the set has no such tile.
-    const QImage* TileForm(const TileSetRecord& set, int index, int flips);
+    /// Image index of tiles in flip form flips (bit 0 left to right, bit 1
+    /// top to bottom): the whole image unmirrored, otherwise its first 8
+    /// columns and 8 rows mirrored. Null when the list has no such image.
+    const QImage* TileForm(const ImageList& tiles, int index, int flips);
     /// The overlay of key, drawn on first use.
     const CellOverlay& Overlay(const OverlayKey& key);
     /// A work image of width x height 32-bit pixels.
@@ -92,10 +108,9 @@ public:
     void Clear();
 
 private:
-    void UseSet(const TileSetRecord& set);
-    void Reserve(size_t bytes);
+    void UseTiles(const ImageList& tiles);
 
-    const TileSetRecord* set_ = nullptr;
+    const ImageList* tiles_ = nullptr;
     uint64_t generation_ = 0;
     int count_ = 0;
     QList<QRgb> colors_;
@@ -106,7 +121,19 @@ private:
     size_t overlayBytes_ = 0;
 };
 
-/// The guide marks of a cell of size cellSize into d (step 4 of the renderer).
+/// Paints one cell of the map grid or the tile strip with the images of
+/// tiles (none without a current tile set) onto canvas: the tile with its
+/// flips, the grey label of a fixed cell, the duplicate hatch, the selection
+/// marquee or the guide marks, and the collision shape. cell may be null;
+/// rect and state are what the grid's draw-cell event gives, cellSize is
+/// the grid's default column width, and intoBand says that the canvas draws
+/// into the grid's row band, where a cell may be assembled in place.
+void DrawTileCell(Canvas& canvas, CellRenderCache& cache, const CellViewOptions& view, const ImageList* tiles,
+                  const MapCell* cell, int label, const Rect& rect, GridDrawState state, int cellSize, bool intoBand);
+/// Whether DrawTileCell paints the whole 8 x zoom square of a map cell.
+bool DrawTileCellCovers(const CellViewOptions& view, const ImageList* tiles, const MapCell* cell, bool fixed);
+
+/// The guide marks of a cell of size cellSize into d.
 void DrawGuideMarks(Canvas& canvas, const Rect& d, int cellSize);
 /// The collision shape of code into d shrunk 2/2/3/3, in a white pen.
 void DrawCollisionOverlay(Canvas& canvas, const Rect& d, CollisionCode code);

@@ -1,11 +1,8 @@
-#include "app/CellRenderer.h"
+#include "render/CellRenderer.h"
 
-#include "app/KaroForm.h"
 #include "model/MapCell.h"
-#include "editor/Tile.h"
-#include "widgets/DrawGrid.h"
+#include "platform/ImageList.h"
 
-#include <QAction>
 #include <QPainter>
 #include <cmath>
 #include <cstring>
@@ -185,19 +182,18 @@ size_t OverlayKeyHash::operator()(const OverlayKey& k) const
 
 void CellRenderCache::Clear()
 {
-    set_ = nullptr;
+    tiles_ = nullptr;
     forms_.clear();
     overlays_.clear();
     formBytes_ = 0;
     overlayBytes_ = 0;
 }
 
-void CellRenderCache::UseSet(const TileSetRecord& set)
+void CellRenderCache::UseTiles(const ImageList& images)
 {
-    const ImageList& images = set.Images;
-    if (&set == set_ && images.Generation() == generation_ && images.Count() == count_)
+    if (&images == tiles_ && images.Generation() == generation_ && images.Count() == count_)
         return;
-    set_ = &set;
+    tiles_ = &images;
     generation_ = images.Generation();
     count_ = images.Count();
     colors_.resize(256);
@@ -207,10 +203,9 @@ void CellRenderCache::UseSet(const TileSetRecord& set)
     formBytes_ = 0;
 }
 
-const QImage* CellRenderCache::TileForm(const TileSetRecord& set, int index, int flips)
+const QImage* CellRenderCache::TileForm(const ImageList& images, int index, int flips)
 {
-    UseSet(set);
-    const ImageList& images = set.Images;
+    UseTiles(images);
     const uint8_t* src = images.Pixels(index);
     if (!src)
         return nullptr;
@@ -298,18 +293,17 @@ void DrawMarquee(Canvas& canvas, const Rect& d, int cellSize)
     canvas.SetPenMode(PenMode::Copy);
 }
 
-bool TKaroForm::DrawTileCellCovers(const MapCell* cell, bool fixed)
+bool DrawTileCellCovers(const CellViewOptions& view, const ImageList* tiles, const MapCell* cell, bool fixed)
 {
-    // Map grid cells are 8 x Zoom pixels square, as is the drawing rectangle.
+    // Map grid cells are 8 x zoom pixels square, as is the drawing rectangle.
     if (fixed)
         return true;
-    const TileSetRecord* set = Tiles->Current;
     const int tile = cell ? cell->TileIndex : 0;
-    if (!set || !set->Images.Pixels(tile))
+    if (!tiles || !tiles->Pixels(tile))
         return false;
     const uint32_t attributes = cell ? cell->Attributes : 0;
-    const bool direct = Zoom == 1 && (attributes & (MapCell::XFlipBit | MapCell::YFlipBit)) == 0;
-    return !direct || (set->Images.Width() >= 8 && set->Images.Height() >= 8);
+    const bool direct = view.zoom == 1 && (attributes & (MapCell::XFlipBit | MapCell::YFlipBit)) == 0;
+    return !direct || (tiles->Width() >= 8 && tiles->Height() >= 8);
 }
 
 // The cell's tile image, its duplicate hatch, its marquee or guide marks and
@@ -317,18 +311,17 @@ bool TKaroForm::DrawTileCellCovers(const MapCell* cell, bool fixed)
 // the drawing rectangle at a whole stretch factor is put together in a work
 // image and copied once; every other cell is drawn layer by layer. Both give
 // the same pixels.
-void TKaroForm::DrawTileCell(DrawGrid* grid, const MapCell* cell, int label, const Rect& rect, GridDrawState state)
+void DrawTileCell(Canvas& canvas, CellRenderCache& cache, const CellViewOptions& view, const ImageList* tiles,
+                  const MapCell* cell, int label, const Rect& rect, GridDrawState state, int cellSize, bool intoBand)
 {
-    Canvas& canvas = grid->GetCanvas();
     QPainter* painter = canvas.Painter();
     if (!painter)
         return;
-    const TileSetRecord* set = Tiles->Current;
-    const bool strip = grid == DrawGrid2;
-    Rect d{rect.left, rect.top, rect.left + 8 * Zoom, rect.top + 8 * Zoom};
+    const bool strip = view.strip;
+    Rect d{rect.left, rect.top, rect.left + 8 * view.zoom, rect.top + 8 * view.zoom};
     if (strip) {
-        d.right = rect.left + (set ? 3 * set->TileWidth : 0);
-        d.bottom = rect.top + (set ? 3 * set->TileHeight : 0);
+        d.right = rect.left + (tiles ? 3 * tiles->Width() : 0);
+        d.bottom = rect.top + (tiles ? 3 * tiles->Height() : 0);
     }
     if (state.fixed) {
         DrawFixedCell(canvas, d, label);
@@ -338,14 +331,13 @@ void TKaroForm::DrawTileCell(DrawGrid* grid, const MapCell* cell, int label, con
     const int tile = cell ? cell->TileIndex : 0;
     const uint32_t attributes = cell ? cell->Attributes : 0;
     const int flips = int(attributes & (MapCell::XFlipBit | MapCell::YFlipBit));
-    const bool direct = grid == DrawGrid1 && Zoom == 1 && flips == 0;
-    const bool hatch = strip && MenuViewShowDups->isChecked() && (attributes & MapCell::DuplicateBit) != 0;
-    const int cellSize = grid->DefaultColWidth();
-    const bool guide = !state.selected && (strip || MenuViewMapGuide->isChecked());
+    const bool direct = !strip && view.zoom == 1 && flips == 0;
+    const bool hatch = strip && view.showDuplicates && (attributes & MapCell::DuplicateBit) != 0;
+    const bool guide = !state.selected && (strip || view.guide);
     const CollisionCode code = cell ? cell->CollisionCode() : CollisionCode();
-    const bool collision = MenuViewCollision->isChecked();
+    const bool collision = view.collision;
 
-    const QImage* form = set ? RenderCache->TileForm(*set, tile, flips) : nullptr;
+    const QImage* form = tiles ? cache.TileForm(*tiles, tile, flips) : nullptr;
     const auto keyFor = [&](bool withGuide) {
         OverlayKey key;
         key.width = d.Width();
@@ -371,17 +363,17 @@ void TKaroForm::DrawTileCell(DrawGrid* grid, const MapCell* cell, int label, con
         }
     }
     if (kx > 0 && !hatch && !state.selected && canvas.Mode() != PenMode::Not) {
-        const CellOverlay& ov = RenderCache->Overlay(keyFor(guide));
+        const CellOverlay& ov = cache.Overlay(keyFor(guide));
         if (ov.clean) {
-            QImage view = grid->DrawingIntoBand() ? DirectTarget(*painter, d) : QImage();
-            const bool direct = !view.isNull();
-            QImage& work = direct ? view : RenderCache->Scratch(d.Width(), d.Height());
+            QImage target = intoBand ? DirectTarget(*painter, d) : QImage();
+            const bool inPlace = !target.isNull();
+            QImage& work = inPlace ? target : cache.Scratch(d.Width(), d.Height());
             ScaleInto(*form, work, kx, ky);
             QRgb* pixels = reinterpret_cast<QRgb*>(work.bits());
             const size_t stride = size_t(work.bytesPerLine()) / sizeof(QRgb);
             for (const CellOverlay::Pixel& p : ov.pixels)
                 pixels[p.y * stride + p.x] = p.color;
-            if (!direct)
+            if (!inPlace)
                 painter->drawImage(QPoint(d.left, d.top), work);
             if (!ov.outside.isNull())
                 painter->drawImage(QPoint(d.left, d.top) + ov.outsideAt, ov.outside);
@@ -403,7 +395,7 @@ void TKaroForm::DrawTileCell(DrawGrid* grid, const MapCell* cell, int label, con
     if (state.selected)
         DrawMarquee(canvas, d, cellSize);
     if (canvas.Mode() != PenMode::Not) {
-        const CellOverlay& ov = RenderCache->Overlay(keyFor(guide));
+        const CellOverlay& ov = cache.Overlay(keyFor(guide));
         if (ov.clean) {
             if (!ov.image.isNull())
                 canvas.Draw(d.left - CellOverlay::Margin, d.top - CellOverlay::Margin, ov.image);

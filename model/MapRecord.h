@@ -1,0 +1,37 @@
+#pragma once
+
+#include "model/MapCell.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+/// One map: its name, size in cells, tab, cells and the one-level undo copy.
+struct MapRecord {
+    /// The longest name a map keeps; the project file gives it 64 bytes
+    /// with the terminating NUL.
+    static constexpr size_t MaxNameLength = 63;
+
+    std::string Name;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    /// The map's tab in the editor; the core only compares it.
+    QWidget* Tab = nullptr;
+    std::unique_ptr<MapRecord> Next;
+    /// Width x Height cells, row-major; empty until the map is first shown.
+    std::vector<MapCell> Cells;
+    std::vector<MapCell> UndoCells;
+};
+
+/// A map record of width x height cells named name (cut to MaxNameLength),
+/// its cells copied from storedCells when given (the undo copy then starts
+/// as the same cells, so an undo before the first edit changes nothing) and
+/// left empty otherwise. Null when the size is not positive or the cells
+/// cannot be held.
+std::unique_ptr<MapRecord> MakeMapRecord(const std::string& name, int width, int height, const MapCell* storedCells);
+
+/// Gives a map without cells Width x Height all-zero cells and undo cells.
+void EnsureCells(MapRecord& map);

@@ -1,0 +1,55 @@
+#include "model/TileSetRecord.h"
+
+#include "files/TileSetChunk.h"
+#include "model/TileCutter.h"
+
+int CutTileSide(int pixels) { return pixels < 8 ? 0 : pixels / 8 * 8; }
+
+std::unique_ptr<TileSetRecord> TileSetFromBitmap(const Bitmap& source, int tileWidth, int tileHeight)
+{
+    auto record = std::make_unique<TileSetRecord>();
+    record->TileWidth = tileWidth;
+    record->TileHeight = tileHeight;
+    record->TilesAcross = source.Width() / tileWidth;
+    record->TilesDown = source.Height() / tileHeight;
+    record->TileCount = record->TilesAcross * record->TilesDown;
+    record->Palette = source.Palette();
+    record->Images = ImageList(tileWidth, tileHeight);
+    CutTiles(source, record->Images);
+    return record;
+}
+
+std::unique_ptr<TileSetRecord> TileSetFromChunk(const TileSetChunkView& chunk)
+{
+    auto record = std::make_unique<TileSetRecord>();
+    record->TileWidth = chunk.TileWidth;
+    record->TileHeight = chunk.TileHeight;
+    record->TilesAcross = chunk.TilesAcross;
+    record->TilesDown = chunk.TilesDown;
+    record->TileCount = chunk.TilesAcross * chunk.TilesDown;
+    record->Name = chunk.Name;
+    record->Images = ImageList(chunk.TileWidth, chunk.TileHeight);
+    BuildTileImages(*record, chunk);
+    return record;
+}
+
+void BuildTileImages(TileSetRecord& record, const TileSetChunkView& chunk)
+{
+    record.Palette = chunk.Palette;
+    record.Cells = chunk.Cells;
+    record.Images.SetPalette(record.Palette);
+    record.Images.Reserve(chunk.BlockCount);
+    const size_t bytes = record.Images.ImageBytes();
+    for (int32_t k = 0; k < chunk.BlockCount; ++k)
+        record.Images.AddPixels(chunk.Pixels + size_t(k) * bytes);
+    record.TileCount = chunk.BlockCount;
+}
+
+void EnsureCells(TileSetRecord& record)
+{
+    if (!record.Cells.empty())
+        return;
+    record.Cells.resize(size_t(record.TilesAcross) * size_t(record.TilesDown));
+    for (size_t p = 0; p < record.Cells.size(); ++p)
+        record.Cells[p].TileIndex = int32_t(p);
+}

@@ -1,0 +1,82 @@
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The widget-free folders and the folders of widget code.
+const char* const CoreFolders[] = {"model", "files", "platform", "render"};
+const char* const WidgetFolders[] = {"widgets/", "editor/", "app/", "dialogs/"};
+
+/// Why an include line of a core file is not allowed, or "" when it is.
+std::string Offence(const std::string& header, bool angled)
+{
+    if (header.rfind("QtWidgets/", 0) == 0)
+        return "a Qt Widgets header";
+    for (const char* folder : WidgetFolders) {
+        if (header.rfind(folder, 0) == 0)
+            return "a header of the widget folder " + std::string(folder);
+    }
+    // <QWidget>, <QApplication>, ...: a class header Qt Widgets provides.
+    if (angled && header.find('/') == std::string::npos && fs::exists(fs::path(KARO_QT_WIDGETS_INCLUDE) / header))
+        return "a Qt Widgets header";
+    return "";
+}
+
+/// Every include of a core file that reaches widget code, as "file:line: why".
+std::vector<std::string> WidgetIncludes(const fs::path& root)
+{
+    static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    std::vector<std::string> found;
+    for (const char* folder : CoreFolders) {
+        if (!fs::exists(root / folder))
+            continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext != ".h" && ext != ".cpp")
+                continue;
+            std::ifstream in(entry.path());
+            int number = 0;
+            for (std::string line; std::getline(in, line);) {
+                ++number;
+                std::smatch m;
+                if (!std::regex_search(line, m, include))
+                    continue;
+                const std::string why = Offence(m[2], m[1] == "<");
+                if (!why.empty())
+                    found.push_back(fs::relative(entry.path(), root).string() + ":" + std::to_string(number) + ": " +
+                                    m[2].str() + " is " + why);
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(Layers, CoreFilesIncludeNoWidgetCode)
+{
+    ASSERT_TRUE(fs::exists(fs::path(KARO_QT_WIDGETS_INCLUDE) / "QWidget")) << KARO_QT_WIDGETS_INCLUDE;
+    const std::vector<std::string> found = WidgetIncludes(KARO_SOURCE_DIR);
+    for (const std::string& offence : found)
+        ADD_FAILURE() << offence;
+}
+
+TEST(Layers, EverySpellingOfAWidgetIncludeIsCaught)
+{
+    const fs::path root = fs::temp_directory_path() / "karo-layer-test";
+    fs::remove_all(root);
+    fs::create_directories(root / "model");
+    fs::create_directories(root / "render");
+    std::ofstream(root / "model" / "Fine.h") << "#include <QImage>\n#include \"platform/Rect.h\"\n";
+    std::ofstream(root / "model" / "Bad.cpp") << "#include <QtWidgets/QWidget>\n  #  include <QWidget>\n"
+                                                 "#include <QApplication>\n";
+    std::ofstream(root / "render" / "Bad.h") << "#include \"widgets/DrawGrid.h\"\n#include \"editor/Map.h\"\n";
+    EXPECT_EQ(WidgetIncludes(root).size(), 5u);
+    fs::remove_all(root);
+}
