@@ -1,7 +1,6 @@
 #include "app/KaroForm.h"
 
 #include "app/About.h"
-#include "render/CellRenderer.h"
 #include "app/Glyphs.h"
 #include "editor/Brush.h"
 #include "editor/Collision.h"
@@ -9,6 +8,7 @@
 #include "editor/Project.h"
 #include "editor/Tile.h"
 #include "model/MapEdit.h"
+#include "render/CellRenderer.h"
 #include "widgets/Handler.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/Rect.h"
 #include "render/CellRenderer.h"
 #include "widgets/DrawGrid.h"
-#include "platform/Rect.h"
 #include "widgets/Ui.h"
 
 #include <QMainWindow>

@@ -3,9 +3,9 @@
 #include "editor/Map.h"
 #include "editor/Tile.h"
 #include "platform/Bitmap.h"
-#include "widgets/DrawGrid.h"
 #include "support/PlainRenderer.h"
 #include "support/Records.h"
+#include "widgets/DrawGrid.h"
 
 #include <QAction>
 #include <QImage>

@@ -1,10 +1,9 @@
 #include "editor/ExportTiles.h"
 
-#include "files/ExportFraming.h"
-#include "files/TextFileWriter.h"
-#include "files/TileExport.h"
-#include "editor/Project.h"
+#include "editor/SaveRetry.h"
 #include "editor/Tile.h"
+#include "files/ExportFraming.h"
+#include "files/TileExport.h"
 
 #include <array>
 
@@ -18,12 +17,5 @@ void ExportTiles(const std::string& path)
     const TileExportText text =
         BuildTileExport(set->Name, set->Images, set->Palette, sourcePath, headerPath, CurrentFramingDates());
     const std::array<OutputFile, 2> files{{{sourcePath, text.source}, {headerPath, text.header}}};
-    for (;;) {
-        const WriteResult result = WriteTextFiles(files);
-        if (result.ok)
-            break;
-        if (gProject->AskRetryFailedSave("Tile Data", result.failedPath) != MsgResult::Retry)
-            return;
-    }
-    gProject->ShowSavedMessage("Tile Data", sourcePath);
+    SaveWithRetry("Tile Data", files, sourcePath);
 }

@@ -3,11 +3,11 @@
 #include "app/KaroForm.h"
 #include "dialogs/NewMap.h"
 #include "editor/Project.h"
-#include "widgets/Controls.h"
+#include "model/MapEdit.h"
 #include "platform/Convert.h"
+#include "widgets/Controls.h"
 #include "widgets/PageControl.h"
 #include "widgets/Ui.h"
-#include "model/MapEdit.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -130,7 +130,7 @@ QImage DirectTarget(QPainter& painter, const Rect& d)
                   image->bytesPerLine(), QImage::Format_RGB32);
 }
 
-// Step 1: a grey fixed cell with its label centred where it fits strictly.
+// A fixed cell: grey, with its label centred where it fits strictly.
 void DrawFixedCell(Canvas& canvas, const Rect& d, int label)
 {
     canvas.SetBrushStyle(BrushStyle::Solid);

@@ -1,7 +1,7 @@
 #include "editor/Collision.h"
+#include "support/Fixtures.h"
 #include "widgets/ImageControl.h"
 #include "widgets/PageControl.h"
-#include "support/Fixtures.h"
 
 #include <QCheckBox>
 #include <QFrame>

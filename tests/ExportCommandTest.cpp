@@ -161,55 +161,17 @@ TEST_F(ExportTilesTest, FailedHeaderLeavesTheEarlierSourceIntact)
     EXPECT_EQ(ReadText(cwd.File("forest.c")), "earlier export");
 }
 
-namespace {
-
-/// Answers the failed-save box by making the missing directory and
-/// pressing Retry, as a user who fixed the problem would.
-class FixAndRetryUi final : public Ui {
-public:
-    explicit FixAndRetryUi(std::filesystem::path missing) : missing_(std::move(missing)) {}
-
-    MsgResult MessageBox(MsgKind kind, const std::string& text, MsgButtons buttons) override
-    {
-        boxes.push_back({kind, text, buttons});
-        if (buttons != MsgButtons::AbortRetry)
-            return MsgResult::Ok;
-        std::filesystem::create_directory(missing_);
-        return MsgResult::Retry;
-    }
-    ModalResult ShowModal(QDialog&) override { return Unexpected(ModalResult::Cancel); }
-    bool OpenFile(FileDialogSpec&) override { return Unexpected(false); }
-    bool OpenPicture(FileDialogSpec&) override { return Unexpected(false); }
-    bool SaveFile(FileDialogSpec&) override { return Unexpected(false); }
-    void Popup(QMenu&, const QPoint&) override { Unexpected(0); }
-    void ShowException(const std::string&) override { Unexpected(0); }
-
-    std::vector<ScriptedUi::Box> boxes;
-
-private:
-    template <typename T>
-    static T Unexpected(T value)
-    {
-        ADD_FAILURE() << "unexpected dialog";
-        return value;
-    }
-
-    std::filesystem::path missing_;
-};
-
-} // namespace
-
 TEST_F(ExportTilesTest, RetryAfterTheProblemIsFixedWritesBothFiles)
 {
     AddTileSet("forest");
     const std::filesystem::path dir = cwd.Path() / "later";
-    FixAndRetryUi fixing(dir);
-    InstallUi(&fixing);
-    ExportTiles((dir / "forest.c").string());
-    InstallUi(&ui);
-    ASSERT_EQ(fixing.boxes.size(), 2u);
-    EXPECT_EQ(fixing.boxes[0].text, Failed((dir / "forest.c").string()));
-    EXPECT_EQ(fixing.boxes[1].kind, MsgKind::Information);
-    EXPECT_EQ(fixing.boxes[1].text, Saved((dir / "forest.c").string()));
+    // The user makes the missing folder while the failed-save box is up.
+    ui.AnswerMessage(MsgResult::Retry, [&] { std::filesystem::create_directory(dir); });
+    ui.AnswerMessage(MsgResult::Ok);
+    Export((dir / "forest.c").string());
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].text, Failed((dir / "forest.c").string()));
+    EXPECT_EQ(ui.boxes[1].kind, MsgKind::Information);
+    EXPECT_EQ(ui.boxes[1].text, Saved((dir / "forest.c").string()));
     EXPECT_EQ(DirEntries(dir), (std::vector<std::string>{"forest.c", "forest.h"}));
 }

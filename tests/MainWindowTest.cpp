@@ -5,11 +5,11 @@
 #include "editor/Map.h"
 #include "editor/Project.h"
 #include "editor/Tile.h"
+#include "support/Fixtures.h"
 #include "widgets/Controls.h"
 #include "widgets/ImageControl.h"
 #include "widgets/PageControl.h"
 #include "widgets/Splitter.h"
-#include "support/Fixtures.h"
 
 #include <QAction>
 #include <QApplication>

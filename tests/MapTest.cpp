@@ -1,9 +1,9 @@
 #include "dialogs/NewMap.h"
 #include "editor/Map.h"
 #include "editor/Project.h"
+#include "support/Fixtures.h"
 #include "widgets/Controls.h"
 #include "widgets/PageControl.h"
-#include "support/Fixtures.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "widgets/Controls.h"
-#include "widgets/PageControl.h"
 #include "support/ScriptedUi.h"
+#include "widgets/PageControl.h"
 
 #include <QAction>
 #include <QApplication>

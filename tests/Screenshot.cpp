@@ -3,15 +3,16 @@
 // the folder named on the command line.
 
 #include "app/KaroForm.h"
+#include "support/Records.h"
 #include "widgets/Controls.h"
 #include "widgets/DrawGrid.h"
 #include "widgets/PageControl.h"
-#include "support/Records.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <random>
 
@@ -77,8 +78,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: karo_screenshot <folder>\n");
         return 2;
     }
-    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    const QDir folder(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
     QDir().mkpath(folder.path());
+    // The window reads and writes KARO.ini in the current directory: keep
+    // it away from the caller's.
+    const QTemporaryDir scratch;
+    QDir::setCurrent(scratch.path());
 
     TKaroForm form;
     form.EnableProjectCommands();

@@ -1,10 +1,10 @@
 #include "dialogs/NewTileset.h"
 #include "editor/Project.h"
 #include "editor/Tile.h"
-#include "widgets/Controls.h"
-#include "widgets/PageControl.h"
 #include "support/Fixtures.h"
 #include "support/TileChunkFixture.h"
+#include "widgets/Controls.h"
+#include "widgets/PageControl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -290,7 +290,7 @@ TEST_F(TileSetTest, AnsweringNoDeletesNothingButRedrawsTheGrids)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     SetVisibleFlag(form->DrawGrid1, true);
     form->PageControl1->SetActivePage(form->TabSheetBrushes);
-    QTest::qWait(50); // let showing and laying out finish their own painting
+    SettlePainting();
 
     int drawn[3] = {0, 0, 0};
     DrawGrid* grids[3] = {form->DrawGrid1, form->DrawGrid2, form->DrawGrid3};
@@ -413,7 +413,7 @@ TEST_F(TileSetTest, ShowDuplicatesTogglesItsCheckMarkAndRedrawsTheStrip)
     Create("A", "8", "8", Bmp("a.bmp", {.width = 8, .height = 8}));
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    QTest::qWait(50); // let showing and laying out finish their own painting
+    SettlePainting();
     int drawn = 0;
     form->DrawGrid2->OnDrawCell = [&drawn](int, int, const Rect&, GridDrawState) { ++drawn; };
 

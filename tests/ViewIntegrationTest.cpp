@@ -7,10 +7,10 @@
 #include "editor/Map.h"
 #include "editor/Project.h"
 #include "editor/Tile.h"
-#include "widgets/Controls.h"
-#include "widgets/PageControl.h"
 #include "support/Fixtures.h"
 #include "support/Records.h"
+#include "widgets/Controls.h"
+#include "widgets/PageControl.h"
 
 #include <QAction>
 #include <QApplication>

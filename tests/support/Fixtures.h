@@ -26,6 +26,11 @@ private:
     std::filesystem::path previous_;
 };
 
+/// Runs the event loop until a pass of it paints nothing more, so that a test
+/// counts only the drawing its own action causes, not what showing and
+/// laying out a window still had to paint.
+void SettlePainting();
+
 /// The whole main window, built in a fresh directory with a scripted Ui.
 class FormTest : public ::testing::Test {
 protected:
