@@ -1,6 +1,7 @@
 #include "files/TileExport.h"
 
 #include "files/CIdentifier.h"
+#include "files/ExportText.h"
 
 #include <array>
 #include <charconv>
@@ -8,9 +9,6 @@
 #include <string_view>
 
 namespace {
-
-constexpr const char* kSeparator = "//--------------------------------------------------------------------//\n";
-constexpr char kHexDigits[] = "0123456789abcdef";
 
 // "0xhh," for every byte value, padded to eight bytes so that a row can be
 // laid down with whole-word copies: the pixel data is five million
@@ -21,19 +19,6 @@ constexpr auto kByteText = [] {
         table[size_t(v)] = {'0', 'x', kHexDigits[v >> 4], kHexDigits[v & 15], ',', 0, 0, 0};
     return table;
 }();
-
-void AppendHex4(std::string& out, uint16_t v)
-{
-    const char text[6] = {'0', 'x', kHexDigits[(v >> 12) & 15], kHexDigits[(v >> 8) & 15], kHexDigits[(v >> 4) & 15],
-                          kHexDigits[v & 15]};
-    out.append(text, sizeof text);
-}
-
-void AppendSeparatorTwice(std::string& out)
-{
-    out += kSeparator;
-    out += kSeparator;
-}
 
 // One pixel row of an 8 x 8 tile: "0xhh," eight times, then a line end and
 // the tab that starts the next line.
