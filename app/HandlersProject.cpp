@@ -1,5 +1,6 @@
 #include "app/KaroForm.h"
 
+#include "editor/ExportMap.h"
 #include "editor/ExportTiles.h"
 
 void TKaroForm::MenuFileNewProjectClick() {}
@@ -12,7 +13,12 @@ void TKaroForm::MenuFileSaveAsClick() {}
 
 void TKaroForm::MenuFileUser1Click(QAction*) {}
 
-void TKaroForm::MenuExportMapClick() {}
+void TKaroForm::MenuExportMapClick()
+{
+    if (!CurrentUi().SaveFile(SaveDialogExportMap))
+        return;
+    ExportMap(SaveDialogExportMap.fileName);
+}
 
 void TKaroForm::MenuExportTilesClick()
 {

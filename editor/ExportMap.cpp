@@ -1,0 +1,21 @@
+#include "editor/ExportMap.h"
+
+#include "editor/Map.h"
+#include "editor/SaveRetry.h"
+#include "files/ExportFraming.h"
+#include "files/MapExport.h"
+
+#include <array>
+
+void ExportMap(const std::string& path)
+{
+    const MapRecord* map = gMap->Current;
+    if (!map)
+        return;
+    const std::string sourcePath = ExportSourcePath(path);
+    const std::string headerPath = ExportHeaderPath(path);
+    const MapExportText text =
+        BuildMapExport(map->Name, map->Cells, map->Width, map->Height, sourcePath, headerPath, CurrentFramingDates());
+    const std::array<OutputFile, 2> files{{{sourcePath, text.source}, {headerPath, text.header}}};
+    SaveWithRetry("Map Data", files, sourcePath);
+}
