@@ -182,6 +182,9 @@ TEST(BrushGrab, FromTheTileSetCarriesFlipsCollisionCodesAndDuplicateMarks)
     EXPECT_EQ(brush.Cells()[1].CollisionCode().Raw(), 0x15);
 
     // Positions outside the layout never wrap onto the next row.
+    GrabFromTileSet(brush, tiles, {3, 0, 4, 0});
+    EXPECT_EQ(std::vector<MapCell>(brush.Cells().begin(), brush.Cells().end()),
+              (std::vector<MapCell>{tiles.Cells[3], {}}));
     GrabFromTileSet(brush, tiles, {3, 1, 4, 2});
     EXPECT_EQ(std::vector<MapCell>(brush.Cells().begin(), brush.Cells().end()),
               (std::vector<MapCell>{tiles.Cells[7], {}, {}, {}}));
