@@ -12,7 +12,8 @@ class DrawGrid;
 /// Brushes tab: the combo box ComboBox1 lists "User Brush" and then every
 /// named brush in list order, and selects the current brush's entry (none
 /// when no brush is current); the brush view DrawGrid3 shows the current
-/// brush.
+/// brush. Change the list through the operations below: the list's own
+/// AppendNamed, RemoveCurrent and Reset leave the controls as they were.
 class KRBrush : public BrushList {
 public:
     KRBrush();
@@ -36,7 +37,9 @@ public:
     /// brush for entry 0, else the first named brush of the entry's name.
     void SelectFromList();
     /// Appends a named brush copied from the user brush and makes it
-    /// current; the combo box lists and selects it.
+    /// current; the combo box lists and selects it, whether or not the
+    /// caller has appended its name already. The project reader gives the
+    /// user brush each stored brush's cells (UserBrush.SetOwnedCells) first.
     void AddNamed(const std::string& name);
     /// Asks for a name with the New Brush dialog and adds the brush. An
     /// empty name or one the combo box lists already is refused silently.
