@@ -1,9 +1,166 @@
 #include "editor/Brush.h"
 
+#include "app/KaroForm.h"
+#include "dialogs/NewBrush.h"
+#include "editor/Map.h"
+#include "editor/Tile.h"
+#include "model/Names.h"
+#include "widgets/Ui.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
 KRBrush* gBrush = nullptr;
 
 KRBrush::KRBrush() { gBrush = this; }
 
 KRBrush::~KRBrush() { gBrush = nullptr; }
 
-void KRBrush::Grab(DrawGrid*) {}
+void KRBrush::Grab(DrawGrid* grid)
+{
+    BrushRecord& target = GrabTarget();
+    if (grid == KaroForm->DrawGrid1) {
+        const MapRecord* map = gMap->Current;
+        if (!map)
+            return;
+        GrabFromMap(target, *map, KaroForm->MenuViewMapBorder->isChecked(), grid->Selection());
+    } else if (grid == KaroForm->DrawGrid2) {
+        const TileSetRecord* tiles = gTile->Current;
+        if (!tiles)
+            return;
+        GrabFromTileSet(target, *tiles, grid->Selection());
+    } else {
+        return;
+    }
+    Current = &target;
+    MirrorComboBox();
+
+    KaroForm->MenuEditMapBlock->setChecked(false);
+    KaroForm->ButtonBrushSelOn->setChecked(false);
+    KaroForm->DrawGrid1->viewport()->setCursor(Qt::PointingHandCursor);
+    FitView();
+    // New cells in a brush of the same size change no count of the view.
+    KaroForm->DrawGrid3->Invalidate();
+}
+
+std::optional<GridRect> KRBrush::Paste()
+{
+    MapRecord* map = gMap->Current;
+    if (!map || !Current)
+        return std::nullopt;
+    return PasteBrush(*Current, *map, KaroForm->MenuViewMapBorder->isChecked(), KaroForm->DrawGrid1->Selection());
+}
+
+void KRBrush::FitView()
+{
+    const TileSetRecord* tiles = gTile->Current;
+    if (!Current || !tiles)
+        return;
+    DrawGrid* view = KaroForm->DrawGrid3;
+    // Twice the tile size whatever Brush View Scaled shows: a grab while the
+    // view is unscaled shows each tile in the top-left quarter of its cell.
+    view->SetDefaultColWidth(2 * tiles->TileWidth);
+    view->SetDefaultRowHeight(2 * tiles->TileHeight);
+    view->SetColCount(Current->Width);
+    view->SetRowCount(Current->Height);
+}
+
+void KRBrush::SelectFromList()
+{
+    QComboBox* combo = KaroForm->ComboBox1;
+    const int entry = combo->currentIndex();
+    if (entry < 0)
+        return;
+    if (entry == 0) {
+        Current = &UserBrush;
+    } else {
+        BrushRecord* named = FindNamed(combo->itemText(entry).toStdString());
+        if (!named)
+            return;
+        Current = named;
+    }
+    // Of two brushes of one name the first becomes current, and the combo
+    // box shows its entry, so that Delete removes the entry of the brush it
+    // removes.
+    MirrorComboBox();
+    FitView();
+    KaroForm->DrawGrid3->Invalidate();
+}
+
+void KRBrush::AddNamed(const std::string& name)
+{
+    AppendNamed(name);
+    MirrorComboBox();
+    // The new brush is a copy of the user brush, which the view does not
+    // show while a named brush is current.
+    FitView();
+    KaroForm->DrawGrid3->Invalidate();
+}
+
+void KRBrush::CreateNamed()
+{
+    if (!Current)
+        return;
+    TDlgNewBrush dialog;
+    try {
+        if (CurrentUi().ShowModal(dialog) != ModalResult::Ok)
+            return;
+    } catch (...) {
+        // An error while the dialog is shown counts as Cancel.
+        return;
+    }
+    // The name is compared as it will be kept, so that two long names that
+    // differ only past the cut are not both accepted.
+    const std::string name = CutName(dialog.Edit1->text().toStdString(), BrushRecord::MaxNameLength);
+    if (!AcceptsName(name))
+        return;
+    AddNamed(name);
+}
+
+void KRBrush::DeleteCurrent(bool ask)
+{
+    if (!Current || Current == &UserBrush)
+        return;
+    if (ask && CurrentUi().MessageBox(MsgKind::Confirmation, "Are you sure you wish\nto delete the current brush?",
+                                      MsgButtons::YesNo) != MsgResult::Yes)
+        return;
+    RemoveCurrent();
+    MirrorComboBox();
+    FitView();
+    KaroForm->DrawGrid3->Invalidate();
+}
+
+void KRBrush::Deselect()
+{
+    Current = nullptr;
+    MirrorComboBox();
+    FitView();
+    KaroForm->DrawGrid3->Invalidate();
+}
+
+void KRBrush::Clear()
+{
+    Reset();
+    MirrorComboBox();
+    KaroForm->DrawGrid3->Invalidate();
+}
+
+void KRBrush::MirrorComboBox()
+{
+    QComboBox* combo = KaroForm->ComboBox1;
+    const QSignalBlocker quiet(combo);
+    QStringList entries{QString::fromUtf8(UserBrushName.data(), qsizetype(UserBrushName.size()))};
+    for (const BrushRecord* b : Named())
+        entries.push_back(QString::fromStdString(b->Name));
+    for (int i = 0; i < entries.size(); ++i) {
+        if (i >= combo->count())
+            combo->addItem(entries[i]);
+        else if (combo->itemText(i) != entries[i])
+            combo->setItemText(i, entries[i]);
+    }
+    while (combo->count() > entries.size())
+        combo->removeItem(combo->count() - 1);
+    combo->setCurrentIndex(EntryOf(Current));
+}

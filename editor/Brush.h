@@ -1,17 +1,62 @@
 #pragma once
 
+#include "model/BrushList.h"
+#include "platform/Rect.h"
+
+#include <optional>
+#include <string>
+
 class DrawGrid;
 
-/// The user brush, the named brushes and the current brush.
-class KRBrush {
+/// The user brush, the named brushes and the current brush, bound to the
+/// Brushes tab: the combo box ComboBox1 lists "User Brush" and then every
+/// named brush in list order, and selects the current brush's entry (none
+/// when no brush is current); the brush view DrawGrid3 shows the current
+/// brush. Change the list through the operations below: the list's own
+/// AppendNamed, RemoveCurrent and Reset leave the controls as they were.
+class KRBrush : public BrushList {
 public:
     KRBrush();
     ~KRBrush();
     KRBrush(const KRBrush&) = delete;
     KRBrush& operator=(const KRBrush&) = delete;
 
-    /// Copies the grid's selection into the current brush.
+    /// Copies the selection of the map grid (DrawGrid1) or the tile strip
+    /// (DrawGrid2) into the current brush, or into the user brush when none
+    /// is current, and makes it current. Ends block-select mode and fits the
+    /// brush view. Needs a current map or tile set for the grid it reads.
     void Grab(DrawGrid* grid);
+    /// Stamps the current brush into the current map over the map grid's
+    /// selection. Takes no undo copy and repaints nothing; returns the grid
+    /// cells that changed, for the caller to repaint.
+    std::optional<GridRect> Paste();
+    /// Gives the brush view the current brush's columns and rows, each cell
+    /// twice the current tile set's tile size.
+    void FitView();
+    /// Makes the brush of the combo box's selected entry current: the user
+    /// brush for entry 0, else the first named brush of the entry's name.
+    void SelectFromList();
+    /// Appends a named brush copied from the user brush and makes it
+    /// current; the combo box lists and selects it, whether or not the
+    /// caller has appended its name already. The project reader gives the
+    /// user brush each stored brush's cells (UserBrush.SetOwnedCells) first.
+    void AddNamed(const std::string& name);
+    /// Asks for a name with the New Brush dialog and adds the brush. An
+    /// empty name or one the combo box lists already is refused silently.
+    void CreateNamed();
+    /// Removes the current named brush, asking first when ask is set; the
+    /// user brush becomes current.
+    void DeleteCurrent(bool ask);
+    /// Leaves no brush current.
+    void Deselect();
+    /// Removes every named brush and empties the user brush; no brush is
+    /// current and the combo box holds "User Brush" alone.
+    void Clear();
+
+private:
+    /// Makes the combo box's entries and selection mirror the list, without
+    /// raising its change event.
+    void MirrorComboBox();
 };
 
 extern KRBrush* gBrush;

@@ -136,8 +136,8 @@ TEST_F(MapView, MapGuideTogglesOnce)
 
 TEST_F(MapView, ClickOnTheStripLeavesBlockSelectAndKeepsTheMapCursor)
 {
+    // No map: no grab follows the release, which would set the cursor.
     OneTileSet();
-    AddTestMap(*form, 4, 4);
     form->MenuEditMapBlock->setChecked(true);
     form->ButtonBrushSelOn->setChecked(true);
     form->DrawGrid1->viewport()->setCursor(Qt::SizeAllCursor);

@@ -1,8 +1,10 @@
 // Builds the main window offscreen with a generated tile set and a painted
-// map, and saves what the window shows at Zoom 1, 3 and 8 as PNG files in
-// the folder named on the command line.
+// map, and saves what the window shows at Zoom 1, 3 and 8, the Collision tab
+// and the Brushes tab with a brush as PNG files in the folder named on the
+// command line.
 
 #include "app/KaroForm.h"
+#include "editor/Brush.h"
 #include "support/Records.h"
 #include "widgets/Controls.h"
 #include "widgets/DrawGrid.h"
@@ -181,5 +183,23 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("%s\n", qPrintable(file));
+
+    // The Brushes tab showing a block of ground picked in the strip, kept
+    // as a named brush.
+    form.PageControl1->SetActivePage(form.TabSheetBrushes);
+    form.Zoom = 3;
+    form.ApplyZoom();
+    form.DrawGrid1->SetLeftCol(1);
+    form.DrawGrid1->SetTopRow(1);
+    form.DrawGrid2->SetSelection({2, 0, 4, 1});
+    form.Brushes->Grab(form.DrawGrid2);
+    form.Brushes->AddNamed("Ground");
+    QApplication::processEvents();
+    const QString brushes = folder.filePath("karo-brushes.png");
+    if (!form.grab().save(brushes)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(brushes));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(brushes));
     return 0;
 }
