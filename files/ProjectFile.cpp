@@ -1,11 +1,13 @@
 #include "files/ProjectFile.h"
 
 #include "files/TileSetChunk.h"
+#include "platform/ImageList.h"
 
 #include <QtEndian>
 #include <QtNumeric>
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -134,6 +136,36 @@ size_t PutGridChunk(const ProjectGridView& grid, uint8_t* destination, uint8_t t
     return size;
 }
 
+/// Reads the cells stored from a byte on, one by one: a vector built from a
+/// range of these makes its array in one pass, without zeroing it first.
+class CellReader {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = MapCell;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const MapCell*;
+    using reference = MapCell;
+
+    CellReader() = default;
+    explicit CellReader(const uint8_t* at) : at_(at) {}
+    MapCell operator*() const { return {GetI32(at_), GetU32(at_ + 4)}; }
+    CellReader& operator++()
+    {
+        at_ += CellSize;
+        return *this;
+    }
+    CellReader operator++(int)
+    {
+        const CellReader before = *this;
+        at_ += CellSize;
+        return before;
+    }
+    bool operator==(const CellReader&) const = default;
+
+private:
+    const uint8_t* at_ = nullptr;
+};
+
 std::string ChunkName(uint8_t type)
 {
     return type == MapChunkType ? "Map chunk" : "Brush chunk";
@@ -197,16 +229,16 @@ private:
         }
         const int32_t width = GetI32(chunk + 12);
         const int32_t height = GetI32(chunk + 16);
-        const std::string size = std::to_string(width) + " x " + std::to_string(height) + " cells";
+        auto size = [&] { return std::to_string(width) + " x " + std::to_string(height) + " cells"; };
         if (width < 0 || height < 0) {
-            why = ChunkName(type) + " refused: its size of " + size + " is negative.";
+            why = ChunkName(type) + " refused: its size of " + size() + " is negative.";
             return false;
         }
         // A map without cells is no map; a brush may be empty.
         if (type == MapChunkType && (width == 0 || height == 0))
             return true;
         if (width > MaxStoredGridSide || height > MaxStoredGridSide) {
-            why = ChunkName(type) + " refused: its size of " + size + " is larger than " +
+            why = ChunkName(type) + " refused: its size of " + size() + " is larger than " +
                   std::to_string(MaxStoredGridSide) + " x " + std::to_string(MaxStoredGridSide) + ".";
             return false;
         }
@@ -219,11 +251,8 @@ private:
         grid.Name = ReadName(chunk + GridNameOffset, nameField);
         grid.Width = width;
         grid.Height = height;
-        // Each cell is built from its bytes as the array is made: one pass
-        // over fresh memory instead of zeroing it first.
-        grid.Cells.reserve(count);
-        for (const uint8_t* at = chunk + cellsOffset; grid.Cells.size() < count; at += CellSize)
-            grid.Cells.push_back({GetI32(at), GetU32(at + 4)});
+        const uint8_t* cells = chunk + cellsOffset;
+        grid.Cells.assign(CellReader(cells), CellReader(cells + count * CellSize));
         (type == MapChunkType ? result_.Project.Maps : result_.Project.Brushes).push_back(std::move(grid));
         return true;
     }
@@ -241,12 +270,8 @@ private:
         tileSet.TilesDown = view.TilesDown;
         tileSet.Palette = view.Palette;
         tileSet.Cells = std::move(view.Cells);
-        tileSet.Images = ImageList(view.TileWidth, view.TileHeight);
-        tileSet.Images.SetPalette(tileSet.Palette);
-        tileSet.Images.Reserve(view.BlockCount);
-        const size_t blockBytes = tileSet.Images.ImageBytes();
-        for (int32_t k = 0; k < view.BlockCount; ++k)
-            tileSet.Images.AddPixels(view.Pixels + size_t(k) * blockBytes);
+        const size_t blockBytes = size_t(view.TileWidth) * size_t(view.TileHeight);
+        tileSet.Pixels.assign(view.Pixels, view.Pixels + size_t(view.BlockCount) * blockBytes);
         result_.Project.TileSets.push_back(std::move(tileSet));
         return true;
     }
@@ -365,6 +390,6 @@ ProjectGridView ViewOf(const ProjectGrid& grid) { return {grid.Name, grid.Width,
 
 ProjectTileSetView ViewOf(const ProjectTileSet& tileSet)
 {
-    return {tileSet.Name,    tileSet.TileWidth, tileSet.TileHeight,           tileSet.TilesAcross,
-            tileSet.TilesDown, tileSet.Palette, tileSet.Cells, ImageBlocks(tileSet.Images)};
+    return {tileSet.Name,      tileSet.TileWidth, tileSet.TileHeight, tileSet.TilesAcross,
+            tileSet.TilesDown, tileSet.Palette,   tileSet.Cells,      tileSet.Pixels};
 }

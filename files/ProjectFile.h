@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/MapCell.h"
-#include "platform/ImageList.h"
 #include "platform/PaletteEntry.h"
 
 #include <cstddef>
@@ -10,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+class ImageList;
 
 // Encoding and decoding of the project file (.kro): a 16-byte header and a
 // chain of map, brush and tile-set chunks. The byte layout is described in
@@ -70,8 +71,10 @@ struct ProjectGrid {
     std::vector<MapCell> Cells;
 };
 
-/// A tile set read from a project file. Images holds one image per position
-/// without the duplicate mark, in position order, and carries Palette.
+/// A tile set read from a project file: one cell per position and the pixel
+/// blocks of its images, one image per position without the duplicate mark,
+/// image k at byte k x TileWidth x TileHeight (ImageList::AddPixels takes
+/// them one by one).
 struct ProjectTileSet {
     std::string Name;
     int32_t TileWidth = 0;
@@ -80,7 +83,7 @@ struct ProjectTileSet {
     int32_t TilesDown = 0;
     Palette256 Palette{};
     std::vector<MapCell> Cells;
-    ImageList Images;
+    std::vector<uint8_t> Pixels;
 };
 
 /// The maps, named brushes and tile sets of a project file, each kind in

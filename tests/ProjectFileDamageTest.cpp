@@ -41,7 +41,7 @@ void ExpectLeadingRecords(const ProjectContents& loaded, const ProjectContents& 
     ASSERT_LE(loaded.TileSets.size(), written.TileSets.size());
     for (size_t i = 0; i < loaded.TileSets.size(); ++i) {
         EXPECT_EQ(loaded.TileSets[i].Cells, written.TileSets[i].Cells);
-        EXPECT_EQ(loaded.TileSets[i].Images.Count(), written.TileSets[i].Images.Count());
+        EXPECT_EQ(loaded.TileSets[i].Pixels, written.TileSets[i].Pixels);
     }
 }
 
@@ -170,7 +170,7 @@ TEST(ProjectFileDamage, TileSetWithoutItsUnusedBlocksIsWhole)
     const ProjectDecodeResult r = DecodeExactly({base.begin(), base.begin() + ptrdiff_t(T1 + 1344)});
     EXPECT_TRUE(r.Complete) << r.Damage;
     ASSERT_EQ(r.Project.TileSets.size(), 1u);
-    EXPECT_EQ(r.Project.TileSets[0].Images.Count(), 3);
+    EXPECT_EQ(ImageCount(r.Project.TileSets[0]), 3u);
 }
 
 // Cut anywhere, the file gives the records wholly before the cut, and says

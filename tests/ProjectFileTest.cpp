@@ -1,5 +1,6 @@
 #include "files/ProjectFile.h"
 
+#include "platform/ImageList.h"
 #include "support/ProjectFixture.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +8,6 @@
 #include <stdexcept>
 
 namespace {
-
-std::vector<uint8_t> Pixels(const ImageList& images)
-{
-    const std::span<const uint8_t> blocks = ImageBlocks(images);
-    return {blocks.begin(), blocks.end()};
-}
 
 void ExpectSameGrids(const std::vector<ProjectGrid>& loaded, const std::vector<ProjectGrid>& saved)
 {
@@ -48,12 +43,8 @@ void ExpectSameProject(const ProjectContents& loaded, const ProjectContents& sav
         EXPECT_EQ(l.TilesAcross, s.TilesAcross);
         EXPECT_EQ(l.TilesDown, s.TilesDown);
         EXPECT_EQ(l.Palette, s.Palette);
-        EXPECT_EQ(l.Images.Palette(), s.Palette);
         EXPECT_EQ(l.Cells, s.Cells);
-        EXPECT_EQ(l.Images.Width(), s.TileWidth);
-        EXPECT_EQ(l.Images.Height(), s.TileHeight);
-        EXPECT_EQ(l.Images.Count(), s.Images.Count());
-        EXPECT_EQ(Pixels(l.Images), Pixels(s.Images));
+        EXPECT_EQ(l.Pixels, s.Pixels);
     }
 }
 
@@ -142,7 +133,7 @@ TEST(ProjectFile, MapAndBrushChunksFillEveryByteButNext)
 TEST(ProjectFile, TileSetOfA128By64BitmapIs10336Bytes)
 {
     const ProjectTileSet set = MakeTileSet("Forest", 8, 8, 16, 8, {3, 50, 127});
-    ASSERT_EQ(set.Images.Count(), 125);
+    ASSERT_EQ(ImageCount(set), 125u);
     const ProjectTileSetView view = ViewOf(set);
     ASSERT_EQ(PutTileSetChunk(view, nullptr), 10336u);
     std::vector<uint8_t> chunk(10336, 0xEE);
@@ -224,9 +215,9 @@ TEST(ProjectFile, MarkedPositionsRebuildExactlyTheUnmarkedImages)
     ASSERT_TRUE(r.Complete) << r.Damage;
     ASSERT_EQ(r.Project.TileSets.size(), 1u);
     const ProjectTileSet& set = r.Project.TileSets[0];
-    ASSERT_EQ(set.Images.Count(), 17);
-    for (int k = 0; k < 17; ++k)
-        EXPECT_EQ(set.Images.Pixels(k)[1], uint8_t(k + 1)) << k;
+    ASSERT_EQ(ImageCount(set), 17u);
+    for (size_t k = 0; k < 17; ++k)
+        EXPECT_EQ(set.Pixels[64 * k + 1], uint8_t(k + 1)) << k;
     ExpectSameProject(r.Project, project);
 }
 
@@ -383,6 +374,21 @@ TEST(ProjectFile, ProjectBeyondThe32BitOffsetsIsRefusedBeforeAllocating)
     }
     const ProjectTileSetView tiles{"t", 0x7FFFFFF8, 0x7FFFFFF8, 0x7FFFFFFF, 0x7FFFFFFF, {}, {}, {}};
     EXPECT_EQ(PutTileSetChunk(tiles, nullptr), SIZE_MAX);
+}
+
+// An image list's images are one block, as a tile-set view takes them.
+TEST(ProjectFile, ImageBlocksAreTheListsImagesInOrder)
+{
+    ImageList images(8, 16);
+    EXPECT_TRUE(ImageBlocks(images).empty());
+    std::vector<uint8_t> expected;
+    for (uint8_t k = 0; k < 3; ++k) {
+        const std::vector<uint8_t> image(128, uint8_t(k + 1));
+        images.AddPixels(image.data());
+        expected.insert(expected.end(), image.begin(), image.end());
+    }
+    const std::span<const uint8_t> blocks = ImageBlocks(images);
+    EXPECT_EQ(std::vector<uint8_t>(blocks.begin(), blocks.end()), expected);
 }
 
 // Random projects survive a save and a load field by field, and saving the

@@ -37,8 +37,6 @@ ProjectTileSet MakeTileSet(const std::string& name, int32_t tileWidth, int32_t t
     set.TilesDown = down;
     for (int i = 0; i < 256; ++i)
         set.Palette[size_t(i)] = {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), uint8_t(i ^ 0x5A)};
-    set.Images = ImageList(tileWidth, tileHeight);
-    set.Images.SetPalette(set.Palette);
     std::vector<uint8_t> pixels(size_t(tileWidth) * size_t(tileHeight));
     int32_t images = 0;
     for (int p = 0; p < across * down; ++p) {
@@ -50,7 +48,7 @@ ProjectTileSet MakeTileSet(const std::string& name, int32_t tileWidth, int32_t t
         std::fill(pixels.begin(), pixels.end(), uint8_t(images + 1));
         for (int32_t y = 0; y < tileHeight; ++y)
             pixels[size_t(y) * size_t(tileWidth)] = uint8_t(y);
-        set.Images.AddPixels(pixels.data());
+        set.Pixels.insert(set.Pixels.end(), pixels.begin(), pixels.end());
         ++images;
     }
     return set;
@@ -93,9 +91,7 @@ ProjectTileSet RandomTileSet(std::mt19937& rng)
     set.TilesDown = none ? 0 : int32_t(1 + rng() % 6);
     for (PaletteEntry& e : set.Palette)
         e = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
-    set.Images = ImageList(set.TileWidth, set.TileHeight);
-    set.Images.SetPalette(set.Palette);
-    std::vector<uint8_t> pixels(size_t(set.TileWidth) * size_t(set.TileHeight));
+    const size_t blockBytes = size_t(set.TileWidth) * size_t(set.TileHeight);
     int32_t images = 0;
     for (int32_t p = 0; p < set.TilesAcross * set.TilesDown; ++p) {
         // Any bit but the duplicate mark: flips, collision code, bits 8-31.
@@ -105,9 +101,8 @@ ProjectTileSet RandomTileSet(std::mt19937& rng)
             continue;
         }
         set.Cells.push_back({images++, bits});
-        for (uint8_t& v : pixels)
-            v = uint8_t(rng());
-        set.Images.AddPixels(pixels.data());
+        for (size_t i = 0; i < blockBytes; ++i)
+            set.Pixels.push_back(uint8_t(rng()));
     }
     return set;
 }
@@ -124,6 +119,11 @@ ProjectContents RandomProject(std::mt19937& rng)
     for (uint32_t n = rng() % 3; n > 0; --n)
         project.TileSets.push_back(RandomTileSet(rng));
     return project;
+}
+
+size_t ImageCount(const ProjectTileSet& tileSet)
+{
+    return tileSet.Pixels.size() / (size_t(tileSet.TileWidth) * size_t(tileSet.TileHeight));
 }
 
 std::string StoredName(const std::string& name)

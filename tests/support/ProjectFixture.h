@@ -40,6 +40,9 @@ ProjectTileSet MakeTileSet(const std::string& name, int32_t tileWidth, int32_t t
 /// random pixels.
 ProjectContents RandomProject(std::mt19937& rng);
 
+/// The number of images whose pixel blocks tileSet holds.
+size_t ImageCount(const ProjectTileSet& tileSet);
+
 /// name as a chunk stores it: the longest run of whole UTF-8 characters of
 /// at most 63 bytes, up to the first NUL.
 std::string StoredName(const std::string& name);
