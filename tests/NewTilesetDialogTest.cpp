@@ -24,13 +24,13 @@ TEST_F(NewTilesetDialog, ControlsSitWhereTheFormPutsThem)
     };
     const std::vector<Case> cases = {
         {dialog.Bevel1, {8, 8, 289, 121}, ""},
-        {dialog.Label1, {32, 28, 73, 13}, "Tile Set Name :"},
-        {dialog.Edit0, {112, 24, 169, 21}, "TileSet1"},
-        {dialog.Label2, {32, 60, 59, 13}, "Tiles Width :"},
+        {dialog.Label1, {32, 27, 92, 15}, "Tile Set Name :"},
+        {dialog.Edit0, {128, 24, 153, 21}, "TileSet1"},
+        {dialog.Label2, {32, 59, 76, 15}, "Tiles Width :"},
         {dialog.Edit1, {112, 56, 25, 21}, "8"},
-        {dialog.Label3, {160, 60, 56, 13}, "Tiles Height"},
+        {dialog.Label3, {160, 59, 76, 15}, "Tiles Height"},
         {dialog.Edit2, {240, 56, 25, 21}, "8"},
-        {dialog.Label4, {32, 92, 52, 13}, "Tile Bitmap"},
+        {dialog.Label4, {32, 91, 76, 15}, "Tile Bitmap"},
         {dialog.Edit3, {112, 88, 129, 21}, ""},
         {dialog.ButtonBrowse, {248, 88, 33, 21}, ""},
         {dialog.OKBtn, {132, 136, 75, 25}, "OK"},
