@@ -82,4 +82,7 @@ void TDialogNewTileset::ButtonBrowseClick()
         Edit3->setText(QString::fromStdString(TileBitmapBrowseDlg.fileName));
     else
         Edit3->clear();
+    // Left on the browse button, the focus would make Enter browse again
+    // instead of accepting the dialog.
+    OKBtn->setFocus();
 }

@@ -112,3 +112,27 @@ TEST_F(NewTilesetDialog, BrowseFillsThePathAndCancelClearsIt)
     QTest::mouseClick(dialog.ButtonBrowse, Qt::LeftButton);
     EXPECT_EQ(dialog.Edit3->text(), "");
 }
+
+// The browse button keeps no focus: Enter after picking a file accepts the
+// dialog instead of browsing again, and Esc cancels it with the path kept.
+TEST_F(NewTilesetDialog, AfterBrowseEnterAcceptsAndEscapeCancelsWithThePathKept)
+{
+    for (const auto& [key, result] : {std::pair{Qt::Key_Return, QDialog::Accepted}, {Qt::Key_Escape, QDialog::Rejected}}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Esc");
+        TDialogNewTileset dialog("TileSet1");
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ui.fileDialogs.clear();
+        ui.AnswerFile("/pictures/forest.bmp");
+        QTest::mouseClick(dialog.ButtonBrowse, Qt::LeftButton);
+        ASSERT_EQ(dialog.Edit3->text(), "/pictures/forest.bmp");
+        EXPECT_EQ(dialog.focusWidget(), dialog.OKBtn);
+
+        QTest::keyClick(dialog.focusWidget(), key);
+        EXPECT_EQ(ui.fileDialogs.size(), 1u);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), result);
+        EXPECT_EQ(dialog.Edit3->text(), "/pictures/forest.bmp");
+    }
+}
