@@ -271,6 +271,38 @@ TEST_F(TileSetTest, DeletingMakesPredecessorOrElseSuccessorCurrent)
     EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::YesNo);
 }
 
+TEST_F(TileSetTest, DeletingShowsTheNextTileSetAtItsOwnCellSize)
+{
+    Create("Small", "8", "8", Bmp("a.bmp", {.width = 8, .height = 8}));
+    Create("Large", "16", "16", Bmp("b.bmp", {.width = 16, .height = 16}));
+    ASSERT_EQ(form->DrawGrid2->DefaultColWidth(), 48);
+    ui.AnswerMessage(MsgResult::Yes);
+    form->MenuTilesDeleteSet->trigger();
+    ASSERT_EQ(Tiles().Current, Tiles().First.get());
+    EXPECT_EQ(form->DrawGrid2->DefaultColWidth(), 24);
+    EXPECT_EQ(form->DrawGrid2->DefaultRowHeight(), 24);
+    EXPECT_EQ(Height(form->PanelBottom), 74);
+}
+
+// Tiles taller than the window may be: the strip keeps their cell size and
+// scrolls, the panel holding it stays within half the window.
+TEST_F(TileSetTest, TheBottomPanelStaysWithinHalfTheWindow)
+{
+    form->setWindowState(Qt::WindowNoState);
+    form->resize(777, 558);
+    ChunkSpec fields;
+    fields.tileHeight = 4096;
+    const std::vector<uint8_t> chunk = MakeTileSetChunk(fields);
+    ASSERT_TRUE(Tiles().AddTileSetFromChunk(chunk.data(), chunk.size()));
+    EXPECT_EQ(form->DrawGrid2->DefaultRowHeight(), 3 * 4096);
+    EXPECT_EQ(Height(form->PanelBottom), 558 / 2);
+
+    Create("Small", "8", "64", Bmp("a.bmp", {.width = 8, .height = 64}));
+    EXPECT_EQ(Height(form->PanelBottom), 3 * 64 + 50);
+    Create("Tall", "8", "96", Bmp("b.bmp", {.width = 8, .height = 96}));
+    EXPECT_EQ(Height(form->PanelBottom), 558 / 2);
+}
+
 TEST_F(TileSetTest, DeletingTheLastTakesTheStripAway)
 {
     Create("A", "8", "8", Bmp("a.bmp", {.width = 8, .height = 8}));
@@ -376,9 +408,10 @@ TEST_F(TileSetTest, ChunkRebuildsImagesFromTheBlocksOfUnmarkedPositions)
     EXPECT_EQ(form->DrawGrid2->DefaultColWidth(), 24);
     EXPECT_EQ(Height(form->PanelBottom), 74);
 
-    // Switching back keeps the cell size of the tile set loaded last.
+    // Switching back gives the strip the cell size of the tile set shown.
     Tiles().ShowTileSet(Records()[0]->Tab, nullptr);
-    EXPECT_EQ(form->DrawGrid2->DefaultColWidth(), 24);
+    EXPECT_EQ(form->DrawGrid2->DefaultColWidth(), 48);
+    EXPECT_EQ(Height(form->PanelBottom), 98);
     EXPECT_EQ(form->DrawGrid2->ColCount(), 1);
     EXPECT_EQ(Tiles().Current, Records()[0]);
 

@@ -126,14 +126,19 @@ TEST_F(ViewIntegration, PickingATileSetTabRedrawsTheMapWithItsImages)
     EXPECT_EQ(FirstCellColour(), qRgb(0, 255, 0));
 }
 
-TEST_F(ViewIntegration, TheStripKeepsTheCellSizeOfTheTileSetMadeLast)
+TEST_F(ViewIntegration, TheStripTakesTheCellSizeOfTheTileSetItShows)
 {
     NewTileSet("small", 8, 0x112233);
     EXPECT_EQ(form->DrawGrid2->DefaultColWidth(), 24);
     EXPECT_EQ(Height(form->PanelBottom), 74);
     NewTileSet("large", 16, 0x445566);
+    EXPECT_EQ(form->DrawGrid2->DefaultColWidth(), 48);
     PickTab(form->PageControlTiles, 0);
     EXPECT_EQ(form->Tiles->Current->TileWidth, 8);
+    EXPECT_EQ(form->DrawGrid2->DefaultColWidth(), 24);
+    EXPECT_EQ(form->DrawGrid2->DefaultRowHeight(), 24);
+    EXPECT_EQ(Height(form->PanelBottom), 74);
+    PickTab(form->PageControlTiles, 1);
     EXPECT_EQ(form->DrawGrid2->DefaultColWidth(), 48);
     EXPECT_EQ(form->DrawGrid2->DefaultRowHeight(), 48);
     EXPECT_EQ(Height(form->PanelBottom), 98);
