@@ -65,6 +65,16 @@ bool AskNewTileSet(DialogTexts& texts)
     return true;
 }
 
+/// Says why a tile size was refused: field is the dialog's caption of it,
+/// text what the user typed there.
+void RefuseTileSide(const std::string& field, const std::string& text)
+{
+    CurrentUi().MessageBox(MsgKind::Error,
+                           field + " : '" + text +
+                               "' is no tile size.\nGive a number of pixels from 8 up; it is cut down to a multiple of 8.",
+                           MsgButtons::Ok);
+}
+
 } // namespace
 
 TileSetRecord* KRTile::AddRecord(std::unique_ptr<TileSetRecord> record, const std::string& name)
@@ -87,8 +97,10 @@ bool KRTile::NewTileSet()
     // Text that is no number raises ConvertError for the handler's error box.
     const int width = CutTileSide(StrToInt(texts.width));
     const int height = CutTileSide(StrToInt(texts.height));
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0) {
+        RefuseTileSide(width <= 0 ? "Tiles Width" : "Tiles Height", width <= 0 ? texts.width : texts.height);
         return false;
+    }
 
     // The bitmap is read before anything is added, so a file that cannot be
     // cut leaves no record and no tab behind.

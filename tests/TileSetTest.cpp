@@ -160,8 +160,10 @@ TEST_F(TileSetTest, TileSizeIsCutDownToMultipleOfEight)
     }
 }
 
-// Each row: dialog answers that must add nothing, and the error box they
-// show (none for a size that cuts down to nothing, like 0).
+// Each row: dialog answers that must add nothing, and what they show: the
+// exception box of a text that is no number or a bitmap that cannot be cut,
+// the error box of a size that is no tile size, or nothing for an empty
+// name or path.
 TEST_F(TileSetTest, RefusedInputAddsNothing)
 {
     const std::string good = Bmp("good.bmp", {.width = 16, .height = 16});
@@ -174,41 +176,61 @@ TEST_F(TileSetTest, RefusedInputAddsNothing)
     const std::string deep = Bmp("deep.bmp", {.width = 2, .height = 2, .bitsPerPixel = 24, .paletteSize = 0,
                                               .pixelData = std::vector<uint8_t>(16, 0)});
     const std::string small = Bmp("small.bmp", {.width = 16, .height = 4});
+    const auto refusedSize = [](const std::string& field, const std::string& text) {
+        return field + " : '" + text + "' is no tile size.\nGive a number of pixels from 8 up; it is cut down to a "
+                                       "multiple of 8.";
+    };
     struct Case {
         const char* name;
         const char* width;
         const char* height;
         std::string path;
-        std::string error; // empty: nothing shown
+        std::string error; // the exception box's text begins so; empty: none
+        std::string box;   // the error box's text; empty: none
     };
     const std::vector<Case> cases = {
-        {"N", "0", "8", good, ""},
-        {"N", "7", "8", good, ""},
-        {"N", "8", "-8", good, ""},
-        {"", "8", "8", good, ""},
-        {"N", "8", "8", "", ""},
-        {"N", "ab", "8", good, "'ab' is not a valid integer value"},
-        {"N", "8", "", good, "'' is not a valid integer value"},
-        {"N", "8", "8", cwd.File("cut.bmp"), "The bitmap " + cwd.File("cut.bmp") + " is truncated"},
-        {"N", "8", "8", deep, "The bitmap " + deep + " has 24 bits per pixel"},
-        {"N", "8", "8", cwd.File("none.bmp"), "The bitmap " + cwd.File("none.bmp") + " cannot be opened"},
-        {"N", "8", "8", small, "The bitmap " + small + " (16 x 4 pixels) is smaller than one 8 x 8 tile."},
+        {"N", "0", "8", good, "", refusedSize("Tiles Width", "0")},
+        {"N", "1", "8", good, "", refusedSize("Tiles Width", "1")},
+        {"N", "7", "8", good, "", refusedSize("Tiles Width", "7")},
+        {"N", "-8", "8", good, "", refusedSize("Tiles Width", "-8")},
+        {"N", "8", "-8", good, "", refusedSize("Tiles Height", "-8")},
+        {"N", "8", "1", good, "", refusedSize("Tiles Height", "1")},
+        {"", "8", "8", good, "", ""},
+        {"N", "8", "8", "", "", ""},
+        {"N", "ab", "8", good, "'ab' is not a valid integer value", ""},
+        {"N", "7", "ab", good, "'ab' is not a valid integer value", ""},
+        {"N", "8", "", good, "'' is not a valid integer value", ""},
+        {"N", "8", "8", cwd.File("cut.bmp"), "The bitmap " + cwd.File("cut.bmp") + " is truncated", ""},
+        {"N", "8", "8", deep, "The bitmap " + deep + " has 24 bits per pixel", ""},
+        {"N", "8", "8", cwd.File("none.bmp"), "The bitmap " + cwd.File("none.bmp") + " cannot be opened", ""},
+        {"N", "8", "8", small, "The bitmap " + small + " (16 x 4 pixels) is smaller than one 8 x 8 tile.", ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " " << c.path);
         const Snapshot before = Take();
         ui.exceptions.clear();
+        ui.boxes.clear();
         if (!c.error.empty())
             ui.ExpectException();
+        if (!c.box.empty())
+            ui.AnswerMessage(MsgResult::Ok);
         Create(c.name, c.width, c.height, c.path);
-        EXPECT_EQ(Take(), before) << c.width << " " << c.path;
+        EXPECT_EQ(Take(), before);
         if (c.error.empty()) {
-            EXPECT_TRUE(ui.exceptions.empty()) << c.width << " " << c.path;
+            EXPECT_TRUE(ui.exceptions.empty());
         } else {
-            ASSERT_EQ(ui.exceptions.size(), 1u) << c.width << " " << c.path;
+            ASSERT_EQ(ui.exceptions.size(), 1u);
             EXPECT_EQ(ui.exceptions[0].rfind(c.error, 0), 0u) << ui.exceptions[0];
         }
+        if (c.box.empty()) {
+            EXPECT_TRUE(ui.boxes.empty());
+        } else {
+            ASSERT_EQ(ui.boxes.size(), 1u);
+            EXPECT_EQ(ui.boxes[0].text, c.box);
+            EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
+            EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::Ok);
+        }
     }
-    EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(TileSetTest, CancelOrNoProjectDoesNothing)
