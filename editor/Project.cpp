@@ -37,8 +37,20 @@ void KRProject::AddRecentProject(const std::string& path)
 
 void KRProject::ReadSettings()
 {
-    settingsDir = std::filesystem::current_path().string();
-    std::ifstream in(std::filesystem::path(settingsDir) / kSettingsFile);
+    // Settings problems stay silent. Without a current directory (it may
+    // have been removed) the settings stay where they were read last.
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    if (!error)
+        settingsDir = current.string();
+    if (settingsDir.empty())
+        return;
+    // Only a regular file is read: a FIFO would block until someone writes
+    // to it, and a device such as /dev/zero would never end.
+    const std::filesystem::path file = std::filesystem::path(settingsDir) / kSettingsFile;
+    if (!std::filesystem::is_regular_file(file, error))
+        return;
+    std::ifstream in(file);
     if (!in)
         return;
     for (const std::string& path : ParseSettings(in))

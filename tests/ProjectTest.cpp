@@ -3,8 +3,14 @@
 #include "support/Fixtures.h"
 
 #include <QAction>
+#include <QTest>
+#include <chrono>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +43,19 @@ protected:
         std::ostringstream text;
         text << in.rdbuf();
         return text.str();
+    }
+
+    /// Activates another window and then the main window, as a user going
+    /// back to it does; its activation reads the settings.
+    void ActivateAgain()
+    {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
 };
 
@@ -141,4 +160,88 @@ TEST_F(ProjectTest, SaveBoxesNameWhatAndPath)
     EXPECT_EQ(ui.boxes[1].text, "Failed To Saved Map Data :\n'/gba/m.c'.");
     EXPECT_EQ(ui.boxes[1].kind, MsgKind::Error);
     EXPECT_EQ(ui.boxes[1].buttons, MsgButtons::AbortRetry);
+}
+
+TEST_F(ProjectTest, ActivatingTheWindowReadsTheSettingsEachTime)
+{
+    WriteSettingsFile("+/p/a.kro\n");
+    ActivateAgain();
+    EXPECT_EQ(Items()[0], (Item{"/p/a.kro", true}));
+    WriteSettingsFile("+/p/a.kro\n+/p/b.kro\n");
+    ActivateAgain();
+    EXPECT_EQ(Items()[1], (Item{"/p/b.kro", true}));
+    EXPECT_EQ(form->Project->recentCount, 2);
+}
+
+// Settings problems stay silent: with the directory it was started from
+// gone, activating the window shows nothing and keeps the settings where
+// they were last read.
+TEST_F(ProjectTest, ActivationAfterTheStartDirectoryIsGoneStaysSilent)
+{
+    const std::filesystem::path start = cwd.Path() / "start";
+    std::filesystem::create_directory(start);
+    std::filesystem::current_path(start);
+    form->Project->ReadSettings();
+    std::filesystem::remove(start);
+    ActivateAgain();
+    ActivateAgain();
+    EXPECT_TRUE(ui.exceptions.empty());
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(form->Project->settingsDir, start.string());
+    DestroyForm();
+    std::filesystem::current_path(cwd.Path());
+}
+
+TEST_F(ProjectTest, PathsHoldingALineBreakAreNeitherListedNorWritten)
+{
+    form->Project->ReadSettings();
+    form->Project->AddRecentProject("/p/a.kro");
+    form->Project->AddRecentProject("/p/b\n+/p/c.kro");
+    EXPECT_EQ(form->Project->recentCount, 1);
+    EXPECT_FALSE(form->MenuFileUser2->isVisible());
+    DestroyForm();
+    EXPECT_EQ(ReadSettingsFile(), "+/p/a.kro\n");
+}
+
+// A FIFO named KARO.ini would block the read until someone writes to it, a
+// link to /dev/zero would be one endless line: only a regular file is read.
+TEST_F(ProjectTest, SettingsAreReadOnlyFromARegularFile)
+{
+    const std::string fifo = cwd.File("KARO.ini");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Should the read block on the FIFO, this writer ends it after a while,
+    // so the test fails instead of hanging.
+    std::thread writer([fifo] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            const char line[] = "+/p/fifo.kro\n";
+            EXPECT_EQ(write(fd, line, sizeof line - 1), ssize_t(sizeof line - 1));
+            close(fd);
+        }
+    });
+    const auto began = std::chrono::steady_clock::now();
+    form->Project->ReadSettings();
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1)) << "the FIFO blocked the read";
+    writer.join();
+    EXPECT_EQ(form->Project->recentCount, 0);
+
+    std::filesystem::remove(fifo);
+    std::filesystem::create_symlink("/dev/zero", fifo);
+    form->Project->ReadSettings();
+    EXPECT_EQ(form->Project->recentCount, 0);
+
+    // A link to a regular file is read like the file.
+    std::filesystem::remove(fifo);
+    std::ofstream(cwd.File("real.ini")) << "+/p/linked.kro\n";
+    std::filesystem::create_symlink(cwd.File("real.ini"), fifo);
+    form->Project->ReadSettings();
+    EXPECT_EQ(Items()[0], (Item{"/p/linked.kro", true}));
+}
+
+TEST_F(ProjectTest, OverlongSettingsLinesAreSkipped)
+{
+    WriteSettingsFile("+" + std::string(size_t(1) << 20, 'x') + "\n+/p/after.kro\n");
+    form->Project->ReadSettings();
+    EXPECT_EQ(Items(), (std::vector<Item>{{"/p/after.kro", true}, {"", false}, {"", false}, {"", false}}));
 }
