@@ -97,6 +97,8 @@ void TKaroForm::BuildMenus()
         a->setEnabled(false);
     for (QAction* a : {MenuFileUser1, MenuFileUser2, MenuFileUser3, MenuFileUser4})
         a->setVisible(false);
+    // The recent items show their whole path as a tool tip.
+    MenuFile->setToolTipsVisible(true);
 
     MenuEdit = TopMenu(bar, "MenuEdit", "&Edit", false);
     MenuEditUndo = Item(MenuEdit, "MenuEditUndo", "&Undo", QKeySequence("Ctrl+Z"));

@@ -4,6 +4,8 @@
 #include "files/TextFileWriter.h"
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QMenu>
 #include <filesystem>
 #include <fstream>
 
@@ -18,6 +20,16 @@ std::array<QAction*, 4> RecentItems()
     return {KaroForm->MenuFileUser1, KaroForm->MenuFileUser2, KaroForm->MenuFileUser3, KaroForm->MenuFileUser4};
 }
 
+// A recent item's caption: the path cut in its middle to at most 60 average
+// characters of the menu's font, so a long one cannot widen the menu past
+// the screen, with every & doubled so that it shows as itself instead of
+// marking a short-cut letter.
+QString RecentCaption(const QString& path)
+{
+    const QFontMetrics metrics(KaroForm->MenuFile->font());
+    return metrics.elidedText(path, Qt::ElideMiddle, 60 * metrics.averageCharWidth()).replace('&', "&&");
+}
+
 } // namespace
 
 KRProject::KRProject() { gProject = this; }
@@ -30,8 +42,15 @@ void KRProject::AddRecentProject(const std::string& path)
         return;
     const auto items = RecentItems();
     for (size_t i = 0; i < items.size(); ++i) {
+        // The item keeps the path byte for byte; the caption and the tips
+        // are only what the user reads of it.
+        const std::string& path = recentPaths[i];
+        const QString whole = QString::fromStdString(path);
         items[i]->setVisible(int(i) < recentCount);
-        items[i]->setText(QString::fromStdString(recentPaths[i]));
+        items[i]->setData(QByteArray(path.data(), qsizetype(path.size())));
+        items[i]->setText(RecentCaption(whole));
+        items[i]->setToolTip(whole);
+        items[i]->setStatusTip(whole);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "support/Fixtures.h"
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QMenu>
 #include <QTest>
 #include <chrono>
 #include <fcntl.h>
@@ -113,7 +115,7 @@ TEST_F(ProjectTest, LongPathsSurviveTheRoundTripThroughTheSettingsFile)
     ASSERT_EQ(form->Project->recentCount, 2);
     EXPECT_EQ(form->Project->recentPaths[0], path200);
     EXPECT_EQ(form->Project->recentPaths[1], path5000);
-    EXPECT_EQ(form->MenuFileUser1->text().toStdString(), path200);
+    EXPECT_EQ(form->MenuFileUser1->toolTip().toStdString(), path200);
 }
 
 TEST_F(ProjectTest, SettingsAreWrittenToTheDirectoryOfTheLastRead)
@@ -244,4 +246,36 @@ TEST_F(ProjectTest, OverlongSettingsLinesAreSkipped)
     WriteSettingsFile("+" + std::string(size_t(1) << 20, 'x') + "\n+/p/after.kro\n");
     form->Project->ReadSettings();
     EXPECT_EQ(Items(), (std::vector<Item>{{"/p/after.kro", true}, {"", false}, {"", false}, {"", false}}));
+}
+
+// The caption shows a path as text (an & stays an &, long paths lose their
+// middle); the item keeps the whole path, byte for byte, as its data, tool
+// tip and status tip.
+TEST_F(ProjectTest, RecentCaptionsShowThePathAndTheItemKeepsItWhole)
+{
+    const std::string amp = "/p/a&b.kro";
+    const std::string longPath = "/home/me/" + std::string(600, 'd') + "&/level.kro";
+    const std::string oddBytes = "/p/\xff\xfe.kro";
+    for (const std::string& p : {amp, longPath, oddBytes})
+        form->Project->AddRecentProject(p);
+    const QAction* items[] = {form->MenuFileUser1, form->MenuFileUser2, form->MenuFileUser3};
+    const std::string paths[] = {amp, longPath, oddBytes};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(paths[i]);
+        EXPECT_EQ(items[i]->data().toByteArray().toStdString(), paths[i]);
+        EXPECT_EQ(items[i]->toolTip(), QString::fromStdString(paths[i]));
+        EXPECT_EQ(items[i]->statusTip(), QString::fromStdString(paths[i]));
+    }
+    EXPECT_EQ(form->MenuFileUser1->text().toStdString(), "/p/a&&b.kro");
+    EXPECT_TRUE(form->MenuFile->toolTipsVisible());
+
+    // What the menu shows of the long path: its start and its end around an
+    // ellipsis, at most 60 average characters wide.
+    const QString shown = QString(form->MenuFileUser2->text()).replace("&&", "&");
+    const QFontMetrics metrics(form->MenuFile->font());
+    EXPECT_LE(metrics.horizontalAdvance(shown), 60 * metrics.averageCharWidth());
+    EXPECT_TRUE(shown.startsWith("/home/me/ddd")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("dd&/level.kro")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_EQ(form->MenuFileUser2->text().count("&&"), 1);
 }
