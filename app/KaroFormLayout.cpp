@@ -488,6 +488,7 @@ void TKaroForm::WireControls()
     DrawGrid1->OnMouseUp = [this](Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
         RunHandler([&] { DrawGrid1MouseUp(b, s, x, y); });
     };
+    OnCtrlWheel(DrawGrid1->viewport(), [this](int step) { DrawGrid1CtrlWheel(step); });
     DrawGrid2->OnDrawCell = [this](int c, int r, const Rect& rect, GridDrawState s) {
         RunHandler([&] { DrawGrid2DrawCell(c, r, rect, s); });
     };
