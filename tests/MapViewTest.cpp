@@ -1,3 +1,4 @@
+#include "editor/Map.h"
 #include "support/Fixtures.h"
 #include "support/Records.h"
 
@@ -136,10 +137,12 @@ TEST_F(MapView, MapGuideTogglesOnce)
     EXPECT_TRUE(form->MenuViewMapGuide->isChecked());
 }
 
+// The click alone: with no current map the release over the strip grabs
+// nothing, so nothing else can change the cursor.
 TEST_F(MapView, ClickOnTheStripLeavesBlockSelectAndKeepsTheMapCursor)
 {
     OneTileSet();
-    AddTestMap(*form, 4, 4);
+    ASSERT_EQ(form->Maps->Current, nullptr);
     form->MenuEditMapBlock->setChecked(true);
     form->ButtonBrushSelOn->setChecked(true);
     form->DrawGrid1->viewport()->setCursor(Qt::SizeAllCursor);

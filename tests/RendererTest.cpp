@@ -286,6 +286,21 @@ TEST_F(Renderer, CollisionShapeOnBothGridsOnlyWhileTheOverlayIsOn)
         // The top edge of the whole-cell shape, inset by 2, in white.
         EXPECT_EQ(shown.pixel(Ox + 10, Oy + 2), qRgb(255, 255, 255));
         EXPECT_EQ(shown.pixel(Ox + 10, Oy + 1), Color(9) | 0xFF000000);
+        // Every edge: the left and top ones 2 pixels in, the right and
+        // bottom ones 3 pixels in from the 24-pixel cell's far sides, each
+        // in white with the tile just outside it.
+        const int size = CellSize(strip);
+        struct Edge { const char* name; QPoint on; QPoint outside; };
+        const Edge edges[] = {
+            {"left", {2, 10}, {1, 10}},
+            {"top", {10, 2}, {10, 1}},
+            {"right", {size - 3, 10}, {size - 2, 10}},
+            {"bottom", {10, size - 3}, {10, size - 2}},
+        };
+        for (const Edge& e : edges) {
+            EXPECT_EQ(shown.pixel(QPoint(Ox, Oy) + e.on), qRgb(255, 255, 255)) << e.name << " strip " << strip;
+            EXPECT_EQ(shown.pixel(QPoint(Ox, Oy) + e.outside), Color(9) | 0xFF000000) << e.name << " strip " << strip;
+        }
     }
 }
 
