@@ -44,10 +44,10 @@ void KRProject::AddRecentProject(const std::string& path)
     for (size_t i = 0; i < items.size(); ++i) {
         // The item keeps the path byte for byte; the caption and the tips
         // are only what the user reads of it.
-        const std::string& path = recentPaths[i];
-        const QString whole = QString::fromStdString(path);
+        const std::string& entry = recentPaths[i];
+        const QString whole = QString::fromStdString(entry);
         items[i]->setVisible(int(i) < recentCount);
-        items[i]->setData(QByteArray(path.data(), qsizetype(path.size())));
+        items[i]->setData(QByteArray(entry.data(), qsizetype(entry.size())));
         items[i]->setText(RecentCaption(whole));
         items[i]->setToolTip(whole);
         items[i]->setStatusTip(whole);

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QTest>
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <fstream>
@@ -211,21 +212,27 @@ TEST_F(ProjectTest, SettingsAreReadOnlyFromARegularFile)
 {
     const std::string fifo = cwd.File("KARO.ini");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    // Should the read block on the FIFO, this writer ends it after a while,
-    // so the test fails instead of hanging.
-    std::thread writer([fifo] {
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) {
-            const char line[] = "+/p/fifo.kro\n";
-            EXPECT_EQ(write(fd, line, sizeof line - 1), ssize_t(sizeof line - 1));
-            close(fd);
+    // A read of the FIFO would wait for a writer: this one finds the waiting
+    // reader (opening the FIFO for writing succeeds only then), writes a
+    // line and so ends the wait, and the test fails instead of hanging.
+    std::atomic<bool> done = false, readerWaited = false;
+    std::thread writer([&] {
+        for (int attempt = 0; attempt < 500 && !done; ++attempt) {
+            const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                readerWaited = true;
+                const char line[] = "+/p/fifo.kro\n";
+                EXPECT_EQ(write(fd, line, sizeof line - 1), ssize_t(sizeof line - 1));
+                close(fd);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
-    const auto began = std::chrono::steady_clock::now();
     form->Project->ReadSettings();
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1)) << "the FIFO blocked the read";
+    done = true;
     writer.join();
+    EXPECT_FALSE(readerWaited) << "the read waited on the FIFO";
     EXPECT_EQ(form->Project->recentCount, 0);
 
     std::filesystem::remove(fifo);

@@ -60,6 +60,8 @@ private:
     std::function<bool()> off_;
 };
 
+// Hands the whole steps of Ctrl + wheel turns to a handler and keeps those
+// turns from scrolling.
 class CtrlWheelFilter : public QObject {
 public:
     CtrlWheelFilter(QObject* parent, std::function<void(int)> handler) : QObject(parent), handler_(std::move(handler)) {}
