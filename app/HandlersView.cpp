@@ -28,6 +28,13 @@ void TKaroForm::MenuViewZoomOutClick()
     }
 }
 
+void TKaroForm::DrawGrid1CtrlWheel(int step)
+{
+    // Through the commands, so the wheel zooms exactly when their short-cuts
+    // would: not while the View menu is disabled.
+    (step > 0 ? MenuViewZoomIn : MenuViewZoomOut)->trigger();
+}
+
 void TKaroForm::MenuViewMapGuideClick()
 {
     MenuViewMapGuide->setChecked(!MenuViewMapGuide->isChecked());

@@ -117,7 +117,7 @@ void TKaroForm::DrawTileCell(DrawGrid* grid, const MapCell* cell, int label, con
 bool TKaroForm::DrawTileCellCovers(const MapCell* cell, bool fixed)
 {
     const TileSetRecord* set = Tiles->Current;
-    return ::DrawTileCellCovers(ViewOptions(false), set ? &set->Images : nullptr, cell, fixed);
+    return ::DrawTileCellCovers(set ? &set->Images : nullptr, cell, fixed);
 }
 
 void TKaroForm::EnableProjectCommands()

@@ -261,6 +261,9 @@ public:
     void DrawGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void DrawGrid1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
     void DrawGrid1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    /// A wheel step over the map grid with Ctrl held: Zoom In away from the
+    /// user, Zoom Out towards.
+    void DrawGrid1CtrlWheel(int step);
     void PageControlTilesChange();
     void DrawGrid2Click();
     void DrawGrid2MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);

@@ -97,6 +97,8 @@ void TKaroForm::BuildMenus()
         a->setEnabled(false);
     for (QAction* a : {MenuFileUser1, MenuFileUser2, MenuFileUser3, MenuFileUser4})
         a->setVisible(false);
+    // The recent items show their whole path as a tool tip.
+    MenuFile->setToolTipsVisible(true);
 
     MenuEdit = TopMenu(bar, "MenuEdit", "&Edit", false);
     MenuEditUndo = Item(MenuEdit, "MenuEditUndo", "&Undo", QKeySequence("Ctrl+Z"));
@@ -486,6 +488,7 @@ void TKaroForm::WireControls()
     DrawGrid1->OnMouseUp = [this](Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
         RunHandler([&] { DrawGrid1MouseUp(b, s, x, y); });
     };
+    OnCtrlWheel(DrawGrid1->viewport(), [this](int step) { DrawGrid1CtrlWheel(step); });
     DrawGrid2->OnDrawCell = [this](int c, int r, const Rect& rect, GridDrawState s) {
         RunHandler([&] { DrawGrid2DrawCell(c, r, rect, s); });
     };

@@ -24,6 +24,7 @@ QLabel* Caption(QWidget* parent, const char* name, const char* text, int x, int 
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->move(x, y);
+    label->adjustSize();
     return label;
 }
 
@@ -42,14 +43,16 @@ TDlgNewMap::TDlgNewMap(const std::string& proposedName, QWidget* parent) : QDial
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Bevel1->setGeometry(8, 8, 297, 117);
 
+    // The labels take the size of their text; the fields keep clear of them
+    // in the desktop's font, the name and the height ending at one edge.
     Label1 = Caption(this, "Label1", "Map Name :", 24, 35);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
-    Edit1->setGeometry(96, 32, 193, 21);
+    Edit1->setGeometry(104, 32, 185, 21);
     Label2 = Caption(this, "Label2", "Map Width :", 24, 79);
-    Edit2 = SizeEdit(this, "Edit2", 96, 76);
+    Edit2 = SizeEdit(this, "Edit2", 104, 76);
     Label3 = Caption(this, "Label3", "Map Height", 164, 79);
-    Edit3 = SizeEdit(this, "Edit3", 232, 76);
+    Edit3 = SizeEdit(this, "Edit3", 240, 76);
 
     OKBtn = new QPushButton("OK", this);
     OKBtn->setObjectName("OKBtn");

@@ -32,18 +32,21 @@ TDialogNewTileset::TDialogNewTileset(const std::string& proposedName, QWidget* p
 
     Bevel1 = Place(new QFrame(this), "Bevel1", 8, 8, 289, 121);
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Label1 = Place(new QLabel("Tile Set Name :", this), "Label1", 32, 28, 73, 13);
-    Edit0 = Place(new QLineEdit(this), "Edit0", 112, 24, 169, 21);
+    // The labels reach to 4 pixels before their fields and one pixel above
+    // and below the form's 13, room for the desktop's font; the name field
+    // gives way to the longest caption.
+    Label1 = Place(new QLabel("Tile Set Name :", this), "Label1", 32, 27, 92, 15);
+    Edit0 = Place(new QLineEdit(this), "Edit0", 128, 24, 153, 21);
     Edit0->setMaxLength(20);
-    Label2 = Place(new QLabel("Tiles Width :", this), "Label2", 32, 60, 59, 13);
+    Label2 = Place(new QLabel("Tiles Width :", this), "Label2", 32, 59, 76, 15);
     Edit1 = Place(new QLineEdit("8", this), "Edit1", 112, 56, 25, 21);
     Edit1->setMaxLength(2);
     Edit1->setAttribute(Qt::WA_InputMethodEnabled, false);
-    Label3 = Place(new QLabel("Tiles Height", this), "Label3", 160, 60, 56, 13);
+    Label3 = Place(new QLabel("Tiles Height", this), "Label3", 160, 59, 76, 15);
     Edit2 = Place(new QLineEdit("8", this), "Edit2", 240, 56, 25, 21);
     Edit2->setMaxLength(2);
     Edit2->setAttribute(Qt::WA_InputMethodEnabled, false);
-    Label4 = Place(new QLabel("Tile Bitmap", this), "Label4", 32, 92, 52, 13);
+    Label4 = Place(new QLabel("Tile Bitmap", this), "Label4", 32, 91, 76, 15);
     Edit3 = Place(new QLineEdit(this), "Edit3", 112, 88, 129, 21);
     ButtonBrowse = Place(new QPushButton(this), "ButtonBrowse", 248, 88, 33, 21);
     ButtonBrowse->setIcon(Glyph("ButtonOpenProject"));
@@ -79,4 +82,7 @@ void TDialogNewTileset::ButtonBrowseClick()
         Edit3->setText(QString::fromStdString(TileBitmapBrowseDlg.fileName));
     else
         Edit3->clear();
+    // Left on the browse button, the focus would make Enter browse again
+    // instead of accepting the dialog.
+    OKBtn->setFocus();
 }

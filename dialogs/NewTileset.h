@@ -33,6 +33,7 @@ public:
 
     /// Shows the proposed name in the name field.
     void FormCreate(const std::string& proposedName);
-    /// Picks the bitmap; cancelling clears the path.
+    /// Picks the bitmap; cancelling clears the path. The focus then goes
+    /// back to OK.
     void ButtonBrowseClick();
 };

@@ -28,11 +28,21 @@ bool KRMap::NewMap()
     if (CurrentUi().ShowModal(dialog) != ModalResult::Ok || dialog.Edit1->text().isEmpty())
         return false;
     const std::string name = dialog.Edit1->text().toStdString();
-    const int width = std::min(StrToInt(dialog.Edit2->text().toStdString()), MaxNewMapSize);
-    const int height = std::min(StrToInt(dialog.Edit3->text().toStdString()), MaxNewMapSize);
-    // The size fields take a minus sign; a negative size is refused like 0.
-    if (width <= 0 || height <= 0)
+    const std::string widthText = dialog.Edit2->text().toStdString();
+    const std::string heightText = dialog.Edit3->text().toStdString();
+    const int width = std::min(StrToInt(widthText), MaxNewMapSize);
+    const int height = std::min(StrToInt(heightText), MaxNewMapSize);
+    // The size fields take a minus sign; a negative size is refused like 0,
+    // and the user is told which field and what it takes.
+    if (width <= 0 || height <= 0) {
+        const std::string field = width <= 0 ? "Map Width" : "Map Height";
+        const std::string& text = width <= 0 ? widthText : heightText;
+        CurrentUi().MessageBox(MsgKind::Error,
+                               field + " : '" + text + "' is no map size.\nGive a number of cells from 1 up; more than " +
+                                   std::to_string(MaxNewMapSize) + " becomes " + std::to_string(MaxNewMapSize) + ".",
+                               MsgButtons::Ok);
         return false;
+    }
     return AddMap(name, width, height, nullptr);
 }
 

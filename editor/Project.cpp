@@ -4,6 +4,8 @@
 #include "files/TextFileWriter.h"
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QMenu>
 #include <filesystem>
 #include <fstream>
 
@@ -18,6 +20,16 @@ std::array<QAction*, 4> RecentItems()
     return {KaroForm->MenuFileUser1, KaroForm->MenuFileUser2, KaroForm->MenuFileUser3, KaroForm->MenuFileUser4};
 }
 
+// A recent item's caption: the path cut in its middle to at most 60 average
+// characters of the menu's font, so a long one cannot widen the menu past
+// the screen, with every & doubled so that it shows as itself instead of
+// marking a short-cut letter.
+QString RecentCaption(const QString& path)
+{
+    const QFontMetrics metrics(KaroForm->MenuFile->font());
+    return metrics.elidedText(path, Qt::ElideMiddle, 60 * metrics.averageCharWidth()).replace('&', "&&");
+}
+
 } // namespace
 
 KRProject::KRProject() { gProject = this; }
@@ -30,15 +42,34 @@ void KRProject::AddRecentProject(const std::string& path)
         return;
     const auto items = RecentItems();
     for (size_t i = 0; i < items.size(); ++i) {
+        // The item keeps the path byte for byte; the caption and the tips
+        // are only what the user reads of it.
+        const std::string& entry = recentPaths[i];
+        const QString whole = QString::fromStdString(entry);
         items[i]->setVisible(int(i) < recentCount);
-        items[i]->setText(QString::fromStdString(recentPaths[i]));
+        items[i]->setData(QByteArray(entry.data(), qsizetype(entry.size())));
+        items[i]->setText(RecentCaption(whole));
+        items[i]->setToolTip(whole);
+        items[i]->setStatusTip(whole);
     }
 }
 
 void KRProject::ReadSettings()
 {
-    settingsDir = std::filesystem::current_path().string();
-    std::ifstream in(std::filesystem::path(settingsDir) / kSettingsFile);
+    // Settings problems stay silent. Without a current directory (it may
+    // have been removed) the settings stay where they were read last.
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    if (!error)
+        settingsDir = current.string();
+    if (settingsDir.empty())
+        return;
+    // Only a regular file is read: a FIFO would block until someone writes
+    // to it, and a device such as /dev/zero would never end.
+    const std::filesystem::path file = std::filesystem::path(settingsDir) / kSettingsFile;
+    if (!std::filesystem::is_regular_file(file, error))
+        return;
+    std::ifstream in(file);
     if (!in)
         return;
     for (const std::string& path : ParseSettings(in))

@@ -18,11 +18,16 @@ public:
     KRProject& operator=(const KRProject&) = delete;
 
     /// Enters path in the recent list unless it is there already (letter
-    /// case ignored): appended while the list fills, then put on top with
-    /// the oldest dropped. Updates MenuFileUser1 to MenuFileUser4.
+    /// case ignored) or the settings file could not hold it: appended while
+    /// the list fills, then put on top with the oldest dropped. Updates
+    /// MenuFileUser1 to MenuFileUser4: each keeps its path as its data (the
+    /// bytes as they are), tool tip and status tip, and shows it shortened
+    /// in its caption.
     void AddRecentProject(const std::string& path);
     /// Reads the "+" lines of KARO.ini in the current directory into the
-    /// recent list; runs on every activation of the main window.
+    /// recent list; runs on every activation of the main window. Silent:
+    /// without a current directory it reads where it read last, and it
+    /// reads only a regular file.
     void ReadSettings();
     /// Writes the recent list to KARO.ini in the directory of the last read.
     void WriteSettings();

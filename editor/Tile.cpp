@@ -13,6 +13,7 @@
 #include "widgets/WaitCursor.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -31,15 +32,15 @@ void InvalidateGrids()
     KaroForm->DrawGrid3->Invalidate();
 }
 
-/// A new or loaded tile set's tab becomes the active page, and the strip and
-/// the bottom panel take its tile size.
+/// The strip shows record's tiles at three times their size, and the bottom
+/// panel has room for one row of them, but never more than half the window:
+/// taller tiles scroll.
 void SizeStripFor(const TileSetRecord& record)
 {
-    SetVisibleFlag(KaroForm->PageControlTiles, true);
-    KaroForm->PageControlTiles->SetActivePage(record.Tab);
     KaroForm->DrawGrid2->SetDefaultColWidth(3 * record.TileWidth);
     KaroForm->DrawGrid2->SetDefaultRowHeight(3 * record.TileHeight);
-    SetHeight(KaroForm->PanelBottom, 3 * record.TileHeight + 50);
+    const int64_t wanted = 3 * int64_t(record.TileHeight) + 50;
+    SetHeight(KaroForm->PanelBottom, int(std::min<int64_t>(wanted, KaroForm->height() / 2)));
 }
 
 struct DialogTexts {
@@ -64,6 +65,16 @@ bool AskNewTileSet(DialogTexts& texts)
     return true;
 }
 
+/// Says why a tile size was refused: field is the dialog's caption of it,
+/// text what the user typed there.
+void RefuseTileSide(const std::string& field, const std::string& text)
+{
+    CurrentUi().MessageBox(MsgKind::Error,
+                           field + " : '" + text +
+                               "' is no tile size.\nGive a number of pixels from 8 up; it is cut down to a multiple of 8.",
+                           MsgButtons::Ok);
+}
+
 } // namespace
 
 TileSetRecord* KRTile::AddRecord(std::unique_ptr<TileSetRecord> record, const std::string& name)
@@ -71,7 +82,8 @@ TileSetRecord* KRTile::AddRecord(std::unique_ptr<TileSetRecord> record, const st
     record->Tab = KaroForm->PageControlTiles->AddSheet(name);
     TileSetRecord* added = Append(std::move(record));
     ++Count;
-    SizeStripFor(*added);
+    SetVisibleFlag(KaroForm->PageControlTiles, true);
+    KaroForm->PageControlTiles->SetActivePage(added->Tab);
     return added;
 }
 
@@ -85,8 +97,10 @@ bool KRTile::NewTileSet()
     // Text that is no number raises ConvertError for the handler's error box.
     const int width = CutTileSide(StrToInt(texts.width));
     const int height = CutTileSide(StrToInt(texts.height));
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0) {
+        RefuseTileSide(width <= 0 ? "Tiles Width" : "Tiles Height", width <= 0 ? texts.width : texts.height);
         return false;
+    }
 
     // The bitmap is read before anything is added, so a file that cannot be
     // cut leaves no record and no tab behind.
@@ -121,6 +135,7 @@ void KRTile::ShowTileSet(QWidget* tab, TileSetRecord* record)
     MoveOnto(strip, tab);
     strip->SetRowCount(record->TilesDown);
     strip->SetColCount(record->TilesAcross);
+    SizeStripFor(*record);
     SetVisibleFlag(strip, true);
     strip->Invalidate();
     EnsureCells(*record);
@@ -162,6 +177,7 @@ bool KRTile::DeleteTileSet(bool confirm)
         KaroForm->PageControlTiles->SetActivePage(Current->Tab);
         strip->SetRowCount(Current->TilesDown);
         strip->SetColCount(Current->TilesAcross);
+        SizeStripFor(*Current);
     } else {
         MoveOnto(strip, nullptr);
     }

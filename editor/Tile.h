@@ -22,7 +22,7 @@ public:
     /// cuts the bitmap into tiles and removes repeated tiles.
     bool NewTileSet();
     /// Makes the tile set of tab (or record) current and moves the tile
-    /// strip onto its tab.
+    /// strip onto its tab, with cells of three times its tile size.
     void ShowTileSet(QWidget* tab, TileSetRecord* record);
     /// Rebuilds one tile set from a tile-set chunk of size bytes of the
     /// project file, makes it current and shows it. A damaged chunk adds
@@ -38,8 +38,8 @@ public:
     int32_t Count = 0;
 
 private:
-    /// Appends record on a new tab captioned name, counts it, makes its tab
-    /// active and gives the strip and the bottom panel its tile size.
+    /// Appends record on a new tab captioned name, counts it and makes its
+    /// tab active.
     TileSetRecord* AddRecord(std::unique_ptr<TileSetRecord> record, const std::string& name);
 };
 

@@ -12,10 +12,37 @@ bool SameIgnoringCase(const std::string& a, const std::string& b)
                       [&](char x, char y) { return lower(x) == lower(y); });
 }
 
+// The next line of in, without its line feed, into line; false at the end.
+// A line longer than MaxSettingsLine is read to its end but not kept: kept
+// is false then and line holds only its start.
+bool NextLine(std::istream& in, std::string& line, bool& kept)
+{
+    std::streambuf* buffer = in.rdbuf();
+    line.clear();
+    kept = true;
+    int c = buffer->sbumpc();
+    if (c == std::char_traits<char>::eof())
+        return false;
+    for (; c != std::char_traits<char>::eof() && c != '\n'; c = buffer->sbumpc()) {
+        if (line.size() < MaxSettingsLine)
+            line += char(c);
+        else
+            kept = false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool StorableRecentPath(const std::string& path)
+{
+    return path.size() < MaxSettingsLine && path.find_first_of("\r\n") == std::string::npos;
+}
 
 bool AddRecentPath(RecentPaths& paths, int& count, const std::string& path)
 {
+    if (!StorableRecentPath(path))
+        return false;
     for (int i = 0; i < count; ++i) {
         if (SameIgnoringCase(paths[size_t(i)], path))
             return false;
@@ -33,8 +60,9 @@ bool AddRecentPath(RecentPaths& paths, int& count, const std::string& path)
 std::vector<std::string> ParseSettings(std::istream& in)
 {
     std::vector<std::string> paths;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.front() == '+')
+    std::string line;
+    for (bool kept = true; NextLine(in, line, kept);) {
+        if (kept && !line.empty() && line.front() == '+')
             paths.push_back(StripLineBreaks(line).substr(1));
     }
     return paths;
@@ -43,8 +71,10 @@ std::vector<std::string> ParseSettings(std::istream& in)
 std::string FormatSettings(const RecentPaths& paths, int count)
 {
     std::string text;
-    for (int i = 0; i < count; ++i)
-        text += "+" + paths[size_t(i)] + "\n";
+    for (int i = 0; i < count; ++i) {
+        if (StorableRecentPath(paths[size_t(i)]))
+            text += "+" + paths[size_t(i)] + "\n";
+    }
     return text;
 }
 

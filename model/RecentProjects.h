@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -9,17 +10,27 @@
 /// The most recent project paths, entry 0 shown first in the File menu.
 using RecentPaths = std::array<std::string, 4>;
 
+/// The longest settings line read, in bytes without its line break: room
+/// for any path a file system gives (a few thousand bytes) after the "+".
+constexpr size_t MaxSettingsLine = 8192;
+
+/// Whether path can stand in the settings file and come back as it was: it
+/// holds no line break and its line fits MaxSettingsLine.
+bool StorableRecentPath(const std::string& path);
 /// Enters path in the first count entries of paths: while fewer than four
 /// are held it is appended, then it goes on top and the oldest is dropped.
 /// A path already held, compared ignoring letter case, changes nothing, not
-/// even the order: false then.
+/// even the order: false then. So does a path the settings file could not
+/// hold (StorableRecentPath).
 bool AddRecentPath(RecentPaths& paths, int& count, const std::string& path);
 
 /// The paths named by a settings text: one per line whose first character
 /// is "+", the rest of that line without its tab, carriage-return and
-/// line-feed characters. Every other line is ignored. Lines of any length.
+/// line-feed characters. Every other line is ignored, and so is a line
+/// longer than MaxSettingsLine, which is read past without being kept.
 std::vector<std::string> ParseSettings(std::istream& in);
-/// The settings text of the first count paths: "+path" lines in order.
+/// The settings text of the first count paths: "+path" lines in order,
+/// leaving out any path the file cannot hold.
 std::string FormatSettings(const RecentPaths& paths, int count);
 
 /// src without its tab, carriage-return and line-feed characters.

@@ -215,22 +215,17 @@ const QImage* CellRenderCache::TileForm(const ImageList& images, int index, int 
         return &form;
 
     const int w = images.Width(), h = images.Height();
-    const int fw = flips == 0 ? w : 8, fh = flips == 0 ? h : 8;
-    if (formBytes_ + size_t(fw) * size_t(fh) * 4 > MaxFormBytes) {
+    if (formBytes_ + size_t(w) * size_t(h) * 4 > MaxFormBytes) {
         for (QImage& f : forms_)
             f = QImage();
         formBytes_ = 0;
     }
-    QImage made(fw, fh, QImage::Format_RGB32);
-    for (int y = 0; y < fh; ++y) {
+    QImage made(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(made.scanLine(y));
-        const int sy = (flips & 2) ? 7 - y : y;
-        for (int x = 0; x < fw; ++x) {
-            const int sx = (flips & 1) ? 7 - x : x;
-            // A tile narrower than 8 pixels reads index 0 past its edge.
-            const uint8_t p = sx < w && sy < h ? src[size_t(sy) * size_t(w) + size_t(sx)] : 0;
-            row[x] = colors_[p];
-        }
+        const uint8_t* in = src + size_t((flips & 2) ? h - 1 - y : y) * size_t(w);
+        for (int x = 0; x < w; ++x)
+            row[x] = colors_[in[(flips & 1) ? w - 1 - x : x]];
     }
     form = std::move(made);
     formBytes_ += ImageBytes(form);
@@ -293,17 +288,11 @@ void DrawMarquee(Canvas& canvas, const Rect& d, int cellSize)
     canvas.SetPenMode(PenMode::Copy);
 }
 
-bool DrawTileCellCovers(const CellViewOptions& view, const ImageList* tiles, const MapCell* cell, bool fixed)
+bool DrawTileCellCovers(const ImageList* tiles, const MapCell* cell, bool fixed)
 {
-    // Map grid cells are 8 x zoom pixels square, as is the drawing rectangle.
-    if (fixed)
-        return true;
-    const int tile = cell ? cell->TileIndex : 0;
-    if (!tiles || !tiles->Pixels(tile))
-        return false;
-    const uint32_t attributes = cell ? cell->Attributes : 0;
-    const bool direct = view.zoom == 1 && (attributes & (MapCell::XFlipBit | MapCell::YFlipBit)) == 0;
-    return !direct || (tiles->Width() >= 8 && tiles->Height() >= 8);
+    // Map grid cells are 8 x zoom pixels square, as is the drawing rectangle,
+    // and every tile image is stretched over all of it.
+    return fixed || (tiles && tiles->Pixels(cell ? cell->TileIndex : 0));
 }
 
 // The cell's tile image, its duplicate hatch, its marquee or guide marks and
@@ -331,7 +320,6 @@ void DrawTileCell(Canvas& canvas, CellRenderCache& cache, const CellViewOptions&
     const int tile = cell ? cell->TileIndex : 0;
     const uint32_t attributes = cell ? cell->Attributes : 0;
     const int flips = int(attributes & (MapCell::XFlipBit | MapCell::YFlipBit));
-    const bool direct = !strip && view.zoom == 1 && flips == 0;
     const bool hatch = strip && view.showDuplicates && (attributes & MapCell::DuplicateBit) != 0;
     const bool guide = !state.selected && (strip || view.guide);
     const CollisionCode code = cell ? cell->CollisionCode() : CollisionCode();
@@ -354,13 +342,10 @@ void DrawTileCell(Canvas& canvas, CellRenderCache& cache, const CellViewOptions&
     };
 
     int kx = 0, ky = 0;
-    if (form && d.Width() > 0 && d.Height() > 0) {
-        if (!direct && d.Width() % form->width() == 0 && d.Height() % form->height() == 0) {
-            kx = d.Width() / form->width();
-            ky = d.Height() / form->height();
-        } else if (direct && form->width() == d.Width() && form->height() == d.Height()) {
-            kx = ky = 1;
-        }
+    if (form && d.Width() > 0 && d.Height() > 0 && d.Width() % form->width() == 0 &&
+        d.Height() % form->height() == 0) {
+        kx = d.Width() / form->width();
+        ky = d.Height() / form->height();
     }
     if (kx > 0 && !hatch && !state.selected && canvas.Mode() != PenMode::Not) {
         const CellOverlay& ov = cache.Overlay(keyFor(guide));
@@ -382,12 +367,8 @@ void DrawTileCell(Canvas& canvas, CellRenderCache& cache, const CellViewOptions&
         }
     }
 
-    if (form) {
-        if (direct)
-            canvas.Draw(rect.left, rect.top, *form);
-        else
-            canvas.StretchDraw(d, *form);
-    }
+    if (form)
+        canvas.StretchDraw(d, *form);
     if (hatch) {
         canvas.SetBrushStyle(BrushStyle::DiagCross);
         canvas.FillRect(rect.Inset(2, 2, 2, 2));

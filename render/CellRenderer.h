@@ -95,8 +95,8 @@ public:
     static constexpr size_t MaxBytes = size_t(64) << 20;
 
     /// Image index of tiles in flip form flips (bit 0 left to right, bit 1
-    /// top to bottom): the whole image unmirrored, otherwise its first 8
-    /// columns and 8 rows mirrored. Null when the list has no such image.
+    /// top to bottom): the whole image, mirrored as flips says. Null when
+    /// the list has no such image.
     const QImage* TileForm(const ImageList& tiles, int index, int flips);
     /// The overlay of key, drawn on first use.
     const CellOverlay& Overlay(const OverlayKey& key);
@@ -131,7 +131,7 @@ private:
 void DrawTileCell(Canvas& canvas, CellRenderCache& cache, const CellViewOptions& view, const ImageList* tiles,
                   const MapCell* cell, int label, const Rect& rect, GridDrawState state, int cellSize, bool intoBand);
 /// Whether DrawTileCell paints the whole 8 x zoom square of a map cell.
-bool DrawTileCellCovers(const CellViewOptions& view, const ImageList* tiles, const MapCell* cell, bool fixed);
+bool DrawTileCellCovers(const ImageList* tiles, const MapCell* cell, bool fixed);
 
 /// The guide marks of a cell of size cellSize into d.
 void DrawGuideMarks(Canvas& canvas, const Rect& d, int cellSize);

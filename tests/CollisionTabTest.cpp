@@ -118,6 +118,13 @@ TEST_F(CollisionTab, PreviewClearsAndDrawsTheShapeInItsInsetRectangle)
     EXPECT_EQ(PaintedPixels(inset), 0);
     for (QPoint p : {QPoint(8, 50), QPoint(97, 50), QPoint(50, 8), QPoint(50, 93)})
         EXPECT_EQ(Preview().pixel(p), Black) << p.x() << "," << p.y();
+    // The pen is 5 pixels wide: each edge reaches 2 pixels to either side of
+    // its line, and no further.
+    for (QPoint p : {QPoint(6, 50), QPoint(10, 50), QPoint(95, 50), QPoint(99, 50), QPoint(50, 6), QPoint(50, 10),
+                     QPoint(50, 91), QPoint(50, 95)})
+        EXPECT_EQ(Preview().pixel(p), Black) << p.x() << "," << p.y();
+    for (QPoint p : {QPoint(5, 50), QPoint(100, 50), QPoint(50, 5), QPoint(50, 96)})
+        EXPECT_EQ(Preview().pixel(p), White) << p.x() << "," << p.y();
 
     Coll().CurrentCode = CollisionCode(0x1F);
     Coll().RedrawPreview();

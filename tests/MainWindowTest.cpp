@@ -274,6 +274,45 @@ TEST_F(MainWindow, EnablingTheProjectCommandsLeavesOnlyTheNeverEnabledOnesOut)
     EXPECT_TRUE(form->ButtonBrushDelete->isEnabled());
 }
 
+// Each key pressed on the active window reaches one command wired to its
+// handler. Ctrl+F4 and Ctrl+F5 belong to an item of the File menu and to an
+// echo of it in the Tiles or Map menu: only one of the two may answer.
+TEST_F(MainWindow, ShortcutKeysReachTheirHandler)
+{
+    struct Row {
+        const char* key;
+        Handler handler;
+        const char* dialog; // the dialog the command shows, or nullptr
+    };
+    const Row rows[] = {
+        {"Ctrl+F4", &TKaroForm::MenuFileNewTileSetClick, "Create New Tileset"},
+        {"Ctrl+F5", &TKaroForm::MenuFileNewMapClick, "New Map"},
+        {"Ins", &TKaroForm::MenuViewZoomInClick, nullptr},
+        {"Del", &TKaroForm::MenuViewZoomOutClick, nullptr},
+        {"F1", &TKaroForm::MenuEditMapBlockClick, nullptr},
+    };
+    form->Project->projectOpen = true;
+    form->EnableProjectCommands();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    std::vector<QAction*> fired;
+    for (QAction* action : form->findChildren<QAction*>())
+        QObject::connect(action, &QAction::triggered, form.get(), [&fired, action] { fired.push_back(action); });
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        fired.clear();
+        ui.modals.clear();
+        if (row.dialog)
+            ui.AnswerModal([](QDialog&) { return ModalResult::Cancel; });
+        QTest::keySequence(form.get(), QKeySequence(row.key));
+        ASSERT_EQ(fired.size(), 1u);
+        EXPECT_TRUE(form->WiredHandler(fired[0]) == row.handler) << fired[0]->objectName().toStdString();
+        EXPECT_EQ(ui.modals, row.dialog ? std::vector<std::string>{row.dialog} : std::vector<std::string>{});
+    }
+}
+
 TEST_F(MainWindow, CommandsWithoutAHandlerDoNothing)
 {
     form->EnableProjectCommands();

@@ -325,29 +325,52 @@ TEST_F(MapTest, EnterAtOnceMakesASixtyFourSquareMapWithTheProposedName)
     ExpectShown(Maps().Current);
 }
 
+// Sizes above 64 become 64; a size of 0 or less makes no map and an error
+// box names the field and what it takes.
 TEST_F(MapTest, SizesAreLimitedToSixtyFourAndZeroOrLessMakesNoMap)
 {
+    const auto refused = [](const std::string& field, const std::string& text) {
+        return field + " : '" + text + "' is no map size.\nGive a number of cells from 1 up; more than 64 becomes 64.";
+    };
     struct Case {
         const char *width, *height;
         int madeWidth, madeHeight;  // 0: no map
+        std::string box;            // the error box's text; empty: none
     };
     const Case cases[] = {
-        {"100", "5", 64, 5}, {"999", "64", 64, 64}, {"1", " 1", 1, 1},
-        {"0", "5", 0, 0},    {"5", "-1", 0, 0},     {"-99", "9", 0, 0},
+        {"100", "5", 64, 5, ""},
+        {"999", "64", 64, 64, ""},
+        {"7", "65", 7, 64, ""},
+        {"3", "999", 3, 64, ""},
+        {"1", " 1", 1, 1, ""},
+        {"0", "5", 0, 0, refused("Map Width", "0")},
+        {"5", "0", 0, 0, refused("Map Height", "0")},
+        {"5", "-1", 0, 0, refused("Map Height", "-1")},
+        {"-5", "9", 0, 0, refused("Map Width", "-5")},
+        {"-99", "0", 0, 0, refused("Map Width", "-99")},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         Maps().DeleteAllMaps();
+        ui.boxes.clear();
         AnswerNewMap("Sized", c.width, c.height);
-        EXPECT_EQ(Maps().NewMap(), c.madeWidth != 0) << c.width << " x " << c.height;
+        if (!c.box.empty())
+            ui.AnswerMessage(MsgResult::Ok);
+        EXPECT_EQ(Maps().NewMap(), c.madeWidth != 0);
         if (c.madeWidth == 0) {
-            EXPECT_EQ(Maps().Current, nullptr) << c.width << " x " << c.height;
+            EXPECT_EQ(Maps().Current, nullptr);
+            EXPECT_EQ(Pages().count(), 0);
+            ASSERT_EQ(ui.boxes.size(), 1u);
+            EXPECT_EQ(ui.boxes[0].text, c.box);
+            EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
+            EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::Ok);
             continue;
         }
+        EXPECT_TRUE(ui.boxes.empty());
         ASSERT_NE(Maps().Current, nullptr);
-        EXPECT_EQ(Maps().Current->Width, c.madeWidth) << c.width << " x " << c.height;
-        EXPECT_EQ(Maps().Current->Height, c.madeHeight) << c.width << " x " << c.height;
+        EXPECT_EQ(Maps().Current->Width, c.madeWidth);
+        EXPECT_EQ(Maps().Current->Height, c.madeHeight);
     }
-    EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(MapTest, CancelEscapeAndAnEmptyNameMakeNoMap)

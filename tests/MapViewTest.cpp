@@ -1,10 +1,13 @@
+#include "editor/Map.h"
 #include "support/Fixtures.h"
 #include "support/Records.h"
 
 #include "widgets/DrawGrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -134,10 +137,13 @@ TEST_F(MapView, MapGuideTogglesOnce)
     EXPECT_TRUE(form->MenuViewMapGuide->isChecked());
 }
 
+// The click alone: with no current map the release over the strip grabs
+// nothing, so nothing else can change the cursor.
 TEST_F(MapView, ClickOnTheStripLeavesBlockSelectAndKeepsTheMapCursor)
 {
     // No map: no grab follows the release, which would set the cursor.
     OneTileSet();
+    ASSERT_EQ(form->Maps->Current, nullptr);
     form->MenuEditMapBlock->setChecked(true);
     form->ButtonBrushSelOn->setChecked(true);
     form->DrawGrid1->viewport()->setCursor(Qt::SizeAllCursor);
@@ -147,4 +153,47 @@ TEST_F(MapView, ClickOnTheStripLeavesBlockSelectAndKeepsTheMapCursor)
     EXPECT_FALSE(form->MenuEditMapBlock->isChecked());
     EXPECT_FALSE(form->ButtonBrushSelOn->isChecked());
     EXPECT_EQ(form->DrawGrid1->viewport()->cursor().shape(), Qt::SizeAllCursor);
+}
+
+// Ctrl + wheel over the map steps the zoom as Zoom In and Zoom Out do, also
+// only while the View menu is reachable; the plain wheel scrolls the map.
+TEST_F(MapView, CtrlWheelOverTheMapZoomsAndThePlainWheelScrolls)
+{
+    FormTest::TearDown();
+    form = std::make_unique<TKaroForm>();
+    OneTileSet();
+    AddTestMap(*form, 64, 64);
+    form->setWindowState(Qt::WindowNoState);
+    form->resize(700, 500);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QWidget* viewport = form->DrawGrid1->viewport();
+    const auto turn = [viewport](int delta, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(viewport->width() / 2, viewport->height() / 2);
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+    };
+
+    turn(120, Qt::ControlModifier);
+    EXPECT_EQ(form->Zoom, 3) << "the View menu is disabled without a project";
+    form->EnableProjectCommands();
+    turn(120, Qt::ControlModifier);
+    EXPECT_EQ(form->Zoom, 4);
+    EXPECT_EQ(CellSize(), 32);
+    turn(-240, Qt::ControlModifier);
+    EXPECT_EQ(form->Zoom, 2);
+    // A wheel that turns in parts steps once the parts make a whole step.
+    turn(60, Qt::ControlModifier);
+    EXPECT_EQ(form->Zoom, 2);
+    turn(60, Qt::ControlModifier);
+    EXPECT_EQ(form->Zoom, 3);
+    for (int i = 0; i < 8; ++i)
+        turn(120, Qt::ControlModifier);
+    EXPECT_EQ(form->Zoom, 8);
+    EXPECT_EQ(form->DrawGrid1->TopRow(), 1);
+
+    turn(-120, Qt::NoModifier);
+    EXPECT_GT(form->DrawGrid1->TopRow(), 1);
+    EXPECT_EQ(form->Zoom, 8);
 }

@@ -24,13 +24,13 @@ TEST_F(NewTilesetDialog, ControlsSitWhereTheFormPutsThem)
     };
     const std::vector<Case> cases = {
         {dialog.Bevel1, {8, 8, 289, 121}, ""},
-        {dialog.Label1, {32, 28, 73, 13}, "Tile Set Name :"},
-        {dialog.Edit0, {112, 24, 169, 21}, "TileSet1"},
-        {dialog.Label2, {32, 60, 59, 13}, "Tiles Width :"},
+        {dialog.Label1, {32, 27, 92, 15}, "Tile Set Name :"},
+        {dialog.Edit0, {128, 24, 153, 21}, "TileSet1"},
+        {dialog.Label2, {32, 59, 76, 15}, "Tiles Width :"},
         {dialog.Edit1, {112, 56, 25, 21}, "8"},
-        {dialog.Label3, {160, 60, 56, 13}, "Tiles Height"},
+        {dialog.Label3, {160, 59, 76, 15}, "Tiles Height"},
         {dialog.Edit2, {240, 56, 25, 21}, "8"},
-        {dialog.Label4, {32, 92, 52, 13}, "Tile Bitmap"},
+        {dialog.Label4, {32, 91, 76, 15}, "Tile Bitmap"},
         {dialog.Edit3, {112, 88, 129, 21}, ""},
         {dialog.ButtonBrowse, {248, 88, 33, 21}, ""},
         {dialog.OKBtn, {132, 136, 75, 25}, "OK"},
@@ -111,4 +111,28 @@ TEST_F(NewTilesetDialog, BrowseFillsThePathAndCancelClearsIt)
     ui.AnswerFile(std::nullopt);
     QTest::mouseClick(dialog.ButtonBrowse, Qt::LeftButton);
     EXPECT_EQ(dialog.Edit3->text(), "");
+}
+
+// The browse button keeps no focus: Enter after picking a file accepts the
+// dialog instead of browsing again, and Esc cancels it with the path kept.
+TEST_F(NewTilesetDialog, AfterBrowseEnterAcceptsAndEscapeCancelsWithThePathKept)
+{
+    for (const auto& [key, result] : {std::pair{Qt::Key_Return, QDialog::Accepted}, {Qt::Key_Escape, QDialog::Rejected}}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Esc");
+        TDialogNewTileset dialog("TileSet1");
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ui.fileDialogs.clear();
+        ui.AnswerFile("/pictures/forest.bmp");
+        QTest::mouseClick(dialog.ButtonBrowse, Qt::LeftButton);
+        ASSERT_EQ(dialog.Edit3->text(), "/pictures/forest.bmp");
+        EXPECT_EQ(dialog.focusWidget(), dialog.OKBtn);
+
+        QTest::keyClick(dialog.focusWidget(), key);
+        EXPECT_EQ(ui.fileDialogs.size(), 1u);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), result);
+        EXPECT_EQ(dialog.Edit3->text(), "/pictures/forest.bmp");
+    }
 }

@@ -3,8 +3,17 @@
 #include "support/Fixtures.h"
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +46,19 @@ protected:
         std::ostringstream text;
         text << in.rdbuf();
         return text.str();
+    }
+
+    /// Activates another window and then the main window, as a user going
+    /// back to it does; its activation reads the settings.
+    void ActivateAgain()
+    {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
 };
 
@@ -94,7 +116,7 @@ TEST_F(ProjectTest, LongPathsSurviveTheRoundTripThroughTheSettingsFile)
     ASSERT_EQ(form->Project->recentCount, 2);
     EXPECT_EQ(form->Project->recentPaths[0], path200);
     EXPECT_EQ(form->Project->recentPaths[1], path5000);
-    EXPECT_EQ(form->MenuFileUser1->text().toStdString(), path200);
+    EXPECT_EQ(form->MenuFileUser1->toolTip().toStdString(), path200);
 }
 
 TEST_F(ProjectTest, SettingsAreWrittenToTheDirectoryOfTheLastRead)
@@ -141,4 +163,126 @@ TEST_F(ProjectTest, SaveBoxesNameWhatAndPath)
     EXPECT_EQ(ui.boxes[1].text, "Failed To Saved Map Data :\n'/gba/m.c'.");
     EXPECT_EQ(ui.boxes[1].kind, MsgKind::Error);
     EXPECT_EQ(ui.boxes[1].buttons, MsgButtons::AbortRetry);
+}
+
+TEST_F(ProjectTest, ActivatingTheWindowReadsTheSettingsEachTime)
+{
+    WriteSettingsFile("+/p/a.kro\n");
+    ActivateAgain();
+    EXPECT_EQ(Items()[0], (Item{"/p/a.kro", true}));
+    WriteSettingsFile("+/p/a.kro\n+/p/b.kro\n");
+    ActivateAgain();
+    EXPECT_EQ(Items()[1], (Item{"/p/b.kro", true}));
+    EXPECT_EQ(form->Project->recentCount, 2);
+}
+
+// Settings problems stay silent: with the directory it was started from
+// gone, activating the window shows nothing and keeps the settings where
+// they were last read.
+TEST_F(ProjectTest, ActivationAfterTheStartDirectoryIsGoneStaysSilent)
+{
+    const std::filesystem::path start = cwd.Path() / "start";
+    std::filesystem::create_directory(start);
+    std::filesystem::current_path(start);
+    form->Project->ReadSettings();
+    std::filesystem::remove(start);
+    ActivateAgain();
+    ActivateAgain();
+    EXPECT_TRUE(ui.exceptions.empty());
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(form->Project->settingsDir, start.string());
+    DestroyForm();
+    std::filesystem::current_path(cwd.Path());
+}
+
+TEST_F(ProjectTest, PathsHoldingALineBreakAreNeitherListedNorWritten)
+{
+    form->Project->ReadSettings();
+    form->Project->AddRecentProject("/p/a.kro");
+    form->Project->AddRecentProject("/p/b\n+/p/c.kro");
+    EXPECT_EQ(form->Project->recentCount, 1);
+    EXPECT_FALSE(form->MenuFileUser2->isVisible());
+    DestroyForm();
+    EXPECT_EQ(ReadSettingsFile(), "+/p/a.kro\n");
+}
+
+// A FIFO named KARO.ini would block the read until someone writes to it, a
+// link to /dev/zero would be one endless line: only a regular file is read.
+TEST_F(ProjectTest, SettingsAreReadOnlyFromARegularFile)
+{
+    const std::string fifo = cwd.File("KARO.ini");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A read of the FIFO would wait for a writer: this one finds the waiting
+    // reader (opening the FIFO for writing succeeds only then), writes a
+    // line and so ends the wait, and the test fails instead of hanging.
+    std::atomic<bool> done = false, readerWaited = false;
+    std::thread writer([&] {
+        for (int attempt = 0; attempt < 500 && !done; ++attempt) {
+            const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                readerWaited = true;
+                const char line[] = "+/p/fifo.kro\n";
+                EXPECT_EQ(write(fd, line, sizeof line - 1), ssize_t(sizeof line - 1));
+                close(fd);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    form->Project->ReadSettings();
+    done = true;
+    writer.join();
+    EXPECT_FALSE(readerWaited) << "the read waited on the FIFO";
+    EXPECT_EQ(form->Project->recentCount, 0);
+
+    std::filesystem::remove(fifo);
+    std::filesystem::create_symlink("/dev/zero", fifo);
+    form->Project->ReadSettings();
+    EXPECT_EQ(form->Project->recentCount, 0);
+
+    // A link to a regular file is read like the file.
+    std::filesystem::remove(fifo);
+    std::ofstream(cwd.File("real.ini")) << "+/p/linked.kro\n";
+    std::filesystem::create_symlink(cwd.File("real.ini"), fifo);
+    form->Project->ReadSettings();
+    EXPECT_EQ(Items()[0], (Item{"/p/linked.kro", true}));
+}
+
+TEST_F(ProjectTest, OverlongSettingsLinesAreSkipped)
+{
+    WriteSettingsFile("+" + std::string(size_t(1) << 20, 'x') + "\n+/p/after.kro\n");
+    form->Project->ReadSettings();
+    EXPECT_EQ(Items(), (std::vector<Item>{{"/p/after.kro", true}, {"", false}, {"", false}, {"", false}}));
+}
+
+// The caption shows a path as text (an & stays an &, long paths lose their
+// middle); the item keeps the whole path, byte for byte, as its data, tool
+// tip and status tip.
+TEST_F(ProjectTest, RecentCaptionsShowThePathAndTheItemKeepsItWhole)
+{
+    const std::string amp = "/p/a&b.kro";
+    const std::string longPath = "/home/me/" + std::string(600, 'd') + "&/level.kro";
+    const std::string oddBytes = "/p/\xff\xfe.kro";
+    for (const std::string& p : {amp, longPath, oddBytes})
+        form->Project->AddRecentProject(p);
+    const QAction* items[] = {form->MenuFileUser1, form->MenuFileUser2, form->MenuFileUser3};
+    const std::string paths[] = {amp, longPath, oddBytes};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(paths[i]);
+        EXPECT_EQ(items[i]->data().toByteArray().toStdString(), paths[i]);
+        EXPECT_EQ(items[i]->toolTip(), QString::fromStdString(paths[i]));
+        EXPECT_EQ(items[i]->statusTip(), QString::fromStdString(paths[i]));
+    }
+    EXPECT_EQ(form->MenuFileUser1->text().toStdString(), "/p/a&&b.kro");
+    EXPECT_TRUE(form->MenuFile->toolTipsVisible());
+
+    // What the menu shows of the long path: its start and its end around an
+    // ellipsis, at most 60 average characters wide.
+    const QString shown = QString(form->MenuFileUser2->text()).replace("&&", "&");
+    const QFontMetrics metrics(form->MenuFile->font());
+    EXPECT_LE(metrics.horizontalAdvance(shown), 60 * metrics.averageCharWidth());
+    EXPECT_TRUE(shown.startsWith("/home/me/ddd")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("dd&/level.kro")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_EQ(form->MenuFileUser2->text().count("&&"), 1);
 }

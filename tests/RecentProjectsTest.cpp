@@ -56,3 +56,34 @@ TEST(RecentProjects, SettingsTextHoldsOnePlusLinePerEntryInOrder)
     std::istringstream in(text);
     EXPECT_EQ(ParseSettings(in), r.Listed());
 }
+
+// A path holding a line break could never come back from the settings file
+// as it went in: it is never listed, and the settings text leaves it out.
+TEST(RecentProjects, PathsHoldingALineBreakAreNeitherListedNorWritten)
+{
+    Recent r;
+    AddRecentPath(r.paths, r.count, "/p/a.kro");
+    for (const char* p : {"/p/two\nlines.kro", "/p/carriage\rreturn.kro", "\n"})
+        EXPECT_FALSE(AddRecentPath(r.paths, r.count, p)) << p;
+    EXPECT_EQ(r.Listed(), Paths{"/p/a.kro"});
+
+    RecentPaths held = {"/p/a.kro", "/p/b\n+/p/c.kro", "/p/d\r.kro", "/p/e.kro"};
+    EXPECT_EQ(FormatSettings(held, 4), "+/p/a.kro\n+/p/e.kro\n");
+}
+
+// Lines up to the cap are read whole; longer ones are skipped whole, so a
+// line without end costs no memory, and the lines after them still count.
+TEST(RecentProjects, LinesLongerThanTheCapAreSkippedWhole)
+{
+    const std::string fits = "/" + std::string(MaxSettingsLine - 2, 'f');
+    const std::string over = "/" + std::string(MaxSettingsLine - 1, 'o');
+    std::istringstream text("+" + fits + "\n+" + over + "\n+/p/after.kro\n+" + std::string(1 << 20, 'x') +
+                            "\n+/p/last.kro");
+    EXPECT_EQ(ParseSettings(text), (Paths{fits, "/p/after.kro", "/p/last.kro"}));
+
+    Recent r;
+    EXPECT_TRUE(AddRecentPath(r.paths, r.count, fits));
+    EXPECT_FALSE(AddRecentPath(r.paths, r.count, over)) << "it could not be read back";
+    std::istringstream written(FormatSettings(r.paths, r.count));
+    EXPECT_EQ(ParseSettings(written), Paths{fits});
+}

@@ -125,23 +125,46 @@ TEST_F(Renderer, BorderLabelsAreCentredAndOnlyDrawnWhereTheyFitStrictly)
     EXPECT_EQ(CountOther(DrawOne(false, {}, {false, false, true}, -1, true), 24, grey), 0);
 }
 
-TEST_F(Renderer, ZoomOneDrawsTheTileAtItsOwnSizeOtherwiseStretched)
+// Tiles of any size fill the drawing rectangle whole: a map cell is 8 x zoom
+// pixels square at every zoom, a strip cell three times the tile, and a
+// flipped tile is the whole image mirrored. Each pixel must come from the
+// part of the tile it stands for; nothing is drawn outside the rectangle.
+TEST_F(Renderer, EveryTileFillsItsCellWholeAndFlipsMirrorTheWholeImage)
 {
-    const auto pixel = [](int, int x, int y) { return (y * 16 + x) % 250 + 1; };
-    TileSet(1, 16, 16, pixel);
-    struct Case { int zoom; uint32_t attributes; int drawn; int scale; bool mirrored; };
-    for (const Case c : {Case{1, 0, 16, 1, false}, Case{1, MapCell::XFlipBit, 8, 1, true}, Case{2, 0, 16, 1, false},
-                         Case{4, 0, 32, 2, false}}) {
-        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " attributes " << c.attributes);
+    constexpr uint32_t X = MapCell::XFlipBit, Y = MapCell::YFlipBit;
+    struct Case { int w; int h; bool strip; int zoom; uint32_t flips; };
+    const Case cases[] = {
+        {16, 16, false, 1, 0}, {16, 16, false, 1, X},  {16, 16, false, 1, Y}, {16, 16, false, 1, X | Y},
+        {16, 16, false, 2, X | Y}, {16, 16, false, 3, X}, {16, 16, false, 4, Y}, {16, 16, true, 3, X},
+        {16, 16, true, 3, X | Y}, {24, 8, false, 3, X | Y}, {24, 8, false, 1, X}, {24, 8, true, 3, Y},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << (c.strip ? " strip" : " map") << " zoom " << c.zoom
+                                        << " flips " << c.flips);
+        const auto pixel = [w = c.w](int, int x, int y) { return (y * w + x) % 255 + 1; };
+        TileSet(1, c.w, c.h, pixel);
         SetZoom(c.zoom);
-        const QImage got = DrawOne(false, {0, c.attributes});
-        for (int y = 0; y < c.drawn; ++y)
-            for (int x = 0; x < c.drawn; ++x) {
-                const int sx = c.mirrored ? 7 - x / c.scale : x / c.scale;
-                ASSERT_EQ(got.pixel(Ox + x, Oy + y), Color(pixel(0, sx, y / c.scale)) | 0xFF000000) << x << "," << y;
+        const QImage got = DrawOne(c.strip, {0, c.flips});
+        const int dw = c.strip ? 3 * c.w : 8 * c.zoom, dh = c.strip ? 3 * c.h : 8 * c.zoom;
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x) {
+                const int cx = x - Ox, cy = y - Oy;
+                // The strip's corner marks; the lower one reaches one pixel past the cell.
+                if (c.strip && ((cx < 5 && cy < 6) || (cx >= dw - 4 && cy >= dh - 4 && cx <= dw && cy <= dh)))
+                    continue;
+                if (cx < 0 || cy < 0 || cx >= dw || cy >= dh) {
+                    ASSERT_EQ(got.pixel(x, y), Fill) << "outside the cell at " << cx << "," << cy;
+                    continue;
+                }
+                // The source columns and rows this pixel covers, mirrored.
+                bool found = false;
+                for (int sy = cy * c.h / dh; sy <= ((cy + 1) * c.h - 1) / dh && !found; ++sy)
+                    for (int sx = cx * c.w / dw; sx <= ((cx + 1) * c.w - 1) / dw && !found; ++sx) {
+                        const int tx = (c.flips & X) ? c.w - 1 - sx : sx, ty = (c.flips & Y) ? c.h - 1 - sy : sy;
+                        found = got.pixel(x, y) == (Color(pixel(0, tx, ty)) | 0xFF000000);
+                    }
+                ASSERT_TRUE(found) << "pixel " << cx << "," << cy;
             }
-        EXPECT_EQ(got.pixel(Ox + c.drawn, Oy), Fill);
-        EXPECT_EQ(got.pixel(Ox, Oy + c.drawn), Fill);
     }
 }
 
@@ -263,6 +286,21 @@ TEST_F(Renderer, CollisionShapeOnBothGridsOnlyWhileTheOverlayIsOn)
         // The top edge of the whole-cell shape, inset by 2, in white.
         EXPECT_EQ(shown.pixel(Ox + 10, Oy + 2), qRgb(255, 255, 255));
         EXPECT_EQ(shown.pixel(Ox + 10, Oy + 1), Color(9) | 0xFF000000);
+        // Every edge: the left and top ones 2 pixels in, the right and
+        // bottom ones 3 pixels in from the 24-pixel cell's far sides, each
+        // in white with the tile just outside it.
+        const int size = CellSize(strip);
+        struct Edge { const char* name; QPoint on; QPoint outside; };
+        const Edge edges[] = {
+            {"left", {2, 10}, {1, 10}},
+            {"top", {10, 2}, {10, 1}},
+            {"right", {size - 3, 10}, {size - 2, 10}},
+            {"bottom", {10, size - 3}, {10, size - 2}},
+        };
+        for (const Edge& e : edges) {
+            EXPECT_EQ(shown.pixel(QPoint(Ox, Oy) + e.on), qRgb(255, 255, 255)) << e.name << " strip " << strip;
+            EXPECT_EQ(shown.pixel(QPoint(Ox, Oy) + e.outside), Color(9) | 0xFF000000) << e.name << " strip " << strip;
+        }
     }
 }
 

@@ -160,8 +160,10 @@ TEST_F(TileSetTest, TileSizeIsCutDownToMultipleOfEight)
     }
 }
 
-// Each row: dialog answers that must add nothing, and the error box they
-// show (none for a size that cuts down to nothing, like 0).
+// Each row: dialog answers that must add nothing, and what they show: the
+// exception box of a text that is no number or a bitmap that cannot be cut,
+// the error box of a size that is no tile size, or nothing for an empty
+// name or path.
 TEST_F(TileSetTest, RefusedInputAddsNothing)
 {
     const std::string good = Bmp("good.bmp", {.width = 16, .height = 16});
@@ -174,41 +176,61 @@ TEST_F(TileSetTest, RefusedInputAddsNothing)
     const std::string deep = Bmp("deep.bmp", {.width = 2, .height = 2, .bitsPerPixel = 24, .paletteSize = 0,
                                               .pixelData = std::vector<uint8_t>(16, 0)});
     const std::string small = Bmp("small.bmp", {.width = 16, .height = 4});
+    const auto refusedSize = [](const std::string& field, const std::string& text) {
+        return field + " : '" + text + "' is no tile size.\nGive a number of pixels from 8 up; it is cut down to a "
+                                       "multiple of 8.";
+    };
     struct Case {
         const char* name;
         const char* width;
         const char* height;
         std::string path;
-        std::string error; // empty: nothing shown
+        std::string error; // the exception box's text begins so; empty: none
+        std::string box;   // the error box's text; empty: none
     };
     const std::vector<Case> cases = {
-        {"N", "0", "8", good, ""},
-        {"N", "7", "8", good, ""},
-        {"N", "8", "-8", good, ""},
-        {"", "8", "8", good, ""},
-        {"N", "8", "8", "", ""},
-        {"N", "ab", "8", good, "'ab' is not a valid integer value"},
-        {"N", "8", "", good, "'' is not a valid integer value"},
-        {"N", "8", "8", cwd.File("cut.bmp"), "The bitmap " + cwd.File("cut.bmp") + " is truncated"},
-        {"N", "8", "8", deep, "The bitmap " + deep + " has 24 bits per pixel"},
-        {"N", "8", "8", cwd.File("none.bmp"), "The bitmap " + cwd.File("none.bmp") + " cannot be opened"},
-        {"N", "8", "8", small, "The bitmap " + small + " (16 x 4 pixels) is smaller than one 8 x 8 tile."},
+        {"N", "0", "8", good, "", refusedSize("Tiles Width", "0")},
+        {"N", "1", "8", good, "", refusedSize("Tiles Width", "1")},
+        {"N", "7", "8", good, "", refusedSize("Tiles Width", "7")},
+        {"N", "-8", "8", good, "", refusedSize("Tiles Width", "-8")},
+        {"N", "8", "-8", good, "", refusedSize("Tiles Height", "-8")},
+        {"N", "8", "1", good, "", refusedSize("Tiles Height", "1")},
+        {"", "8", "8", good, "", ""},
+        {"N", "8", "8", "", "", ""},
+        {"N", "ab", "8", good, "'ab' is not a valid integer value", ""},
+        {"N", "7", "ab", good, "'ab' is not a valid integer value", ""},
+        {"N", "8", "", good, "'' is not a valid integer value", ""},
+        {"N", "8", "8", cwd.File("cut.bmp"), "The bitmap " + cwd.File("cut.bmp") + " is truncated", ""},
+        {"N", "8", "8", deep, "The bitmap " + deep + " has 24 bits per pixel", ""},
+        {"N", "8", "8", cwd.File("none.bmp"), "The bitmap " + cwd.File("none.bmp") + " cannot be opened", ""},
+        {"N", "8", "8", small, "The bitmap " + small + " (16 x 4 pixels) is smaller than one 8 x 8 tile.", ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " " << c.path);
         const Snapshot before = Take();
         ui.exceptions.clear();
+        ui.boxes.clear();
         if (!c.error.empty())
             ui.ExpectException();
+        if (!c.box.empty())
+            ui.AnswerMessage(MsgResult::Ok);
         Create(c.name, c.width, c.height, c.path);
-        EXPECT_EQ(Take(), before) << c.width << " " << c.path;
+        EXPECT_EQ(Take(), before);
         if (c.error.empty()) {
-            EXPECT_TRUE(ui.exceptions.empty()) << c.width << " " << c.path;
+            EXPECT_TRUE(ui.exceptions.empty());
         } else {
-            ASSERT_EQ(ui.exceptions.size(), 1u) << c.width << " " << c.path;
+            ASSERT_EQ(ui.exceptions.size(), 1u);
             EXPECT_EQ(ui.exceptions[0].rfind(c.error, 0), 0u) << ui.exceptions[0];
         }
+        if (c.box.empty()) {
+            EXPECT_TRUE(ui.boxes.empty());
+        } else {
+            ASSERT_EQ(ui.boxes.size(), 1u);
+            EXPECT_EQ(ui.boxes[0].text, c.box);
+            EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
+            EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::Ok);
+        }
     }
-    EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(TileSetTest, CancelOrNoProjectDoesNothing)
@@ -269,6 +291,38 @@ TEST_F(TileSetTest, DeletingMakesPredecessorOrElseSuccessorCurrent)
     EXPECT_EQ(ui.boxes[0].text, "Are you sure you wish\nto delete the current Tileset?");
     EXPECT_EQ(ui.boxes[0].kind, MsgKind::Confirmation);
     EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::YesNo);
+}
+
+TEST_F(TileSetTest, DeletingShowsTheNextTileSetAtItsOwnCellSize)
+{
+    Create("Small", "8", "8", Bmp("a.bmp", {.width = 8, .height = 8}));
+    Create("Large", "16", "16", Bmp("b.bmp", {.width = 16, .height = 16}));
+    ASSERT_EQ(form->DrawGrid2->DefaultColWidth(), 48);
+    ui.AnswerMessage(MsgResult::Yes);
+    form->MenuTilesDeleteSet->trigger();
+    ASSERT_EQ(Tiles().Current, Tiles().First.get());
+    EXPECT_EQ(form->DrawGrid2->DefaultColWidth(), 24);
+    EXPECT_EQ(form->DrawGrid2->DefaultRowHeight(), 24);
+    EXPECT_EQ(Height(form->PanelBottom), 74);
+}
+
+// Tiles taller than the window may be: the strip keeps their cell size and
+// scrolls, the panel holding it stays within half the window.
+TEST_F(TileSetTest, TheBottomPanelStaysWithinHalfTheWindow)
+{
+    form->setWindowState(Qt::WindowNoState);
+    form->resize(777, 558);
+    ChunkSpec fields;
+    fields.tileHeight = 4096;
+    const std::vector<uint8_t> chunk = MakeTileSetChunk(fields);
+    ASSERT_TRUE(Tiles().AddTileSetFromChunk(chunk.data(), chunk.size()));
+    EXPECT_EQ(form->DrawGrid2->DefaultRowHeight(), 3 * 4096);
+    EXPECT_EQ(Height(form->PanelBottom), 558 / 2);
+
+    Create("Small", "8", "64", Bmp("a.bmp", {.width = 8, .height = 64}));
+    EXPECT_EQ(Height(form->PanelBottom), 3 * 64 + 50);
+    Create("Tall", "8", "96", Bmp("b.bmp", {.width = 8, .height = 96}));
+    EXPECT_EQ(Height(form->PanelBottom), 558 / 2);
 }
 
 TEST_F(TileSetTest, DeletingTheLastTakesTheStripAway)
@@ -376,9 +430,10 @@ TEST_F(TileSetTest, ChunkRebuildsImagesFromTheBlocksOfUnmarkedPositions)
     EXPECT_EQ(form->DrawGrid2->DefaultColWidth(), 24);
     EXPECT_EQ(Height(form->PanelBottom), 74);
 
-    // Switching back keeps the cell size of the tile set loaded last.
+    // Switching back gives the strip the cell size of the tile set shown.
     Tiles().ShowTileSet(Records()[0]->Tab, nullptr);
-    EXPECT_EQ(form->DrawGrid2->DefaultColWidth(), 24);
+    EXPECT_EQ(form->DrawGrid2->DefaultColWidth(), 48);
+    EXPECT_EQ(Height(form->PanelBottom), 98);
     EXPECT_EQ(form->DrawGrid2->ColCount(), 1);
     EXPECT_EQ(Tiles().Current, Records()[0]);
 

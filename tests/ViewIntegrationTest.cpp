@@ -126,14 +126,39 @@ TEST_F(ViewIntegration, PickingATileSetTabRedrawsTheMapWithItsImages)
     EXPECT_EQ(FirstCellColour(), qRgb(0, 255, 0));
 }
 
-TEST_F(ViewIntegration, TheStripKeepsTheCellSizeOfTheTileSetMadeLast)
+// A real tab pick repaints the map grid: its cells are drawn again, not
+// only when a test asks for a picture.
+TEST_F(ViewIntegration, PickingATileSetTabRepaintsTheMapGrid)
+{
+    NewTileSet("red", 8, 0xFF0000);
+    NewTileSet("green", 8, 0x00FF00);
+    NewMap(4, 4);
+    SettlePainting();
+    int drawn = 0;
+    const auto draw = form->DrawGrid1->OnDrawCell;
+    form->DrawGrid1->OnDrawCell = [&](int c, int r, const Rect& rect, GridDrawState s) {
+        ++drawn;
+        draw(c, r, rect, s);
+    };
+    PickTab(form->PageControlTiles, 0);
+    SettlePainting();
+    EXPECT_EQ(form->Tiles->Current, form->Tiles->First.get());
+    EXPECT_GT(drawn, 0);
+}
+
+TEST_F(ViewIntegration, TheStripTakesTheCellSizeOfTheTileSetItShows)
 {
     NewTileSet("small", 8, 0x112233);
     EXPECT_EQ(form->DrawGrid2->DefaultColWidth(), 24);
     EXPECT_EQ(Height(form->PanelBottom), 74);
     NewTileSet("large", 16, 0x445566);
+    EXPECT_EQ(form->DrawGrid2->DefaultColWidth(), 48);
     PickTab(form->PageControlTiles, 0);
     EXPECT_EQ(form->Tiles->Current->TileWidth, 8);
+    EXPECT_EQ(form->DrawGrid2->DefaultColWidth(), 24);
+    EXPECT_EQ(form->DrawGrid2->DefaultRowHeight(), 24);
+    EXPECT_EQ(Height(form->PanelBottom), 74);
+    PickTab(form->PageControlTiles, 1);
     EXPECT_EQ(form->DrawGrid2->DefaultColWidth(), 48);
     EXPECT_EQ(form->DrawGrid2->DefaultRowHeight(), 48);
     EXPECT_EQ(Height(form->PanelBottom), 98);

@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWidget>
 
 namespace {
@@ -57,6 +58,34 @@ protected:
 
 private:
     std::function<bool()> off_;
+};
+
+// Hands the whole steps of Ctrl + wheel turns to a handler and keeps those
+// turns from scrolling.
+class CtrlWheelFilter : public QObject {
+public:
+    CtrlWheelFilter(QObject* parent, std::function<void(int)> handler) : QObject(parent), handler_(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Wheel)
+            return QObject::eventFilter(watched, event);
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        if (!(wheel->modifiers() & Qt::ControlModifier))
+            return QObject::eventFilter(watched, event);
+        // Fine-grained wheels send parts of a step; a whole one is 120.
+        pending_ += wheel->angleDelta().y();
+        for (; pending_ >= QWheelEvent::DefaultDeltasPerStep; pending_ -= QWheelEvent::DefaultDeltasPerStep)
+            RunHandler([this] { handler_(1); });
+        for (; pending_ <= -QWheelEvent::DefaultDeltasPerStep; pending_ += QWheelEvent::DefaultDeltasPerStep)
+            RunHandler([this] { handler_(-1); });
+        return true;
+    }
+
+private:
+    std::function<void(int)> handler_;
+    int pending_ = 0;
 };
 
 } // namespace
@@ -142,4 +171,9 @@ void KeepOffOnRelease(QAbstractButton* button, std::function<bool()> off)
 void OnMousePress(QWidget* widget, std::function<void()> handler)
 {
     widget->installEventFilter(new PressFilter(widget, std::move(handler)));
+}
+
+void OnCtrlWheel(QWidget* widget, std::function<void(int step)> handler)
+{
+    widget->installEventFilter(new CtrlWheelFilter(widget, std::move(handler)));
 }

@@ -39,3 +39,8 @@ void KeepOffOnRelease(QAbstractButton* button, std::function<bool()> off);
 /// Calls handler (guarded) on every mouse press on widget, any button, also
 /// when the widget already shows the state the press would give it.
 void OnMousePress(QWidget* widget, std::function<void()> handler);
+
+/// Calls handler (guarded) with each whole step of the mouse wheel turned
+/// over widget while Ctrl is held: +1 away from the user, -1 towards. Those
+/// turns are the handler's alone; every other turn reaches widget as usual.
+void OnCtrlWheel(QWidget* widget, std::function<void(int step)> handler);

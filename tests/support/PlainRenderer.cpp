@@ -26,12 +26,11 @@ void PlainDrawTileCell(Canvas& canvas, const CellViewOptions& view, const ImageL
     Bitmap temporary;
     if (tiles && tiles->GetBitmap(c.TileIndex, temporary)) {
         const QImage image = temporary.ToImage();
-        if (!view.strip && view.zoom == 1 && !c.XFlip() && !c.YFlip())
-            canvas.Draw(rect.left, rect.top, image);
-        else if (!c.XFlip() && !c.YFlip())
+        const int w = image.width(), h = image.height();
+        if (!c.XFlip() && !c.YFlip())
             canvas.StretchDraw(d, image);
         else
-            canvas.CopyRect(d, image, {c.XFlip() ? 8 : 0, c.YFlip() ? 8 : 0, c.XFlip() ? 0 : 8, c.YFlip() ? 0 : 8});
+            canvas.CopyRect(d, image, {c.XFlip() ? w : 0, c.YFlip() ? h : 0, c.XFlip() ? 0 : w, c.YFlip() ? 0 : h});
     }
     if (view.strip && view.showDuplicates && c.Duplicate()) {
         canvas.SetBrushStyle(BrushStyle::DiagCross);

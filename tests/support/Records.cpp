@@ -30,10 +30,7 @@ TileSetRecord& AddTestTileSet(TKaroForm& form, const TestTileSet& tileSet)
             record->Cells.push_back({i, 0});
     record->Tab = form.PageControlTiles->AddSheet(record->Name);
 
-    // The strip takes the cell size of the tile set made last, as creating
-    // one does; showing it does the rest.
-    form.DrawGrid2->SetDefaultColWidth(3 * tileSet.tileWidth);
-    form.DrawGrid2->SetDefaultRowHeight(3 * tileSet.tileHeight);
+    // Showing it gives the strip its cell size.
     TileSetRecord& added = *record;
     std::unique_ptr<TileSetRecord>* link = &form.Tiles->First;
     while (*link)

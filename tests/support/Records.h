@@ -23,8 +23,8 @@ struct TestTileSet {
     Palette256 palette{};
 };
 
-/// Appends the tile set to form.Tiles, sizes the strip's cells to 3 x the
-/// tile size as creating a tile set does, and shows it.
+/// Appends the tile set to form.Tiles and shows it, which gives the strip
+/// cells of 3 x the tile size.
 TileSetRecord& AddTestTileSet(TKaroForm& form, const TestTileSet& tileSet);
 
 /// Adds a width x height map holding cells (all zero when empty) through
