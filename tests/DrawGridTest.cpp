@@ -1,4 +1,5 @@
 #include "widgets/DrawGrid.h"
+#include "support/PaintedRegion.h"
 #include "support/ScriptedUi.h"
 
 #include <QApplication>
@@ -45,28 +46,6 @@ protected:
     void Release(QPoint p, Qt::MouseButton b = Qt::LeftButton) { Send(QEvent::MouseButtonRelease, p, b, {}); }
 
     DrawGrid grid;
-};
-
-/// Records the region of every paint event of a widget while it lives.
-class PaintedRegion : public QObject {
-public:
-    explicit PaintedRegion(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
-    ~PaintedRegion() override { widget_->removeEventFilter(this); }
-    QRegion region;
-    int events = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            region += static_cast<QPaintEvent*>(event)->region();
-            ++events;
-        }
-        return false;
-    }
-
-private:
-    QWidget* widget_;
 };
 
 } // namespace
