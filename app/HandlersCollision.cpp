@@ -1,16 +1,83 @@
 #include "app/KaroForm.h"
 
+#include "editor/Brush.h"
 #include "editor/Collision.h"
+#include "editor/Map.h"
+#include "editor/Tile.h"
+#include "model/MapEdit.h"
 
-void TKaroForm::MenuViewCollisionClick() {}
+#include <QAction>
+#include <QCheckBox>
 
-void TKaroForm::PUSetCollisionClick() {}
+namespace {
 
-void TKaroForm::PUClrCollisionClick() {}
+/// Set while MenuViewCollisionClick runs: whatever the check box's state
+/// change raises must not run the switch a second time.
+bool SwitchingCollisionView = false;
 
-void TKaroForm::PUTSetCollisionClick() {}
+} // namespace
 
-void TKaroForm::PUTClrCollisionClick() {}
+// Both the View menu item and the Collision tab's check box run this; the
+// two always show the same state.
+void TKaroForm::MenuViewCollisionClick()
+{
+    if (SwitchingCollisionView)
+        return;
+    SwitchingCollisionView = true;
+    const bool visible = !MenuViewCollision->isChecked();
+    MenuViewCollision->setChecked(visible);
+    CheckBoxViewCollision->setChecked(visible);
+    DrawGrid1->Invalidate();
+    DrawGrid2->Invalidate();
+    DrawGrid3->Invalidate();
+    SwitchingCollisionView = false;
+}
+
+// The map commands take the undo copy first, so that Undo brings back the
+// codes the cells had.
+void TKaroForm::PUSetCollisionClick()
+{
+    MapRecord* map = Maps->Current;
+    if (!map)
+        return;
+    const CollisionCode code = Coll->CurrentCode;
+    Maps->SaveUndo();
+    if (const auto changed = SetCollision(*map, MenuViewMapBorder->isChecked(), DrawGrid1->Selection(), code))
+        DrawGrid1->InvalidateCells(*changed);
+}
+
+void TKaroForm::PUClrCollisionClick()
+{
+    MapRecord* map = Maps->Current;
+    if (!map)
+        return;
+    Maps->SaveUndo();
+    if (const auto changed = ClearCollision(*map, MenuViewMapBorder->isChecked(), DrawGrid1->Selection()))
+        DrawGrid1->InvalidateCells(*changed);
+}
+
+// A tile's code is the default that travels with it into brushes: the
+// selected tiles become the current brush with their new codes, also with
+// no map. Undo covers map cells only.
+void TKaroForm::PUTSetCollisionClick()
+{
+    TileSetRecord* tiles = Tiles->Current;
+    if (!tiles)
+        return;
+    if (const auto changed = SetTileCollision(*tiles, DrawGrid2->Selection(), Coll->CurrentCode))
+        DrawGrid2->InvalidateCells(*changed);
+    Brushes->Grab(DrawGrid2);
+}
+
+void TKaroForm::PUTClrCollisionClick()
+{
+    TileSetRecord* tiles = Tiles->Current;
+    if (!tiles)
+        return;
+    if (const auto changed = ClearTileCollision(*tiles, DrawGrid2->Selection()))
+        DrawGrid2->InvalidateCells(*changed);
+    Brushes->Grab(DrawGrid2);
+}
 
 // Bound to mouse press, so that a press on the checked button switches its
 // level off; keyboard selection leaves the code alone.

@@ -1,30 +1,159 @@
 #include "app/KaroForm.h"
 
+#include "editor/Brush.h"
 #include "editor/Map.h"
+#include "editor/Tile.h"
+#include "model/MapEdit.h"
+
+#include <QAction>
+
+namespace {
+
+/// Pastes the current brush into the map selection and repaints the cells
+/// it changed.
+void PasteAndShow(TKaroForm& form)
+{
+    if (const std::optional<GridRect> changed = form.PasteCurrentBrush())
+        form.DrawGrid1->InvalidateCells(*changed);
+}
+
+} // namespace
 
 void TKaroForm::MenuFileNewMapClick() { Maps->NewMap(); }
 
 void TKaroForm::MenuMapDeleteClick() { Maps->DeleteMap(true); }
 
-void TKaroForm::MenuMapClearMapClick() {}
+void TKaroForm::SelectBrushArea(int col, int row)
+{
+    DrawGrid1->SetSelection({col, row, col + BrushExtentX, row + BrushExtentY});
+}
 
-void TKaroForm::ButtonUndoClick() {}
+std::optional<GridRect> TKaroForm::PasteCurrentBrush()
+{
+    if (!Tiles->Current || !Brushes->Current)
+        return std::nullopt;
+    return Brushes->Paste();
+}
 
-void TKaroForm::MenuEditMapBlockClick() {}
+// Neither the flips nor Clear Map take an undo copy: an undo after them
+// brings back the map before the last edit that took one.
+void TKaroForm::MenuMapClearMapClick()
+{
+    MapRecord* map = Maps->Current;
+    if (!map)
+        return;
+    if (const std::optional<GridRect> changed = ClearMap(*map, MenuViewMapBorder->isChecked()))
+        DrawGrid1->InvalidateCells(*changed);
+}
 
-void TKaroForm::MenuEditBlockHFlipClick() {}
+// One level: the undo copy and the map change places, so the same command
+// is undo and redo.
+void TKaroForm::ButtonUndoClick()
+{
+    if (!Maps->Current)
+        return;
+    Maps->SwapUndo();
+    DrawGrid1->Repaint();
+}
 
-void TKaroForm::MenuEditBlockVFlipClick() {}
+void TKaroForm::MenuEditMapBlockClick()
+{
+    const bool on = !MenuEditMapBlock->isChecked();
+    MenuEditMapBlock->setChecked(on);
+    ButtonBrushSelOn->setChecked(on);
+    DrawGrid1->viewport()->setCursor(on ? Qt::DragMoveCursor : Qt::PointingHandCursor);
+    DrawGrid1->Invalidate();
+}
+
+// "Block HFlip" turns the block upside down: the Y flip, mirroring each
+// tile top to bottom.
+void TKaroForm::MenuEditBlockHFlipClick()
+{
+    MapRecord* map = Maps->Current;
+    if (!map)
+        return;
+    if (const auto changed = YFlipBlock(*map, MenuViewMapBorder->isChecked(), DrawGrid1->Selection()))
+        DrawGrid1->InvalidateCells(*changed);
+}
+
+// "Block VFlip" mirrors the block left to right: the X flip.
+void TKaroForm::MenuEditBlockVFlipClick()
+{
+    MapRecord* map = Maps->Current;
+    if (!map)
+        return;
+    if (const auto changed = XFlipBlock(*map, MenuViewMapBorder->isChecked(), DrawGrid1->Selection()))
+        DrawGrid1->InvalidateCells(*changed);
+}
 
 void TKaroForm::DrawGrid1Click() {}
 
-void TKaroForm::DrawGrid1KeyDown(int, Qt::KeyboardModifiers) {}
+// A combination that is a menu short-cut (Ctrl+C, Ctrl+X, Ctrl+Z, ...) never
+// gets here: the menu takes it first. The grid moves its current cell with
+// the arrow keys after this.
+void TKaroForm::DrawGrid1KeyDown(int key, Qt::KeyboardModifiers)
+{
+    switch (key) {
+    case Qt::Key_C: MenuEditCopyClick(); break;
+    case Qt::Key_P: MenuEditPasteClick(); break;
+    case Qt::Key_X: MenuEditBlockVFlipClick(); break;
+    case Qt::Key_Y: MenuEditBlockHFlipClick(); break;
+    case Qt::Key_Z: ButtonUndoClick(); break;
+    default: break;
+    }
+}
 
-void TKaroForm::DrawGrid1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
+// The grid has handled the press first: a left press on a map cell made it
+// the current cell and the selection.
+void TKaroForm::DrawGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int, int)
+{
+    if (ButtonBrushSelOn->isChecked() || button == Qt::RightButton) {
+        // The grid stretches a rectangle while the button is held; a right
+        // press leaves the selection alone and opens PUMap on release.
+        DrawGrid1->SetRangeSelect(true);
+        return;
+    }
+    DrawGrid1->SetRangeSelect(false);
+    // A press on the border or with the middle button leaves the selection
+    // where it was: the brush lands at its top-left.
+    const GridRect selection = DrawGrid1->Selection();
+    SelectBrushArea(selection.Left, selection.Top);
+    // One copy for the press and the whole drag that follows.
+    Maps->SaveUndo();
+    PasteAndShow(*this);
+    Painting = true;
+}
 
-void TKaroForm::DrawGrid1MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, int, int) {}
+void TKaroForm::DrawGrid1MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y)
+{
+    if (Painting) {
+        // Range selection is off: the grid has moved its one-cell selection
+        // to the cell under the mouse.
+        const GridRect selection = DrawGrid1->Selection();
+        SelectBrushArea(selection.Left, selection.Top);
+        PasteAndShow(*this);
+        return;
+    }
+    if (ButtonBrushSelOn->isChecked())
+        return;
+    // The hover preview: the selection shows where the brush would land.
+    // An empty brush has no footprint and leaves the selection alone, as no
+    // brush does.
+    const BrushRecord* brush = Brushes->Current;
+    if (!brush || brush->IsEmpty())
+        return;
+    BrushExtentX = brush->Width - 1;
+    BrushExtentY = brush->Height - 1;
+    int col, row;
+    DrawGrid1->MouseToCell(x, y, col, row);
+    // Off the cells the footprint stays where the mouse left them, so that
+    // a press out there paints what the marquee shows.
+    if (col < 0 || row < 0)
+        return;
+    SelectBrushArea(col, row);
+}
 
-void TKaroForm::DrawGrid1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
+void TKaroForm::DrawGrid1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) { Painting = false; }
 
 // The pop-up items and the tool button do what their menu items do.
 void TKaroForm::PUUndoClick() { ButtonUndoClick(); }

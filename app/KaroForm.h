@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -190,6 +191,14 @@ public:
     void ApplyZoom();
     /// Index into the current map's cells of a grid cell, -1 on the border.
     int CellIndex(int col, int row) const;
+    /// Sets the map grid's selection to the brush footprint with its
+    /// top-left at (col, row): BrushExtentX + 1 columns by BrushExtentY + 1
+    /// rows. It may reach past the last column or row.
+    void SelectBrushArea(int col, int row);
+    /// Stamps the current brush into the map grid's selection when a tile
+    /// set and a brush are current. Takes no undo copy and redraws nothing;
+    /// returns the grid cells that changed.
+    std::optional<GridRect> PasteCurrentBrush();
     /// Paints one cell of the map grid or the tile strip (cell may be null)
     /// with the current tile set's images and the View menu's options.
     void DrawTileCell(DrawGrid* grid, const MapCell* cell, int label, const Rect& rect, GridDrawState state);

@@ -1,5 +1,6 @@
 #include "render/CellRenderer.h"
 #include "app/KaroForm.h"
+#include "editor/Brush.h"
 #include "editor/Map.h"
 #include "editor/Tile.h"
 #include "platform/Bitmap.h"
@@ -8,7 +9,10 @@
 #include "widgets/DrawGrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -141,8 +145,119 @@ void BM_PaintMapCopyPerCell(benchmark::State& state)
     grid->CellOpaque = opaque;
 }
 
+/// Adds up what the viewport it watches paints.
+class PaintTally : public QObject {
+public:
+    explicit PaintTally(QWidget* view) : view_(view) { view->installEventFilter(this); }
+    ~PaintTally() override { view_->removeEventFilter(this); }
+    double pixels = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                pixels += double(r.width()) * double(r.height());
+        return false;
+    }
+
+private:
+    QWidget* view_;
+};
+
+// The scene's window shown at a zoom with a 4 x 4 brush of distinct strip
+// tiles current, for the length of one benchmark; then hidden again with
+// its map and selection as they were. Moves reach the map grid's viewport
+// as mouse events; processing the events paints what they invalidated,
+// through the window's backing store as on screen.
+class ShownScene {
+public:
+    explicit ShownScene(int zoom)
+        : form_(*Scene().form), cells_(form_.Maps->Current->Cells), selection_(form_.DrawGrid1->Selection())
+    {
+        form_.Zoom = zoom;
+        form_.ApplyZoom();
+        form_.DrawGrid2->SetSelection({0, 0, 3, 3});
+        form_.Brushes->Grab(form_.DrawGrid2);
+        form_.show();
+        Settle();
+    }
+    ~ShownScene()
+    {
+        form_.Painting = false;
+        form_.hide();
+        form_.Maps->Current->Cells = cells_;
+        form_.DrawGrid1->SetSelection(selection_);
+    }
+
+    DrawGrid& Grid() { return *form_.DrawGrid1; }
+    const TKaroForm& Form() const { return form_; }
+
+    void Send(QEvent::Type type, int col, int row, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        const Rect cell = Grid().CellRect(col, row);
+        const QPoint at(cell.left + cell.Width() / 2, cell.top + cell.Height() / 2);
+        QMouseEvent event(type, at, Grid().viewport()->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(Grid().viewport(), &event);
+    }
+    /// Paints what the events so far invalidated.
+    static void Settle()
+    {
+        for (int pass = 0; pass < 10; ++pass)
+            QApplication::processEvents();
+    }
+
+private:
+    TKaroForm& form_;
+    std::vector<MapCell> cells_;
+    GridRect selection_;
+};
+
+// One step of a stroke or of a hover: the mouse moves one cell along a row
+// of the map, to and fro within the view, and the window paints what the
+// move changed. Dragging, every step pastes the brush onto cells that held
+// it shifted by one, so all 16 cells change.
+void RunStep(benchmark::State& state, bool painting)
+{
+    ShownScene shown(int(state.range(0)));
+    DrawGrid& grid = shown.Grid();
+    const int first = grid.FixedCols(), row = grid.FixedRows() + 1;
+    // Columns whose footprint lies wholly in view.
+    const int last = grid.LeftCol() + (grid.viewport()->width() / grid.DefaultColWidth()) - grid.FixedCols() - 4;
+    if (last <= first) {
+        state.SkipWithError("the view is too small for the brush");
+        return;
+    }
+    shown.Send(QEvent::MouseMove, first, row, Qt::NoButton, Qt::NoButton);
+    if (painting)
+        shown.Send(QEvent::MouseButtonPress, first, row, Qt::LeftButton, Qt::LeftButton);
+    const Qt::MouseButtons held = painting ? Qt::LeftButton : Qt::NoButton;
+    ShownScene::Settle();
+    PaintTally tally(grid.viewport());
+    int col = first, step = 1;
+    for (auto _ : state) {
+        if (col + step < first || col + step > last)
+            step = -step;
+        col += step;
+        shown.Send(QEvent::MouseMove, col, row, Qt::NoButton, held);
+        QApplication::processEvents();
+    }
+    if (painting)
+        shown.Send(QEvent::MouseButtonRelease, col, row, Qt::LeftButton, Qt::NoButton);
+    const double cellPixels = double(grid.DefaultColWidth()) * double(grid.DefaultRowHeight());
+    state.counters["cells_painted"] = benchmark::Counter(tally.pixels / cellPixels, benchmark::Counter::kAvgIterations);
+    state.counters["view_cells"] =
+        double(grid.viewport()->width()) * double(grid.viewport()->height()) / cellPixels;
+}
+
+void BM_PaintDragStep(benchmark::State& state) { RunStep(state, true); }
+
+void BM_HoverStep(benchmark::State& state) { RunStep(state, false); }
+
 } // namespace
 
 BENCHMARK(BM_PaintMap)->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintMapCopyPerCell)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintMapExposed)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintDragStep)->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HoverStep)->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond);

@@ -1,4 +1,5 @@
 #include "widgets/DrawGrid.h"
+#include "support/PaintedRegion.h"
 #include "support/ScriptedUi.h"
 
 #include <QApplication>
@@ -304,4 +305,63 @@ TEST_F(DrawGridTest, BandedRowsGiveThePixelsOfDirectDrawing)
             }
         }
     }
+}
+
+TEST_F(DrawGridTest, InvalidatingCellsRepaintsOnlyThoseInView)
+{
+    // Cells are 21 x 11 pixels with their lines.
+    grid.resize(400, 300);
+    grid.SetFixedCols(1);
+    grid.SetFixedRows(1);
+    QApplication::processEvents();
+    struct Case {
+        const char* what;
+        int leftCol, topRow;
+        GridRect cells;
+        QRegion painted;
+    };
+    const Case cases[] = {
+        {"inside", 1, 1, {2, 1, 3, 2}, QRect(42, 11, 42, 22)},
+        {"past the last column and row", 1, 1, {8, 6, 12, 11}, QRect(168, 66, 42, 22)},
+        {"wholly past the grid", 1, 1, {10, 8, 12, 9}, QRegion()},
+        {"fixed and scrolled cells", 4, 3, {0, 0, 5, 3}, QRect(0, 0, 63, 22)},
+        {"scrolled away", 4, 3, {1, 1, 3, 2}, QRegion()},
+        {"partly scrolled away", 4, 3, {2, 2, 4, 3}, QRect(21, 11, 21, 11)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Scrolling first, with the view settled, so that only the cells
+        // count.
+        grid.resize(110, 60);
+        grid.SetLeftCol(c.leftCol);
+        grid.SetTopRow(c.topRow);
+        if (c.leftCol == 1)
+            grid.resize(400, 300);
+        QApplication::processEvents();
+        PaintedRegion painted(grid.viewport());
+        grid.InvalidateCells(c.cells);
+        QApplication::processEvents();
+        EXPECT_EQ(painted.region, c.painted);
+    }
+}
+
+TEST_F(DrawGridTest, ASelectionChangeRepaintsTheOldAndTheNewCellsOnly)
+{
+    grid.resize(400, 300);
+    grid.SetSelection({1, 1, 2, 2});
+    QApplication::processEvents();
+    {
+        PaintedRegion painted(grid.viewport());
+        grid.SetSelection({1, 1, 2, 2});
+        QApplication::processEvents();
+        EXPECT_EQ(painted.events, 0) << "the same selection again";
+    }
+    PaintedRegion painted(grid.viewport());
+    std::vector<QRect> parts;
+    grid.OnDrawCell = [&](int c, int r, const Rect&, GridDrawState) { parts.push_back(QRect(c, r, 1, 1)); };
+    grid.SetSelection({7, 6, 8, 7});
+    QApplication::processEvents();
+    EXPECT_EQ(painted.region, QRegion(QRect(21, 11, 42, 22)) + QRegion(QRect(147, 66, 42, 22)));
+    // Drawn part by part: the cells between the two are not drawn.
+    EXPECT_EQ(parts.size(), 8u);
 }

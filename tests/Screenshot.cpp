@@ -1,10 +1,12 @@
 // Builds the main window offscreen with a generated tile set and a painted
-// map, and saves what the window shows at Zoom 1, 3 and 8, the Collision tab
-// and the Brushes tab with a brush as PNG files in the folder named on the
-// command line.
+// map, and saves what the window shows at Zoom 1, 3 and 8, the Collision tab,
+// the Brushes tab with a brush and the map after a few edits made with the
+// mouse (strokes, flipped blocks, marked collision) as PNG files in the
+// folder named on the command line.
 
 #include "app/KaroForm.h"
 #include "editor/Brush.h"
+#include "editor/Collision.h"
 #include "support/Records.h"
 #include "widgets/Controls.h"
 #include "widgets/DrawGrid.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <random>
@@ -67,6 +70,42 @@ std::vector<uint8_t> MakeTile(Kind kind, int variant, std::mt19937& random)
             for (int x = 0; x < 8 - y; ++x)
                 p[size_t(y * 8 + x)] = uint8_t(Sky * 16 + 6);
     return p;
+}
+
+/// A mouse event of type on the map grid's cell (col, row), as a user's
+/// mouse gives it.
+void SendToMap(TKaroForm& form, QEvent::Type type, int col, int row, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QWidget* view = form.DrawGrid1->viewport();
+    const Rect cell = form.DrawGrid1->CellRect(col, row);
+    const QPoint at(cell.left + cell.Width() / 2, cell.top + cell.Height() / 2);
+    QMouseEvent event(type, at, view->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+}
+
+/// Presses the left button over (c0, r0), drags along the row to c1 and
+/// releases it there.
+void DragOnMap(TKaroForm& form, int c0, int r0, int c1, int r1)
+{
+    SendToMap(form, QEvent::MouseMove, c0, r0, Qt::NoButton, Qt::NoButton);
+    SendToMap(form, QEvent::MouseButtonPress, c0, r0, Qt::LeftButton, Qt::LeftButton);
+    for (int c = c0, r = r0; c != c1 || r != r1;) {
+        c += c < c1 ? 1 : c > c1 ? -1 : 0;
+        r += r < r1 ? 1 : r > r1 ? -1 : 0;
+        SendToMap(form, QEvent::MouseMove, c, r, Qt::NoButton, Qt::LeftButton);
+    }
+    SendToMap(form, QEvent::MouseButtonRelease, c1, r1, Qt::LeftButton, Qt::NoButton);
+}
+
+bool Save(QWidget& window, const QDir& folder, const QString& name)
+{
+    const QString file = folder.filePath(name);
+    if (!window.grab().save(file)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(file));
+    return true;
 }
 
 } // namespace
@@ -201,5 +240,27 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("%s\n", qPrintable(brushes));
-    return 0;
+
+    // Edits made with the mouse, in grid coordinates (the border is on): a
+    // row of bricks painted across the sky with a 1 x 1 brush, a pile of
+    // ground dragged down the left edge, the brick row marked with a slope
+    // shape, the hill's left slope mirrored with its shape, and the tree
+    // turned upside down and left selected.
+    form.Brushes->Deselect();
+    form.DrawGrid2->SetSelection({Brick, 1, Brick, 1});
+    form.Brushes->Grab(form.DrawGrid2);
+    DragOnMap(form, 3, 6, 14, 6);
+    form.DrawGrid2->SetSelection({Grass, 0, Dirt, 1});
+    form.Brushes->Grab(form.DrawGrid2);
+    DragOnMap(form, 1, 9, 1, 11);
+    form.MenuEditMapBlock->trigger();
+    form.DrawGrid1->SetSelection({3, 6, 14, 6});
+    form.Coll->CurrentCode = CollisionCode(0x09);
+    form.PUSetCollision->trigger();
+    form.DrawGrid1->SetSelection({6, 12, 9, 12});
+    form.MenuEditBlockVFlip->trigger();
+    form.DrawGrid1->SetSelection({29, 6, 33, 12});
+    form.MenuEditBlockHFlip->trigger();
+    QApplication::processEvents();
+    return Save(form, folder, "karo-editing.png") ? 0 : 1;
 }

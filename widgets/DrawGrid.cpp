@@ -99,13 +99,18 @@ void DrawGrid::SetColor(const QColor& color)
 
 void DrawGrid::SetSelection(const GridRect& selection)
 {
-    InvalidateSelection(selection_);
+    // A hover that stays on one cell sets the same selection at every pixel
+    // the mouse moves; it must not redraw the cells each time.
+    if (selection == selection_ && anchorCol_ == selection.Left && anchorRow_ == selection.Top &&
+        col_ == selection.Left && row_ == selection.Top)
+        return;
+    InvalidateCells(selection_);
     selection_ = selection;
     anchorCol_ = selection.Left;
     anchorRow_ = selection.Top;
     col_ = selection.Left;
     row_ = selection.Top;
-    InvalidateSelection(selection_);
+    InvalidateCells(selection_);
 }
 
 void DrawGrid::SetCurrent(int col, int row) { SetSelection({col, row, col, row}); }
@@ -244,23 +249,46 @@ void DrawGrid::ScrollIntoView(int col, int row)
 
 void DrawGrid::Invalidate() { viewport()->update(); }
 
-void DrawGrid::InvalidateCell(int col, int row)
+void DrawGrid::InvalidateCell(int col, int row) { InvalidateCells({col, row, col, row}); }
+
+namespace {
+
+/// Where the cells first to last of one axis of a grid lie in the view, as
+/// pixels [begin, end) with their lines: the fixed ones among them at their
+/// place, the others counted from firstScrolled, the first scrolled cell in
+/// view, of which visible fit the view. The fixed and the scrolled part
+/// meet on screen, so one span holds both. begin >= end when none shows.
+std::pair<int, int> ViewSpan(int first, int last, int count, int fixed, int firstScrolled, int visible, int step)
 {
-    const Rect r = CellRect(col, row);
-    if (r.Width() > 0)
-        viewport()->update(r.ToQRect());
+    first = std::max(first, 0);
+    last = std::min(last, count - 1);
+    int begin = 0, end = 0;
+    if (first > last)
+        return {begin, end};
+    if (first < fixed) {
+        begin = first * step;
+        end = (std::min(last, fixed - 1) + 1) * step;
+    }
+    // One more than fit whole: the last cell in view may show in part.
+    const int from = std::max(first, firstScrolled), to = std::min(last, firstScrolled + visible);
+    if (from <= to) {
+        if (first >= fixed)
+            begin = fixed * step + (from - firstScrolled) * step;
+        end = fixed * step + (to - firstScrolled + 1) * step;
+    }
+    return {begin, end};
 }
 
-void DrawGrid::InvalidateSelection(const GridRect& rect)
+} // namespace
+
+void DrawGrid::InvalidateCells(const GridRect& cells)
 {
-    const Rect a = CellRect(std::max(rect.Left, 0), std::max(rect.Top, 0));
-    if (a.Width() <= 0) {
-        viewport()->update();
-        return;
-    }
-    const int w = (rect.Right - std::max(rect.Left, 0) + 1) * (colWidth_ + lineWidth_);
-    const int h = (rect.Bottom - std::max(rect.Top, 0) + 1) * (rowHeight_ + lineWidth_);
-    viewport()->update(QRect(a.left, a.top, w, h));
+    const auto [x0, x1] = ViewSpan(cells.Left, cells.Right, colCount_, fixedCols_, leftCol_, VisibleScrollCols(),
+                                   colWidth_ + lineWidth_);
+    const auto [y0, y1] = ViewSpan(cells.Top, cells.Bottom, rowCount_, fixedRows_, topRow_, VisibleScrollRows(),
+                                   rowHeight_ + lineWidth_);
+    if (x0 < x1 && y0 < y1)
+        viewport()->update(QRect(x0, y0, x1 - x0, y1 - y0));
 }
 
 void DrawGrid::Repaint() { viewport()->repaint(); }
@@ -268,7 +296,13 @@ void DrawGrid::Repaint() { viewport()->repaint(); }
 void DrawGrid::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    PaintCells(painter, event->rect());
+    // Each part of the damage on its own, clipped to it: a brush footprint
+    // that jumps across the view repaints its old and its new cells, not
+    // every cell between them.
+    for (const QRect& part : event->region()) {
+        painter.setClipRect(part);
+        PaintCells(painter, part);
+    }
 }
 
 void DrawGrid::PaintCells(QPainter& painter, const QRect& exposed)
@@ -436,11 +470,11 @@ void DrawGrid::MoveCurrent(int col, int row, bool extend)
         anchorCol_ = col;
         anchorRow_ = row;
     }
-    InvalidateSelection(selection_);
+    InvalidateCells(selection_);
     selection_ = next;
     col_ = col;
     row_ = row;
-    InvalidateSelection(selection_);
+    InvalidateCells(selection_);
 }
 
 void DrawGrid::mousePressEvent(QMouseEvent* event)

@@ -52,6 +52,7 @@ public:
 
     /// The selection, inclusive, in grid coordinates. Setting it puts the
     /// anchor at its top-left; it may reach past the last column or row.
+    /// Setting the selection it has already redraws nothing.
     GridRect Selection() const { return selection_; }
     void SetSelection(const GridRect& selection);
     int Col() const { return col_; }
@@ -71,6 +72,9 @@ public:
 
     void Invalidate();
     void InvalidateCell(int col, int row);
+    /// Redraws later the cells of cells that are in view, and nothing else;
+    /// cells past the last column or row or scrolled away are left out.
+    void InvalidateCells(const GridRect& cells);
     /// Redraws now.
     void Repaint();
     /// Draws the cells that meet exposed (viewport coordinates) with painter;
@@ -118,7 +122,6 @@ private:
     void MoveCurrent(int col, int row, bool extend);
     static void DrawFocusRect(QPainter& painter, const Rect& cell);
     void ScrollIntoView(int col, int row);
-    void InvalidateSelection(const GridRect& rect);
 
     int colCount_ = 5;
     int rowCount_ = 5;
