@@ -1,12 +1,9 @@
 #include "app/ExportTiles.h"
 
 #include "files/ExportFraming.h"
-#include "files/TextFileWriter.h"
 #include "files/TileExport.h"
 #include "model/Project.h"
 #include "model/Tile.h"
-
-#include <array>
 
 void ExportTiles(const std::string& path)
 {
@@ -15,11 +12,10 @@ void ExportTiles(const std::string& path)
         return;
     const std::string sourcePath = ExportSourcePath(path);
     const std::string headerPath = ExportHeaderPath(path);
-    const TileExportText text =
-        BuildTileExport(set->Name, set->Images, set->Palette, sourcePath, headerPath, CurrentFramingDates());
-    const std::array<OutputFile, 2> files{{{sourcePath, text.source}, {headerPath, text.header}}};
+    const FramingDates dates = CurrentFramingDates();
     for (;;) {
-        const WriteResult result = WriteTextFiles(files);
+        const SaveResult result =
+            SaveTileExport(set->Name, set->Images, set->Palette, sourcePath, headerPath, dates);
         if (result.ok)
             break;
         if (gProject->AskRetryFailedSave("Tile Data", result.failedPath) != MsgResult::Retry)

@@ -1,7 +1,7 @@
 #include "model/Project.h"
 
 #include "app/KaroForm.h"
-#include "files/TextFileWriter.h"
+#include "files/SaveFiles.h"
 
 #include <QAction>
 #include <algorithm>
@@ -90,9 +90,9 @@ void KRProject::WriteSettings()
     for (int i = 0; i < recentCount; ++i)
         text += "+" + recentPaths[size_t(i)] + "\n";
     const std::string path = (std::filesystem::path(settingsDir) / kSettingsFile).string();
-    const OutputFile file{path, text};
+    const FileToSave file{path, SaveMode::Text, [&](ByteStream& out) { out.Write(text); }};
     // A settings file that cannot be written at exit is skipped silently.
-    WriteTextFiles({&file, 1});
+    SaveFiles({&file, 1});
 }
 
 void KRProject::SetCaption(const std::string& path) { KaroForm->setWindowTitle(QString::fromStdString(ProjectCaption(path))); }

@@ -1,15 +1,18 @@
 #include "files/CIdentifier.h"
 #include "files/ExportFraming.h"
-#include "files/TextFileWriter.h"
+#include "files/SaveFiles.h"
 #include "files/TileExport.h"
+#include "support/FprintfTileExport.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,9 +53,31 @@ TileSetFixture MakeTiles(int w, int h, int count, Value value)
     return set;
 }
 
+/// What a writer puts into a stream, as one text.
+std::string Streamed(const std::function<void(ByteStream&)>& write)
+{
+    std::string text;
+    ByteStream out([&](std::string_view bytes) {
+        text.append(bytes);
+        return true;
+    });
+    write(out);
+    EXPECT_TRUE(out.Finish());
+    return text;
+}
+
+/// The two files of a tile export, as text.
+struct TileExportText {
+    std::string source;
+    std::string header;
+};
+
 TileExportText Export(const std::string& name, const TileSetFixture& set, const std::string& base = "/gba/forest")
 {
-    return BuildTileExport(name, set.images, set.palette, base + ".c", base + ".h", kDates);
+    return {Streamed([&](ByteStream& out) {
+                WriteTileExportSource(out, name, set.images, set.palette, base + ".c", kDates);
+            }),
+            Streamed([&](ByteStream& out) { WriteTileExportHeader(out, name, set.images, base + ".h", kDates); })};
 }
 
 std::vector<std::string> Lines(const std::string& text)
@@ -87,6 +112,27 @@ TEST(TileExportGolden, TinyTileSetSourceAndHeaderMatchByteForByte)
     const std::filesystem::path data = KARO_TEST_DATA;
     EXPECT_EQ(text.source, ReadText(data / "export" / "forest.c"));
     EXPECT_EQ(text.header, ReadText(data / "export" / "forest.h"));
+}
+
+// The saved files, streamed through many buffers of text, are those the
+// plain one-fprintf-per-value export writes under the same names.
+TEST(TileExportGolden, SavedFilesMatchThePlainExportByteForByte)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path root = dir.path().toStdString();
+    std::mt19937 random(5);
+    const auto set = MakeTiles(16, 8, 6000, [&](int, int, int) { return int(random() & 0xff); });
+    const std::string source = (root / "t.c").string(), header = (root / "t.h").string();
+    FprintfTileExport("set 1", set.images, set.palette, source, header, kDates);
+    const std::string plainSource = ReadText(source), plainHeader = ReadText(header);
+    ASSERT_GT(plainSource.size(), 3 * ByteStream::Capacity);
+    std::filesystem::remove(source);
+    std::filesystem::remove(header);
+    const SaveResult saved = SaveTileExport("set 1", set.images, set.palette, source, header, kDates);
+    ASSERT_TRUE(saved.ok) << saved.message;
+    EXPECT_TRUE(ReadText(source) == plainSource);
+    EXPECT_EQ(ReadText(header), plainHeader);
 }
 
 // ---------------------------------------------------------------------------
@@ -272,37 +318,6 @@ TEST(ExportPaths, SourceAndHeaderTakeTheChosenNameWithTheirExtensions)
 }
 
 // ---------------------------------------------------------------------------
-// Writing
-
-TEST(TextFileWriter, AFileThatCannotBeCreatedLeavesTheOthersAsTheyWere)
-{
-    QTemporaryDir dir;
-    const std::filesystem::path root = dir.path().toStdString();
-    {
-        std::ofstream(root / "a.c") << "old";
-    }
-    std::filesystem::create_directory(root / "a.h"); // a directory where the header should go
-    const OutputFile files[] = {{(root / "a.c").string(), "new source"}, {(root / "a.h").string(), "new header"}};
-    const WriteResult result = WriteTextFiles(files);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.failedPath, (root / "a.h").string());
-    EXPECT_NE(result.message.find((root / "a.h").string()), std::string::npos);
-    EXPECT_EQ(ReadText(root / "a.c"), "old");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), {}), 2);
-}
-
-TEST(TextFileWriter, WritesEveryFileWhole)
-{
-    QTemporaryDir dir;
-    const std::filesystem::path root = dir.path().toStdString();
-    const std::string big(3'000'000, 'x');
-    const OutputFile files[] = {{(root / "a.c").string(), big}, {(root / "a.h").string(), "h\n"}};
-    EXPECT_TRUE(WriteTextFiles(files).ok);
-    EXPECT_EQ(ReadText(root / "a.c"), big);
-    EXPECT_EQ(ReadText(root / "a.h"), "h\n");
-}
-
-// ---------------------------------------------------------------------------
 // The exported files in the compilers of a GBA build
 
 namespace {
@@ -343,10 +358,9 @@ protected:
         const std::string chosen = (dir / "my-level 1.c").string();
         source = ExportSourcePath(chosen);
         header = ExportHeaderPath(chosen);
-        const TileExportText text = BuildTileExport("1st forest", set.images, set.palette, source, header,
-                                                    CurrentFramingDates());
-        const OutputFile files[] = {{source, text.source}, {header, text.header}};
-        ASSERT_TRUE(WriteTextFiles(files).ok);
+        const SaveResult saved =
+            SaveTileExport("1st forest", set.images, set.palette, source, header, CurrentFramingDates());
+        ASSERT_TRUE(saved.ok) << saved.message;
         // Includes the header twice (the guard must hold) and checks the
         // sizes the declarations promise and a few values.
         std::ofstream(dir / "check.c") << "#include \"my-level 1.h\"\n"
