@@ -296,6 +296,34 @@ TEST(ExportFraming, CommentMarkersInThePathCannotEndTheBanner)
     EXPECT_EQ(opening.find("*/"), opening.size() - 4);
 }
 
+// Each row: a path and how its FILE line reads. Controls, bidirectional
+// controls and other characters that do not print become visible escapes;
+// printable characters of any script stay.
+TEST(ExportFraming, UnprintableAndBidiCharactersInThePathAreShownEscaped)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"/gba/\u202Eevil.c", "/gba/<U+202E>evil.c"},
+        {"/gba/\u202A\u202B\u202C\u202D.c", "/gba/<U+202A><U+202B><U+202C><U+202D>.c"},
+        {"/gba/\u2066\u2067\u2068\u2069.c", "/gba/<U+2066><U+2067><U+2068><U+2069>.c"},
+        {"/gba/\u200E\u200F\u061C.c", "/gba/<U+200E><U+200F><U+061C>.c"},
+        {"/gba/a\tb\nc\rd.c", "/gba/a<U+0009>b<U+000A>c<U+000D>d.c"},
+        {std::string("/gba/nul\0.c", 11), "/gba/nul<U+0000>.c"},
+        {"/gba/del\x7f.c", "/gba/del<U+007F>.c"},
+        {"/gba/c1\u0085\u009F.c", "/gba/c1<U+0085><U+009F>.c"},
+        {"/gba/zwj\u200D\uFEFF.c", "/gba/zwj<U+200D><U+FEFF>.c"},
+        {"/gba/ls\u2028ps\u2029.c", "/gba/ls<U+2028>ps<U+2029>.c"},
+        {"/gba/bad\xff\xc3.c", "/gba/bad<0xFF><0xC3>.c"},
+        {"/gba/overlong\xc0\xaf.c", "/gba/overlong<0xC0><0xAF>.c"},
+        {"/gba/caf\u00e9 \u6728 \U0001F332.c", "/gba/caf\u00e9 \u6728 \U0001F332.c"},
+        {"/gba/a*/b.c", "/gba/a*\\/b.c"},
+    };
+    for (const auto& [path, shown] : cases) {
+        std::string opening;
+        WriteExportFraming(opening, path, ExportKind::Tiles, FramingPosition::Opening, ExportRole::Source, kDates);
+        EXPECT_NE(opening.find("\tFILE:\t\t\t" + shown + "\n"), std::string::npos) << shown << "\n" << opening;
+    }
+}
+
 TEST(ExportPaths, SourceAndHeaderTakeTheChosenNameWithTheirExtensions)
 {
     struct Case {
@@ -420,4 +448,31 @@ TEST_F(ExportCompile, ArmCompilerBuildsItAndEveryArrayHasItsDeclaredSize)
     EXPECT_EQ(sizes["g_puhTileCount__1st_forest"], 2u) << nm.output;
     EXPECT_EQ(sizes["g_puhTilePal__1st_forest"], 512u) << nm.output;
     EXPECT_EQ(sizes["g_pubTileData__1st_forest"], 64u * 12u) << nm.output;
+}
+
+// A right-to-left override in the chosen name: the files keep the name the
+// user chose, and gcc, told to refuse every bidirectional control character,
+// compiles both.
+TEST(ExportCompileBidi, GccRefusingBidiCharactersBuildsAnExportWhosePathHasOne)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const std::filesystem::path dir = std::filesystem::path(tmp.path().toStdString()) / "r\u202Etl";
+    std::filesystem::create_directory(dir);
+    const std::string chosen = (dir / "lev\u202Eel.c").string();
+    const auto set = MakeTiles(8, 8, 2, [](int k, int x, int y) { return k + x + y; });
+    const SaveResult saved = SaveTileExport("forest", set.images, set.palette, ExportSourcePath(chosen),
+                                            ExportHeaderPath(chosen), CurrentFramingDates());
+    ASSERT_TRUE(saved.ok) << saved.message;
+    ASSERT_TRUE(std::filesystem::exists(dir / "lev\u202Eel.c"));
+    ASSERT_TRUE(std::filesystem::exists(dir / "lev\u202Eel.h"));
+    EXPECT_EQ(ReadText(dir / "lev\u202Eel.c").find("\u202E"), std::string::npos);
+    for (const char* file : {"lev\u202Eel.c", "lev\u202Eel.h"}) {
+        const RunResult build = RunTool(KARO_GCC,
+                                        {"-std=c99", "-Wall", "-Wextra", "-Wbidi-chars=any", "-Werror", "-x", "c",
+                                         "-fsyntax-only", QString::fromUtf8(file)},
+                                        QString::fromStdString(dir.string()));
+        ASSERT_TRUE(build.started) << "gcc not found: " << KARO_GCC;
+        EXPECT_EQ(build.exitCode, 0) << build.output;
+    }
 }
