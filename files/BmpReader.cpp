@@ -94,13 +94,13 @@ std::string DecodeRows(QFile& file, Bitmap& picture, int bits, bool topDown)
     const size_t rowBytes = size_t((int64_t(width) * bits + 31) / 32 * 4);
     // 8-bit rows go straight into the picture; only their padding does not.
     std::vector<uint8_t> packed(bits == 8 ? rowBytes - size_t(width) : rowBytes);
+    const auto readInto = [&](uint8_t* into, size_t bytes) {
+        return bytes == 0 || file.read(reinterpret_cast<char*>(into), qint64(bytes)) == qint64(bytes);
+    };
     for (int r = 0; r < height; ++r) {
         uint8_t* row = picture.ScanLine(topDown ? r : height - 1 - r);
-        const bool read = bits == 8 ? file.read(reinterpret_cast<char*>(row), width) == width &&
-                                          file.read(reinterpret_cast<char*>(packed.data()), qint64(packed.size())) ==
-                                              qint64(packed.size())
-                                    : file.read(reinterpret_cast<char*>(packed.data()), qint64(rowBytes)) ==
-                                          qint64(rowBytes);
+        const bool read = bits == 8 ? readInto(row, size_t(width)) && readInto(packed.data(), packed.size())
+                                    : readInto(packed.data(), rowBytes);
         if (!read)
             return "is truncated: its pixel data ends before the last row.";
         if (bits == 4) {

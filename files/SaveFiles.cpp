@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QString>
+#include <QtGlobal>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -48,6 +49,7 @@ void ByteStream::Write(std::string_view bytes)
 
 char* ByteStream::Room(size_t n)
 {
+    Q_ASSERT(n <= Capacity);
     if (Capacity - used_ < n)
         Drain();
     return buffer_.get() + used_;
