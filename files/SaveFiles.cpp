@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QString>
-#include <QtGlobal>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -46,16 +45,6 @@ void ByteStream::Write(std::string_view bytes)
         bytes.remove_prefix(n);
     }
 }
-
-char* ByteStream::Room(size_t n)
-{
-    Q_ASSERT(n <= Capacity);
-    if (Capacity - used_ < n)
-        Drain();
-    return buffer_.get() + used_;
-}
-
-void ByteStream::Advance(const char* end) { used_ = size_t(end - buffer_.get()); }
 
 bool ByteStream::Finish()
 {

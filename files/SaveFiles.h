@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -28,8 +29,14 @@ public:
     /// Room for n contiguous bytes (n at most Capacity), for text laid down
     /// in place: fill some of them from the pointer returned, then pass the
     /// end of what was filled to Advance.
-    char* Room(size_t n);
-    void Advance(const char* end);
+    char* Room(size_t n)
+    {
+        assert(n <= Capacity);
+        if (Capacity - used_ < n)
+            Drain();
+        return buffer_.get() + used_;
+    }
+    void Advance(const char* end) { used_ = size_t(end - buffer_.get()); }
     /// Hands the rest to the drain; false when any hand-over failed.
     bool Finish();
 

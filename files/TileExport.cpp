@@ -81,7 +81,9 @@ void WritePixelData(ByteStream& out, const ImageList& images)
                 out.Advance(p);
             }
         }
-        out.Write("\n");
+        p = out.Room(1);
+        *p++ = '\n';
+        out.Advance(p);
     }
 }
 
