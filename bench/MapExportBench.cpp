@@ -1,7 +1,7 @@
 #include "files/CIdentifier.h"
 #include "files/ExportFraming.h"
 #include "files/MapExport.h"
-#include "files/TextFileWriter.h"
+#include "files/SaveFiles.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -51,8 +51,9 @@ std::string ReadText(const std::string& path)
 void Export(const MapData& map, const std::string& source, const std::string& header)
 {
     const MapExportText text = BuildMapExport("bench", map.cells, map.width, map.height, source, header, kDates);
-    const OutputFile files[] = {{source, text.source}, {header, text.header}};
-    if (!WriteTextFiles(files).ok)
+    const FileToSave files[] = {WholeFile(source, SaveMode::Text, text.source),
+                                WholeFile(header, SaveMode::Text, text.header)};
+    if (!SaveFiles(files).ok)
         std::abort();
 }
 

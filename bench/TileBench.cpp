@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
+#include <cmath>
+#include <map>
 #include <random>
 
 namespace {
@@ -87,37 +89,40 @@ void BM_RemoveDuplicatesPairwise(benchmark::State& state)
 }
 BENCHMARK(BM_RemoveDuplicatesPairwise)->Arg(4096)->Unit(benchmark::kMillisecond);
 
-/// A 1024 x 1024 8-bit BMP of random pixels, written once.
-std::string ImportFixture()
+/// An 8-bit BMP of random pixels holding positions 8 x 8 tiles in a
+/// square, written once per size.
+std::string ImportFixture(int positions)
 {
-    static const std::string path = [] {
-        const int side = 1024;
-        const uint32_t pixelOffset = 14 + 40 + 1024;
-        QByteArray b(int(pixelOffset) + side * side, '\0');
-        auto put32 = [&](int at, uint32_t v) {
-            for (int i = 0; i < 4; ++i)
-                b[at + i] = char(v >> (8 * i));
-        };
-        b[0] = 'B';
-        b[1] = 'M';
-        put32(2, uint32_t(b.size()));
-        put32(10, pixelOffset);
-        put32(14, 40);
-        put32(18, side);
-        put32(22, side);
-        b[26] = 1;
-        b[28] = 8;
-        for (int i = 0; i < 256; ++i)
-            put32(54 + 4 * i, uint32_t(i) * 0x010203u & 0xFFFFFF);
-        std::mt19937 rng(3);
-        for (int i = int(pixelOffset); i < b.size(); ++i)
-            b[i] = char(rng());
-        const QString file = QDir::temp().filePath("karo_bench_import.bmp");
-        QFile out(file);
-        out.open(QIODevice::WriteOnly);
-        out.write(b);
-        return file.toStdString();
-    }();
+    static std::map<int, std::string> paths;
+    std::string& path = paths[positions];
+    if (!path.empty())
+        return path;
+    const int side = 8 * int(std::lround(std::sqrt(double(positions))));
+    const uint32_t pixelOffset = 14 + 40 + 1024;
+    QByteArray b(qsizetype(pixelOffset) + qsizetype(side) * side, '\0');
+    auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = char(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, uint32_t(b.size()));
+    put32(10, pixelOffset);
+    put32(14, 40);
+    put32(18, uint32_t(side));
+    put32(22, uint32_t(side));
+    b[26] = 1;
+    b[28] = 8;
+    for (int i = 0; i < 256; ++i)
+        put32(54 + 4 * i, uint32_t(i) * 0x010203u & 0xFFFFFF);
+    std::mt19937 rng(3);
+    for (qsizetype i = pixelOffset; i < b.size(); ++i)
+        b[i] = char(rng());
+    const QString file = QDir::temp().filePath(QString("karo_bench_import_%1.bmp").arg(positions));
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    out.write(b);
+    path = file.toStdString();
     return path;
 }
 
@@ -125,7 +130,7 @@ std::string ImportFixture()
 // removing duplicates: what New TileSet does but for the window.
 void BM_ImportTileSet(benchmark::State& state)
 {
-    const std::string path = ImportFixture();
+    const std::string path = ImportFixture(int(state.range(0)));
     for (auto _ : state) {
         Bitmap source;
         if (!ReadBmp(path, source).ok) {
@@ -146,6 +151,6 @@ void BM_ImportTileSet(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ImportTileSet)->Arg(16384)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportTileSet)->Arg(16384)->Arg(65536)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "files/ExportFraming.h"
 #include "files/MapExport.h"
 
-#include <array>
 
 void ExportMap(const std::string& path)
 {
@@ -16,6 +15,7 @@ void ExportMap(const std::string& path)
     const std::string headerPath = ExportHeaderPath(path);
     const MapExportText text =
         BuildMapExport(map->Name, map->Cells, map->Width, map->Height, sourcePath, headerPath, CurrentFramingDates());
-    const std::array<OutputFile, 2> files{{{sourcePath, text.source}, {headerPath, text.header}}};
-    SaveWithRetry("Map Data", files, sourcePath);
+    const FileToSave files[] = {WholeFile(sourcePath, SaveMode::Text, text.source),
+                                WholeFile(headerPath, SaveMode::Text, text.header)};
+    SaveWithRetry("Map Data", [&] { return SaveFiles(files); }, sourcePath);
 }

@@ -5,8 +5,6 @@
 #include "files/ExportFraming.h"
 #include "files/TileExport.h"
 
-#include <array>
-
 void ExportTiles(const std::string& path)
 {
     const TileSetRecord* set = gTile->Current;
@@ -14,8 +12,9 @@ void ExportTiles(const std::string& path)
         return;
     const std::string sourcePath = ExportSourcePath(path);
     const std::string headerPath = ExportHeaderPath(path);
-    const TileExportText text =
-        BuildTileExport(set->Name, set->Images, set->Palette, sourcePath, headerPath, CurrentFramingDates());
-    const std::array<OutputFile, 2> files{{{sourcePath, text.source}, {headerPath, text.header}}};
-    SaveWithRetry("Tile Data", files, sourcePath);
+    const FramingDates dates = CurrentFramingDates();
+    SaveWithRetry(
+        "Tile Data",
+        [&] { return SaveTileExport(set->Name, set->Images, set->Palette, sourcePath, headerPath, dates); },
+        sourcePath);
 }

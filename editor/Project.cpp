@@ -1,7 +1,7 @@
 #include "editor/Project.h"
 
 #include "app/KaroForm.h"
-#include "files/TextFileWriter.h"
+#include "files/SaveFiles.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -84,9 +84,9 @@ void KRProject::WriteSettings()
         return;
     const std::string text = FormatSettings(recentPaths, recentCount);
     const std::string path = (std::filesystem::path(settingsDir) / kSettingsFile).string();
-    const OutputFile file{path, text};
+    const FileToSave file = WholeFile(path, SaveMode::Text, text);
     // A settings file that cannot be written at exit is skipped silently.
-    WriteTextFiles({&file, 1});
+    SaveFiles({&file, 1});
 }
 
 void KRProject::SetCaption(const std::string& path) { KaroForm->setWindowTitle(QString::fromStdString(ProjectCaption(path))); }

@@ -2,10 +2,10 @@
 
 #include "editor/Project.h"
 
-bool SaveWithRetry(const std::string& what, std::span<const OutputFile> files, const std::string& savedPath)
+bool SaveWithRetry(const std::string& what, const std::function<SaveResult()>& save, const std::string& savedPath)
 {
     for (;;) {
-        const WriteResult result = WriteTextFiles(files);
+        const SaveResult result = save();
         if (result.ok)
             break;
         if (gProject->AskRetryFailedSave(what, result.failedPath) != MsgResult::Retry)

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "files/TextFileWriter.h"
+#include "files/SaveFiles.h"
 
-#include <span>
+#include <functional>
 #include <string>
 
-/// Writes files as one save of what ("Project", "Map Data", "Tile Data"):
-/// a failure shows the failed-save box naming the file that failed, and
-/// Retry writes all of them again; once they are written the saved box
-/// names savedPath. False when the user gave up with Abort.
-bool SaveWithRetry(const std::string& what, std::span<const OutputFile> files, const std::string& savedPath);
+/// Runs save, one attempt at a save of what ("Project", "Map Data", "Tile
+/// Data"), until it succeeds or the user gives up: a failure shows the
+/// failed-save box naming the file that failed, and Retry runs the whole save
+/// again; once it succeeded the saved box names savedPath. False when the
+/// user gave up with Abort.
+bool SaveWithRetry(const std::string& what, const std::function<SaveResult()>& save, const std::string& savedPath);

@@ -1,18 +1,27 @@
 #include "files/BmpReader.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QFile>
-#include <QImageReader>
+#include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
+// We check and decode BMPs ourselves. Qt 6.4's reader accepts rows cut short
+// by the end of the file and pixel values beyond the colour table and hands
+// back undefined pixels for both, so every header field, the colour table
+// and the size of the pixel data are checked against the file before a
+// pixel is stored. Qt's reader also refuses valid 52- and 56-byte info
+// headers and needs the whole file in memory beside the picture; decoding
+// here reads the file in pieces straight into the picture instead.
+//
 // A BMP file, little-endian:
 //   0  2  "BM"
 //   2  4  file size (not relied on)
 //  10  4  offset of the pixel data from the start of the file
-//  14  4  size of the info header: 12 (core header) or 40, 52, 56, 108, 124
+//  14  4  size of the info header: 12 (core header), 40, 52 or 56 (40 and
+//         colour masks, which palettised bitmaps do not use), 108 or 124;
+//         64 is the OS/2 2.x header, which is not read
 // Core header (12 bytes): width u16 at 18, height u16 at 20, bits per pixel
 // u16 at 24; colour table of 3-byte entries (blue, green, red).
 // Info header (40 bytes and more): width i32 at 18, height i32 at 22 (negative
@@ -20,105 +29,146 @@
 // (0 none, 1 RLE8, 2 RLE4), colours used u32 at 46 (0: 2^bits); colour table
 // of 4-byte entries (blue, green, red, reserved).
 // The colour table follows the info header and ends at the pixel data when
-// that starts sooner; uncompressed rows are padded to 4 bytes and stored
-// bottom row first unless the height is negative.
+// that starts sooner. Uncompressed rows are padded to 4 bytes and stored
+// bottom row first unless the height is negative; 4-bit pixels fill a byte
+// high nibble first, 1-bit pixels from the top bit down.
+// RLE rows are stored bottom row first, as pairs (n, c): n > 0 repeats c n
+// times (RLE4: its two nibbles alternately); (0, 0) ends the row, (0, 1) the
+// bitmap, (0, 2) is followed by dx, dy to move right and up; (0, c >= 3) is
+// followed by c pixels (RLE4: two a byte), padded to an even byte count.
 
 namespace {
 
-constexpr qint64 MaxBmpFileBytes = 2 * qint64(MaxBmpSide) * (MaxBmpSide + 1) + 65536;
-
-struct Gap {
-    int row; ///< image row, top row 0
-    int x0;
-    int x1; ///< exclusive
-};
-
-class Reader {
-public:
-    Reader(const std::string& path, const QByteArray& bytes)
-        : path_(path), data_(reinterpret_cast<const uint8_t*>(bytes.constData())), size_(size_t(bytes.size()))
-    {
-    }
-
-    BmpReadResult Fail(const std::string& what) const { return {false, "The bitmap " + path_ + " " + what}; }
-
-    uint32_t U16(size_t at) const { return uint32_t(data_[at]) | uint32_t(data_[at + 1]) << 8; }
-    uint32_t U32(size_t at) const { return U16(at) | U16(at + 2) << 16; }
-
-    const std::string& path_;
-    const uint8_t* data_;
-    size_t size_;
-};
+// The headers and the largest colour table: everything before the pixel
+// data that is read.
+constexpr size_t kHeadBytes = 14 + 124 + 256 * 4;
+// What the largest bitmap accepted can take, run-length encoded one pixel
+// per run.
+constexpr qint64 kMaxFileBytes = 2 * qint64(MaxBmpSide) * (MaxBmpSide + 1) + 65536;
 
 std::string Num(int64_t v) { return std::to_string(v); }
 
-std::string Truncated(const std::string& what, uint64_t needed, size_t held)
+std::string Truncated(const std::string& what, uint64_t needed, uint64_t held)
 {
     return "is truncated: its " + what + " needs " + Num(int64_t(needed)) + " bytes, the file holds " +
            Num(int64_t(held)) + ".";
 }
 
-/// Walks an RLE8 or RLE4 stream without decoding it: checks that it stays
-/// inside the file and the image, and records the pixels it leaves unset
-/// (skipped by a delta, an early end of line or end of bitmap), which the
-/// format leaves undefined and which we make 0.
-std::string WalkRle(const uint8_t* data, size_t size, size_t start, int width, int height, int bits,
-                    std::vector<Gap>& gaps)
+uint32_t U16(const uint8_t* p) { return qFromLittleEndian<quint16>(p); }
+uint32_t U32(const uint8_t* p) { return qFromLittleEndian<quint32>(p); }
+
+/// The bytes of a file from where it stands, through a fixed buffer.
+class FileBytes {
+public:
+    explicit FileBytes(QFile& file) : file_(file), buffer_(64 * 1024) {}
+
+    /// The next byte; false once the file has ended.
+    bool Next(uint8_t& byte)
+    {
+        if (at_ == held_ && !Fill())
+            return false;
+        byte = buffer_[at_++];
+        return true;
+    }
+
+private:
+    bool Fill()
+    {
+        const qint64 n = file_.read(reinterpret_cast<char*>(buffer_.data()), qint64(buffer_.size()));
+        at_ = 0;
+        held_ = n > 0 ? size_t(n) : 0;
+        return held_ > 0;
+    }
+
+    QFile& file_;
+    std::vector<uint8_t> buffer_;
+    size_t at_ = 0;
+    size_t held_ = 0;
+};
+
+/// Decodes uncompressed rows into picture; what is wrong, or nothing.
+std::string DecodeRows(QFile& file, Bitmap& picture, int bits, bool topDown)
 {
-    // RLE rows are stored bottom row first.
-    auto gap = [&](int fileRow, int x0, int x1) {
-        if (x0 < x1)
-            gaps.push_back({height - 1 - fileRow, x0, x1});
+    const int width = picture.Width();
+    const int height = picture.Height();
+    const size_t rowBytes = size_t((int64_t(width) * bits + 31) / 32 * 4);
+    // 8-bit rows go straight into the picture; only their padding does not.
+    std::vector<uint8_t> packed(bits == 8 ? rowBytes - size_t(width) : rowBytes);
+    const auto readInto = [&](uint8_t* into, size_t bytes) {
+        return bytes == 0 || file.read(reinterpret_cast<char*>(into), qint64(bytes)) == qint64(bytes);
     };
-    size_t p = start;
+    for (int r = 0; r < height; ++r) {
+        uint8_t* row = picture.ScanLine(topDown ? r : height - 1 - r);
+        const bool read = bits == 8 ? readInto(row, size_t(width)) && readInto(packed.data(), packed.size())
+                                    : readInto(packed.data(), rowBytes);
+        if (!read)
+            return "is truncated: its pixel data ends before the last row.";
+        if (bits == 4) {
+            for (int x = 0; x < width; ++x)
+                row[x] = uint8_t(packed[size_t(x) / 2] >> (x % 2 ? 0 : 4) & 15);
+        } else if (bits == 1) {
+            for (int x = 0; x < width; ++x)
+                row[x] = uint8_t(packed[size_t(x) / 8] >> (7 - x % 8) & 1);
+        }
+    }
+    return {};
+}
+
+/// Decodes an RLE8 or RLE4 stream into picture. Pixels the stream skips (by
+/// a delta, an early end of line or the end of the bitmap) stay 0: the
+/// format leaves them undefined. What is wrong with the stream, or nothing.
+std::string DecodeRle(FileBytes& in, Bitmap& picture, int bits)
+{
+    const std::string cut = "is truncated: its compressed pixel data ends before the last row.";
+    const std::string pastRow = "is damaged: its compressed pixel data runs past the right edge of the image.";
+    const int width = picture.Width();
+    const int height = picture.Height();
     int x = 0;
-    int y = 0;
+    int y = 0; // file row, the bottom row 0
     while (y < height) {
-        if (p + 2 > size)
-            return "is truncated: its compressed pixel data ends before the last row.";
-        const int n = data[p];
-        const int c = data[p + 1];
-        p += 2;
+        uint8_t n = 0;
+        uint8_t c = 0;
+        if (!in.Next(n) || !in.Next(c))
+            return cut;
+        uint8_t* row = picture.ScanLine(height - 1 - y);
         if (n > 0) {
             if (x + n > width)
-                return "is damaged: its compressed pixel data runs past the right edge of the image.";
+                return pastRow;
+            for (int i = 0; i < n; ++i)
+                row[x + i] = bits == 8 ? c : uint8_t(i % 2 ? c & 15 : c >> 4);
             x += n;
-            continue;
-        }
-        if (c == 0) {
-            gap(y, x, width);
+        } else if (c == 0) {
             ++y;
             x = 0;
         } else if (c == 1) {
-            gap(y, x, width);
-            for (int r = y + 1; r < height; ++r)
-                gap(r, 0, width);
             return {};
         } else if (c == 2) {
-            if (p + 2 > size)
-                return "is truncated: its compressed pixel data ends before the last row.";
-            const int dx = data[p];
-            const int dy = data[p + 1];
-            p += 2;
+            uint8_t dx = 0;
+            uint8_t dy = 0;
+            if (!in.Next(dx) || !in.Next(dy))
+                return cut;
             if (x + dx > width || y + dy >= height)
                 return "is damaged: its compressed pixel data moves past the edge of the image.";
-            if (dy == 0) {
-                gap(y, x, x + dx);
-            } else {
-                gap(y, x, width);
-                for (int r = y + 1; r < y + dy; ++r)
-                    gap(r, 0, width);
-                gap(y + dy, 0, x + dx);
-            }
             x += dx;
             y += dy;
         } else {
-            const size_t bytes = bits == 8 ? size_t(c) : size_t(c + 1) / 2;
             if (x + c > width)
-                return "is damaged: its compressed pixel data runs past the right edge of the image.";
-            if (p + bytes > size)
-                return "is truncated: its compressed pixel data ends before the last row.";
-            p += (bytes + 1) & ~size_t(1);
+                return pastRow;
+            const int bytes = bits == 8 ? c : (c + 1) / 2;
+            for (int i = 0; i < (bytes + 1) / 2 * 2; ++i) {
+                uint8_t v = 0;
+                if (!in.Next(v))
+                    return cut;
+                if (bits == 8) {
+                    if (i < c)
+                        row[x + i] = v;
+                } else {
+                    if (2 * i < c)
+                        row[x + 2 * i] = uint8_t(v >> 4);
+                    if (2 * i + 1 < c)
+                        row[x + 2 * i + 1] = uint8_t(v & 15);
+                }
+            }
             x += c;
         }
     }
@@ -129,172 +179,118 @@ std::string WalkRle(const uint8_t* data, size_t size, size_t start, int width, i
 
 BmpReadResult ReadBmp(const std::string& path, Bitmap& out)
 {
-    QByteArray bytes;
-    {
-        QFile file(QString::fromStdString(path));
-        if (!file.open(QIODevice::ReadOnly))
-            return {false, "The bitmap " + path + " cannot be opened: " + file.errorString().toStdString() + "."};
-        // Read in one piece of the file's own length: readAll would grow its
-        // buffer to twice that. The cap is what the largest bitmap accepted
-        // can take, run-length encoded one pixel per run.
-        const qint64 length = file.size();
-        if (length > MaxBmpFileBytes)
-            return {false, "The bitmap " + path + " is " + std::to_string(length) +
-                               " bytes long, more than any bitmap of at most " + std::to_string(MaxBmpSide) + " x " +
-                               std::to_string(MaxBmpSide) + " pixels needs."};
-        bytes = QByteArray(length, Qt::Uninitialized); // resize() would round the block up to a power of two
-        if (file.read(bytes.data(), length) != length)
-            return {false, "The bitmap " + path + " cannot be read: " + file.errorString().toStdString() + "."};
-    }
-    const Reader r(path, bytes);
-    const size_t size = r.size_;
+    auto fail = [&](const std::string& what) { return BmpReadResult{false, "The bitmap " + path + " " + what}; };
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return fail("cannot be opened: " + file.errorString().toStdString() + ".");
+    const qint64 fileSize = file.size();
+    if (fileSize > kMaxFileBytes)
+        return fail("is " + Num(fileSize) + " bytes long, more than any bitmap of at most " + Num(MaxBmpSide) + " x " +
+                    Num(MaxBmpSide) + " pixels needs.");
+    const uint64_t size = uint64_t(std::max<qint64>(fileSize, 0));
+    std::array<uint8_t, kHeadBytes> head{};
+    const qint64 headHeld = file.read(reinterpret_cast<char*>(head.data()), qint64(std::min<uint64_t>(size, kHeadBytes)));
+    if (headHeld < 0 || uint64_t(headHeld) != std::min<uint64_t>(size, kHeadBytes))
+        return fail("cannot be read: " + file.errorString().toStdString() + ".");
+    const uint8_t* h = head.data();
 
     if (size < 18)
-        return r.Fail(Truncated("header", 18, size));
-    if (r.data_[0] != 'B' || r.data_[1] != 'M')
-        return r.Fail("is not a BMP file.");
-    const uint32_t headerSize = r.U32(14);
+        return fail(Truncated("header", 18, size));
+    if (h[0] != 'B' || h[1] != 'M')
+        return fail("is not a BMP file.");
+    const uint32_t headerSize = U32(h + 14);
+    if (headerSize == 64)
+        return fail("has an OS/2 2.x info header (64 bytes), which is not supported; save it as a Windows BMP.");
     if (headerSize != 12 && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 &&
         headerSize != 124)
-        return r.Fail("has an info header of " + Num(headerSize) + " bytes, which is not supported.");
+        return fail("has an info header of " + Num(headerSize) + " bytes, which is not supported.");
     if (size < 14 + uint64_t(headerSize))
-        return r.Fail(Truncated("header", 14 + uint64_t(headerSize), size));
+        return fail(Truncated("header", 14 + uint64_t(headerSize), size));
 
     const bool core = headerSize == 12;
-    const int64_t width = core ? int64_t(r.U16(18)) : int64_t(int32_t(r.U32(18)));
-    const int64_t storedHeight = core ? int64_t(r.U16(20)) : int64_t(int32_t(r.U32(22)));
-    const int bits = int(core ? r.U16(24) : r.U16(28));
-    const uint32_t compression = core ? 0 : r.U32(30);
+    const int64_t width = core ? int64_t(U16(h + 18)) : int64_t(int32_t(U32(h + 18)));
+    const int64_t storedHeight = core ? int64_t(U16(h + 20)) : int64_t(int32_t(U32(h + 22)));
+    const int bits = int(core ? U16(h + 24) : U16(h + 28));
+    const uint32_t compression = core ? 0 : U32(h + 30);
     const bool topDown = storedHeight < 0;
     const int64_t height = topDown ? -storedHeight : storedHeight;
 
     if (bits > 8)
-        return r.Fail("has " + Num(bits) +
-                      " bits per pixel; only palettised bitmaps of 1, 4 or 8 bits per pixel can be cut into tiles.");
+        return fail("has " + Num(bits) +
+                    " bits per pixel; only palettised bitmaps of 1, 4 or 8 bits per pixel can be cut into tiles.");
     if (bits != 1 && bits != 4 && bits != 8)
-        return r.Fail("has " + Num(bits) + " bits per pixel, which is not supported.");
+        return fail("has " + Num(bits) + " bits per pixel, which is not supported.");
     if (width <= 0 || height <= 0)
-        return r.Fail("has no pixels (" + Num(width) + " x " + Num(storedHeight) + ").");
+        return fail("has no pixels (" + Num(width) + " x " + Num(storedHeight) + ").");
     if (width > MaxBmpSide || height > MaxBmpSide)
-        return r.Fail("is " + Num(width) + " x " + Num(height) + " pixels; the largest accepted is " +
-                      Num(MaxBmpSide) + " x " + Num(MaxBmpSide) + ".");
+        return fail("is " + Num(width) + " x " + Num(height) + " pixels; the largest accepted is " + Num(MaxBmpSide) +
+                    " x " + Num(MaxBmpSide) + ".");
     const bool rle = compression == 1 || compression == 2;
     if (compression > 2 || (compression == 1 && bits != 8) || (compression == 2 && bits != 4) || (rle && topDown))
-        return r.Fail("uses compression " + Num(compression) + " with " + Num(bits) +
-                      " bits per pixel, which is not supported.");
+        return fail("uses compression " + Num(compression) + " with " + Num(bits) +
+                    " bits per pixel, which is not supported.");
 
-    const uint32_t used = core ? 0 : r.U32(46);
+    const uint32_t used = core ? 0 : U32(h + 46);
     const int64_t declared = used == 0 ? int64_t(1) << bits : int64_t(used);
     if (declared > 256)
-        return r.Fail("is damaged: its colour table claims " + Num(declared) + " entries.");
+        return fail("is damaged: its colour table claims " + Num(declared) + " entries.");
     const size_t entrySize = core ? 3 : 4;
     const uint64_t tableStart = 14 + uint64_t(headerSize);
-    const uint32_t pixelStart = r.U32(10);
+    const uint32_t pixelStart = U32(h + 10);
     if (pixelStart < tableStart)
-        return r.Fail("is damaged: its pixel data is said to start at byte " + Num(pixelStart) +
-                      ", inside its headers.");
+        return fail("is damaged: its pixel data is said to start at byte " + Num(pixelStart) + ", inside its headers.");
     // The table runs to the pixel data: writers leave out the entries no
     // pixel uses without saying so (the core header cannot say so at all).
     const int64_t colours = std::min<int64_t>(declared, int64_t((pixelStart - tableStart) / entrySize));
     if (colours == 0)
-        return r.Fail("is damaged: its pixel data is said to start at byte " + Num(pixelStart) +
-                      ", leaving no room for its colour table.");
+        return fail("is damaged: its pixel data is said to start at byte " + Num(pixelStart) +
+                    ", leaving no room for its colour table.");
     const uint64_t tableEnd = tableStart + uint64_t(colours) * entrySize;
     if (tableEnd > size)
-        return r.Fail(Truncated("colour table", tableEnd, size));
+        return fail(Truncated("colour table", tableEnd, size));
     if (pixelStart > size)
-        return r.Fail("is damaged: its pixel data is said to start at byte " + Num(pixelStart) +
-                      ", past the end of the file.");
+        return fail("is damaged: its pixel data is said to start at byte " + Num(pixelStart) +
+                    ", past the end of the file.");
     Palette256 palette{};
     for (int i = 0; i < colours; ++i) {
-        const uint8_t* e = r.data_ + tableStart + size_t(i) * entrySize;
+        const uint8_t* e = h + tableStart + size_t(i) * entrySize;
         palette[size_t(i)] = {e[2], e[1], e[0], 0};
     }
-
-    std::vector<Gap> gaps;
-    if (rle) {
-        const std::string error = WalkRle(r.data_, size, pixelStart, int(width), int(height), bits, gaps);
-        if (!error.empty())
-            return r.Fail(error);
-    } else {
+    if (!rle) {
         const uint64_t rowBytes = (uint64_t(width) * uint64_t(bits) + 31) / 32 * 4;
         const uint64_t needed = uint64_t(pixelStart) + rowBytes * uint64_t(height);
         if (needed > size)
-            return r.Fail(Truncated("pixel data", needed, size));
+            return fail(Truncated("pixel data", needed, size));
     }
 
-    if (colours < declared) {
-        // Qt reads the whole declared table and then the pixels from wherever
-        // it stopped, so hand it one padded to full length with zero entries.
-        const qsizetype pad = qsizetype(declared - colours) * qsizetype(entrySize);
-        QByteArray padded(bytes.size() + pad, Qt::Uninitialized);
-        std::copy_n(bytes.constData(), tableEnd, padded.data());
-        std::fill_n(padded.data() + tableEnd, pad, char(0));
-        std::copy(bytes.constData() + tableEnd, bytes.constData() + bytes.size(), padded.data() + tableEnd + pad);
-        const uint32_t shifted = pixelStart + uint32_t(pad);
-        for (int i = 0; i < 4; ++i)
-            padded[10 + i] = char(shifted >> (8 * i));
-        bytes = std::move(padded);
-    }
-    QImage image;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "bmp");
-        // The checks above bound the size; Qt's own limit would refuse the
-        // largest bitmaps we accept.
-        reader.setAllocationLimit(0);
-        if (!reader.read(&image))
-            return r.Fail("cannot be read: " + reader.errorString().toStdString() + ".");
-    }
-    bytes = QByteArray();
-    const bool mono = image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB;
-    if (mono)
-        image = image.convertToFormat(QImage::Format_Indexed8);
-    if (image.format() != QImage::Format_Indexed8 || image.width() != width || image.height() != height)
-        return r.Fail("cannot be read as a palettised bitmap.");
-
-    // Qt keeps the file's indices and colour table, except that it may swap
-    // the two colours of a 1-bit bitmap and invert its pixels; undo that.
-    const QList<QRgb> table = image.colorTable();
-    auto sameColours = [&](bool swapped) {
-        if (table.size() < colours)
-            return false;
-        for (int i = 0; i < colours; ++i) {
-            const PaletteEntry& e = palette[size_t(swapped ? i ^ 1 : i)];
-            if (qRed(table[i]) != e.red || qGreen(table[i]) != e.green || qBlue(table[i]) != e.blue)
-                return false;
-        }
-        return true;
-    };
-    const bool invert = !sameColours(false) && bits == 1 && colours == 2 && sameColours(true);
-    if (!invert && !sameColours(false))
-        return r.Fail("cannot be read: its colour table came out changed.");
+    // The checks above bound the picture before it is made.
     const int w = int(width);
-    const int h = int(height);
-    if (invert) {
-        for (int y = 0; y < h; ++y) {
-            uint8_t* row = image.scanLine(y);
-            for (int x = 0; x < w; ++x)
-                row[x] ^= 1;
-        }
+    const int ht = int(height);
+    Bitmap picture(w, ht);
+    if (picture.IsEmpty())
+        return fail("is " + Num(width) + " x " + Num(height) + " pixels, more than there is memory for.");
+    if (!file.seek(pixelStart))
+        return fail("cannot be read: " + file.errorString().toStdString() + ".");
+    std::string error;
+    if (rle) {
+        FileBytes in(file);
+        error = DecodeRle(in, picture, bits);
+    } else {
+        error = DecodeRows(file, picture, bits, topDown);
     }
-    for (const Gap& g : gaps) {
-        uint8_t* row = image.scanLine(g.row);
-        std::fill(row + g.x0, row + g.x1, uint8_t(0));
-    }
-    if (colours < 256) {
-        for (int y = 0; y < h; ++y) {
-            const uint8_t* row = image.constScanLine(y);
+    if (!error.empty())
+        return fail(error);
+    if (colours < int64_t(1) << bits) {
+        for (int y = 0; y < ht; ++y) {
+            const uint8_t* row = picture.ScanLine(y);
             for (int x = 0; x < w; ++x) {
                 if (row[x] >= colours)
-                    return r.Fail("has pixel value " + Num(row[x]) + " at (" + Num(x) + ", " + Num(y) +
-                                  "), beyond its colour table of " + Num(colours) + " entries.");
+                    return fail("has pixel value " + Num(row[x]) + " at (" + Num(x) + ", " + Num(y) +
+                                "), beyond its colour table of " + Num(colours) + " entries.");
             }
         }
     }
-
-    Bitmap::FromIndexedImage(image, out);
-    out.SetPalette(palette);
+    picture.SetPalette(palette);
+    out = std::move(picture);
     return {true, {}};
 }

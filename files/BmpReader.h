@@ -11,14 +11,17 @@ struct BmpReadResult {
     std::string message;
 };
 
-/// The largest bitmap accepted, each way.
-constexpr int MaxBmpSide = 16384;
+/// The largest bitmap accepted, each way: 8192 x 8192 pixels are over a
+/// million 8 x 8 tile positions, far beyond any tile set of the console.
+constexpr int MaxBmpSide = 8192;
 
 /// Reads a palettised BMP of 1, 4 or 8 bits per pixel (uncompressed or RLE,
-/// bottom-up or top-down) into an 8-bit bitmap whose pixels are the file's
-/// palette indices; palette entries past the file's colour table are zero.
-/// The headers are checked against the file's length before Qt decodes the
-/// pixels, so a truncated or damaged file is refused instead of giving rows
-/// of undefined pixels. So are files of more than 8 bits per pixel, pixel
-/// values past the colour table and sizes beyond MaxBmpSide.
+/// bottom-up or top-down; info headers of 12, 40, 52, 56, 108 or 124 bytes)
+/// into an 8-bit bitmap whose pixels are the file's palette indices; palette
+/// entries past the file's colour table are zero. Every field is checked
+/// against the file before a pixel is stored, and the file is read in pieces
+/// straight into the picture, so reading costs the picture and a small
+/// buffer. Refused, each with its own message: truncated or damaged files,
+/// files of more than 8 bits per pixel, pixel values past the colour table
+/// and pictures larger than MaxBmpSide either way.
 BmpReadResult ReadBmp(const std::string& path, Bitmap& out);

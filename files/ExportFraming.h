@@ -23,9 +23,11 @@ FramingDates CurrentFramingDates();
 
 /// Appends the opening or the closing framing of an exported file to out:
 /// the banner comment (opening) or the closing comment, and for a header the
-/// include guard. path is the file's own path, shown in the FILE line; a
-/// "*/" or "/*" in it is broken up with a backslash so the banner stays one
-/// comment.
+/// include guard. path is the file's own path, shown in the FILE line with
+/// every control, bidirectional-control or other non-printable character as
+/// a visible escape such as <U+202E> (a byte that is no UTF-8 as <0xFF>), and
+/// a "*/" or "/*" broken up with a backslash, so that the banner stays one
+/// comment that reads as it is compiled. The date text is shown the same way.
 void WriteExportFraming(std::string& out, const std::string& path, ExportKind kind, FramingPosition position,
                         ExportRole role, const FramingDates& dates);
 

@@ -34,26 +34,26 @@ char* PutText(char* p, std::string_view text)
 
 char* PutInt(char* p, int value) { return std::to_chars(p, p + 11, value).ptr; }
 
-// The data of every image, written straight into room made at the end of
-// out and cut back to what was used.
-void AppendPixelData(std::string& out, const ImageList& images)
+// The data of every image, laid down in place in the stream one 8 x 8 tile
+// at a time.
+void WritePixelData(ByteStream& out, const ImageList& images)
 {
     const size_t width = size_t(images.Width());
     const int cols8 = images.Width() / 8;
     const int rows8 = images.Height() / 8;
     const int tilesPerImage = rows8 * cols8;
-    const size_t start = out.size();
-    out.resize(start + size_t(images.Count()) * (kMaxCommentChars + size_t(tilesPerImage) * 8 * kRowChars + 1));
-    char* p = out.data() + start;
     for (int k = 0; k < images.Count(); ++k) {
+        char* p = out.Room(kMaxCommentChars);
         p = PutText(p, "\t// Sprite ");
         p = PutInt(p, k);
         p = PutText(p, " Tile ");
         p = PutInt(p, k * tilesPerImage);
         p = PutText(p, "\n\t");
+        out.Advance(p);
         const uint8_t* pixels = images.Pixels(k);
         for (int ty = 0; ty < rows8; ++ty) {
             for (int tx = 0; tx < cols8; ++tx) {
+                p = out.Room(8 * kRowChars);
                 for (size_t y = 0; y < 8; ++y) {
                     const uint8_t* src = pixels + (size_t(ty) * 8 + y) * width + size_t(tx) * 8;
                     // Each copy writes three bytes of padding that the next
@@ -63,11 +63,13 @@ void AppendPixelData(std::string& out, const ImageList& images)
                     p = PutText(p, {kByteText[src[7]].data(), 5});
                     p = PutText(p, "\n\t");
                 }
+                out.Advance(p);
             }
         }
+        p = out.Room(1);
         *p++ = '\n';
+        out.Advance(p);
     }
-    out.resize(size_t(p - out.data()));
 }
 
 } // namespace
@@ -79,16 +81,13 @@ uint16_t Bgr555(const PaletteEntry& entry)
 
 int HardwareTileCount(const ImageList& images) { return images.Count() * (images.Height() / 8) * (images.Width() / 8); }
 
-TileExportText BuildTileExport(const std::string& name, const ImageList& images, const Palette256& palette,
-                               const std::string& sourcePath, const std::string& headerPath,
-                               const FramingDates& dates)
+void WriteTileExportSource(ByteStream& out, const std::string& name, const ImageList& images,
+                           const Palette256& palette, const std::string& sourcePath, const FramingDates& dates)
 {
     const std::string id = CIdentifier(name);
     const int tiles = HardwareTileCount(images);
-    const std::string dataBytes = std::to_string(64 * tiles);
-    TileExportText text;
-
-    std::string& src = text.source;
+    // Everything but the pixel data is small and made as text first.
+    std::string src;
     WriteExportFraming(src, sourcePath, ExportKind::Tiles, FramingPosition::Opening, ExportRole::Source, dates);
     AppendSeparatorTwice(src);
     src += "\nunsigned short\tg_puhTileCount_" + id + " = " + std::to_string(tiles) + ";\n\n";
@@ -105,16 +104,36 @@ TileExportText BuildTileExport(const std::string& name, const ImageList& images,
     }
     src += "\n};\n\n";
     AppendSeparatorTwice(src);
-    src += "\nunsigned char\tg_pubTileData_" + id + "[" + dataBytes + "]={\n\n\t";
-    AppendPixelData(src, images);
-    src += "\n};\n\n";
+    src += "\nunsigned char\tg_pubTileData_" + id + "[" + std::to_string(64 * tiles) + "]={\n\n\t";
+    out.Write(src);
+    WritePixelData(out, images);
+    src = "\n};\n\n";
     WriteExportFraming(src, sourcePath, ExportKind::Tiles, FramingPosition::Closing, ExportRole::Source, dates);
+    out.Write(src);
+}
 
-    std::string& hdr = text.header;
+void WriteTileExportHeader(ByteStream& out, const std::string& name, const ImageList& images,
+                           const std::string& headerPath, const FramingDates& dates)
+{
+    const std::string id = CIdentifier(name);
+    const std::string dataBytes = std::to_string(64 * HardwareTileCount(images));
+    std::string hdr;
     WriteExportFraming(hdr, headerPath, ExportKind::Tiles, FramingPosition::Opening, ExportRole::Header, dates);
     hdr += "extern unsigned short\tg_puhTileCount_" + id + ";\n";
     hdr += "extern unsigned short\tg_puhTilePal_" + id + "[256];\n";
     hdr += "extern unsigned char\tg_pubTileData_" + id + "[" + dataBytes + "];\n\n";
     WriteExportFraming(hdr, headerPath, ExportKind::Tiles, FramingPosition::Closing, ExportRole::Header, dates);
-    return text;
+    out.Write(hdr);
+}
+
+SaveResult SaveTileExport(const std::string& name, const ImageList& images, const Palette256& palette,
+                          const std::string& sourcePath, const std::string& headerPath, const FramingDates& dates)
+{
+    const FileToSave files[] = {
+        {sourcePath, SaveMode::Text,
+         [&](ByteStream& out) { WriteTileExportSource(out, name, images, palette, sourcePath, dates); }},
+        {headerPath, SaveMode::Text,
+         [&](ByteStream& out) { WriteTileExportHeader(out, name, images, headerPath, dates); }},
+    };
+    return SaveFiles(files);
 }

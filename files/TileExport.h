@@ -1,17 +1,12 @@
 #pragma once
 
 #include "files/ExportFraming.h"
+#include "files/SaveFiles.h"
 #include "platform/ImageList.h"
 #include "platform/PaletteEntry.h"
 
 #include <cstdint>
 #include <string>
-
-/// The two files of a tile export, as text.
-struct TileExportText {
-    std::string source;
-    std::string header;
-};
 
 /// A palette entry in the console's 15-bit colour: blue in bits 10-14,
 /// green in 5-9, red in 0-4, each the top five bits of its byte.
@@ -20,10 +15,17 @@ uint16_t Bgr555(const PaletteEntry& entry);
 /// Number of 8 x 8 hardware tiles the images of a tile set make.
 int HardwareTileCount(const ImageList& images);
 
-/// The C source and header of a tile set: the number of 8 x 8 tiles, the
-/// 256-entry palette in 15-bit colour and every image cut into 8 x 8 tiles
-/// at one byte per pixel. name is the tile set's name; the variables use it
-/// as a C identifier.
-TileExportText BuildTileExport(const std::string& name, const ImageList& images, const Palette256& palette,
-                               const std::string& sourcePath, const std::string& headerPath,
-                               const FramingDates& dates);
+/// Writes the C source of a tile set's export into out: the number of 8 x 8
+/// tiles, the 256-entry palette in 15-bit colour and every image cut into
+/// 8 x 8 tiles at one byte per pixel. name is the tile set's name; the
+/// variables use it as a C identifier. sourcePath is shown in the banner.
+void WriteTileExportSource(ByteStream& out, const std::string& name, const ImageList& images,
+                           const Palette256& palette, const std::string& sourcePath, const FramingDates& dates);
+/// Writes the matching header, with the extern declarations, into out.
+void WriteTileExportHeader(ByteStream& out, const std::string& name, const ImageList& images,
+                           const std::string& headerPath, const FramingDates& dates);
+
+/// Saves the source and the header of a tile set's export, both or neither
+/// (SaveFiles), the text streamed into the files as it is made.
+SaveResult SaveTileExport(const std::string& name, const ImageList& images, const Palette256& palette,
+                          const std::string& sourcePath, const std::string& headerPath, const FramingDates& dates);

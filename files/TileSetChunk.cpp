@@ -1,5 +1,7 @@
 #include "files/TileSetChunk.h"
 
+#include <QtEndian>
+
 // Tile-set chunk, little-endian, offsets from the chunk's first byte:
 //    0   4  next chunk's file offset (the reader's business)
 //    4   1  type, 4
@@ -24,8 +26,8 @@ constexpr size_t NameField = 64;
 constexpr size_t PaletteOffset = 96;
 constexpr size_t CellsOffset = 1120;
 
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-int32_t I32(const uint8_t* p) { return int32_t(U32(p)); }
+uint32_t U32(const uint8_t* p) { return qFromLittleEndian<quint32>(p); }
+int32_t I32(const uint8_t* p) { return qFromLittleEndian<qint32>(p); }
 
 bool Refuse(std::string& error, const std::string& why)
 {
@@ -56,11 +58,15 @@ bool DecodeTileSetChunk(const uint8_t* chunk, size_t size, TileSetChunkView& out
                                " tiles";
     if (v.TilesAcross < 0 || v.TilesDown < 0)
         return Refuse(error, layout + " is negative.");
-    // No bitmap is wider or taller than MaxChunkTileSide pixels, so no layout
-    // has more than that many 8-pixel tiles each way; beyond it the strip's
-    // pixel extent would overflow.
-    if (v.TilesAcross > MaxChunkTilesPerSide || v.TilesDown > MaxChunkTilesPerSide)
-        return Refuse(error, layout + " has more than " + std::to_string(MaxChunkTilesPerSide) + " tiles on a side.");
+    // The layout is that of the bitmap the tiles were cut from, which is at
+    // most MaxChunkTileSide pixels either way.
+    const int64_t layoutWidth = int64_t(v.TilesAcross) * v.TileWidth;
+    const int64_t layoutHeight = int64_t(v.TilesDown) * v.TileHeight;
+    if (layoutWidth > MaxChunkTileSide || layoutHeight > MaxChunkTileSide)
+        return Refuse(error, layout + " of " + std::to_string(v.TileWidth) + " x " + std::to_string(v.TileHeight) +
+                                 " pixels covers " + std::to_string(layoutWidth) + " x " +
+                                 std::to_string(layoutHeight) + " pixels, more than the largest bitmap of " +
+                                 std::to_string(MaxChunkTileSide) + " x " + std::to_string(MaxChunkTileSide) + ".");
     // A bitmap cut into no tiles has neither columns nor rows; a layout with
     // columns but no rows (or rows but no columns) came from no bitmap.
     if ((v.TilesAcross == 0) != (v.TilesDown == 0))

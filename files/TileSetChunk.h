@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/BmpReader.h"
 #include "model/MapCell.h"
 #include "platform/PaletteEntry.h"
 
@@ -25,16 +26,16 @@ struct TileSetChunkView {
 
 /// The chunk type byte of a tile set.
 constexpr uint8_t TileSetChunkType = 4;
-/// The largest tile side a chunk may give: that of the largest bitmap.
-constexpr int32_t MaxChunkTileSide = 16384;
-/// The most tiles a chunk's layout may give on a side: 8-pixel tiles across
-/// the largest bitmap.
-constexpr int32_t MaxChunkTilesPerSide = MaxChunkTileSide / 8;
+/// The largest tile side and layout extent a chunk may give: a tile set is
+/// cut from a bitmap, and no bitmap larger than MaxBmpSide pixels either way
+/// is read, so no tile is larger than that and no layout covers more.
+constexpr int32_t MaxChunkTileSide = MaxBmpSide;
 
 /// Decodes the tile-set chunk of size bytes at chunk. Refuses (false, with
-/// error saying why) a chunk of another type, a tile size that is not a
-/// positive multiple of 8, a layout size that is negative, above
-/// MaxChunkTilesPerSide or 0 on one side only, a position without the
-/// duplicate mark that does not name the next image, and any chunk whose
-/// cells or pixel blocks would run past its end; nothing past size is read.
+/// error saying why) a chunk of another type, a tile side that is not a
+/// multiple of 8 from 8 to MaxChunkTileSide, a layout that is negative, 0 on
+/// one side only or covers more than MaxChunkTileSide pixels either way, a
+/// position without the duplicate mark that does not name the next image,
+/// and any chunk whose cells or pixel blocks would run past its end; nothing
+/// past size is read.
 bool DecodeTileSetChunk(const uint8_t* chunk, size_t size, TileSetChunkView& out, std::string& error);

@@ -50,19 +50,6 @@ void Bitmap::CopyRect(const Rect& dest, const Bitmap& src, const Rect& source)
 
 QImage Bitmap::ToImage() const { return image_; }
 
-bool Bitmap::FromIndexedImage(const QImage& image, Bitmap& out)
-{
-    if (image.format() != QImage::Format_Indexed8)
-        return false;
-    out.image_ = image;
-    const QList<QRgb> table = image.colorTable();
-    out.palette_ = {};
-    for (int i = 0; i < table.size() && i < 256; ++i)
-        out.palette_[i] = PaletteEntry::FromRgb(table[i]);
-    out.SyncColorTable();
-    return true;
-}
-
 void Bitmap::SyncColorTable()
 {
     if (image_.isNull())

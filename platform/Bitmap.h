@@ -39,9 +39,6 @@ public:
     /// The bitmap as a QImage with its colours, for drawing.
     QImage ToImage() const;
 
-    /// Takes an 8-bit indexed QImage as it is; any other format is refused.
-    static bool FromIndexedImage(const QImage& image, Bitmap& out);
-
 private:
     void SyncColorTable();
 

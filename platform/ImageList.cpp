@@ -37,6 +37,15 @@ void ImageList::AddPixels(const uint8_t* pixels)
     generation_ = NextGeneration();
 }
 
+uint8_t* ImageList::AppendImages(int count)
+{
+    const size_t base = pixels_.size();
+    pixels_.resize(base + size_t(std::max(0, count)) * ImageBytes());
+    count_ += std::max(0, count);
+    generation_ = NextGeneration();
+    return pixels_.data() + base;
+}
+
 bool ImageList::GetBitmap(int index, Bitmap& bitmap) const
 {
     const uint8_t* src = Pixels(index);

@@ -27,6 +27,10 @@ public:
     void Add(const Bitmap& bitmap);
     /// Appends an image from width x height indices, top row first.
     void AddPixels(const uint8_t* pixels);
+    /// Appends count images in one piece and returns the pixels of the
+    /// first, which the caller must fill: they are left as they come. The
+    /// pointer is valid until the list changes.
+    uint8_t* AppendImages(int count);
     /// Copies image index into bitmap (resized to the image size, palette
     /// set to the list's); false when there is no such image.
     bool GetBitmap(int index, Bitmap& bitmap) const;
@@ -57,7 +61,26 @@ private:
     int width_ = 0;
     int height_ = 0;
     int count_ = 0;
-    std::vector<uint8_t> pixels_;
+    /// Leaves the bytes a resize adds as they come, so that AppendImages does
+    /// not clear what its caller fills at once.
+    template <typename T>
+    struct Uninitialised : std::allocator<T> {
+        template <typename U>
+        struct rebind {
+            using other = Uninitialised<U>;
+        };
+        template <typename U>
+        void construct(U* p) noexcept
+        {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <typename U, typename... Args>
+        void construct(U* p, Args&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    std::vector<uint8_t, Uninitialised<uint8_t>> pixels_;
     Palette256 palette_{};
     QList<QRgb> colorTable_ = QList<QRgb>(256, qRgb(0, 0, 0));
     uint64_t generation_ = 0;

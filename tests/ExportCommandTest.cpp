@@ -2,6 +2,7 @@
 #include "editor/Tile.h"
 
 #include "support/Fixtures.h"
+#include "support/SaveFault.h"
 
 #include <QAction>
 #include <algorithm>
@@ -159,6 +160,32 @@ TEST_F(ExportTilesTest, FailedHeaderLeavesTheEarlierSourceIntact)
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, Failed(cwd.File("forest.h")));
     EXPECT_EQ(ReadText(cwd.File("forest.c")), "earlier export");
+}
+
+// The disk refuses to sync the header: the export must not report success,
+// and while the failed-save box is up both files are still the earlier
+// export and nothing else is there; Retry then writes both.
+TEST_F(ExportTilesTest, FailedSyncShowsTheFailedSaveBoxAndRetryWritesBoth)
+{
+    AddTileSet("forest");
+    std::ofstream(cwd.File("forest.c")) << "earlier source";
+    std::ofstream(cwd.File("forest.h")) << "earlier header";
+    const SaveFault fault(SaveStep::Sync, cwd.File("forest.h"));
+    ui.AnswerMessage(MsgResult::Retry, [&] {
+        EXPECT_EQ(ReadText(cwd.File("forest.c")), "earlier source");
+        EXPECT_EQ(ReadText(cwd.File("forest.h")), "earlier header");
+        EXPECT_EQ(DirEntries(cwd.Path()), (std::vector<std::string>{"forest.c", "forest.h"}));
+    });
+    ui.AnswerMessage(MsgResult::Ok);
+    Export(cwd.File("forest.c"));
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
+    EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::AbortRetry);
+    EXPECT_EQ(ui.boxes[0].text, Failed(cwd.File("forest.h")));
+    EXPECT_EQ(ui.boxes[1].text, Saved(cwd.File("forest.c")));
+    EXPECT_NE(ReadText(cwd.File("forest.c")).find("g_pubTileData_forest[128]={"), std::string::npos);
+    EXPECT_NE(ReadText(cwd.File("forest.h")).find("#ifndef _FOREST_H"), std::string::npos);
+    EXPECT_EQ(DirEntries(cwd.Path()), (std::vector<std::string>{"forest.c", "forest.h"}));
 }
 
 TEST_F(ExportTilesTest, RetryAfterTheProblemIsFixedWritesBothFiles)

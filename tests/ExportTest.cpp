@@ -1,17 +1,20 @@
 #include "files/CIdentifier.h"
 #include "files/ExportFraming.h"
-#include "files/TextFileWriter.h"
+#include "files/SaveFiles.h"
 #include "files/TileExport.h"
 #include "platform/Convert.h"
+#include "support/FprintfTileExport.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,9 +55,31 @@ TileSetFixture MakeTiles(int w, int h, int count, Value value)
     return set;
 }
 
+/// What a writer puts into a stream, as one text.
+std::string Streamed(const std::function<void(ByteStream&)>& write)
+{
+    std::string text;
+    ByteStream out([&](std::string_view bytes) {
+        text.append(bytes);
+        return true;
+    });
+    write(out);
+    EXPECT_TRUE(out.Finish());
+    return text;
+}
+
+/// The two files of a tile export, as text.
+struct TileExportText {
+    std::string source;
+    std::string header;
+};
+
 TileExportText Export(const std::string& name, const TileSetFixture& set, const std::string& base = "/gba/forest")
 {
-    return BuildTileExport(name, set.images, set.palette, base + ".c", base + ".h", kDates);
+    return {Streamed([&](ByteStream& out) {
+                WriteTileExportSource(out, name, set.images, set.palette, base + ".c", kDates);
+            }),
+            Streamed([&](ByteStream& out) { WriteTileExportHeader(out, name, set.images, base + ".h", kDates); })};
 }
 
 std::vector<std::string> Lines(const std::string& text)
@@ -89,6 +114,27 @@ TEST(TileExportGolden, TinyTileSetSourceAndHeaderMatchByteForByte)
     const std::filesystem::path data = KARO_TEST_DATA;
     EXPECT_EQ(text.source, ReadText(data / "export" / "forest.c"));
     EXPECT_EQ(text.header, ReadText(data / "export" / "forest.h"));
+}
+
+// The saved files, streamed through many buffers of text, are those the
+// plain one-fprintf-per-value export writes under the same names.
+TEST(TileExportGolden, SavedFilesMatchThePlainExportByteForByte)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path root = dir.path().toStdString();
+    std::mt19937 random(5);
+    const auto set = MakeTiles(16, 8, 6000, [&](int, int, int) { return int(random() & 0xff); });
+    const std::string source = (root / "t.c").string(), header = (root / "t.h").string();
+    FprintfTileExport("set 1", set.images, set.palette, source, header, kDates);
+    const std::string plainSource = ReadText(source), plainHeader = ReadText(header);
+    ASSERT_GT(plainSource.size(), 3 * ByteStream::Capacity);
+    std::filesystem::remove(source);
+    std::filesystem::remove(header);
+    const SaveResult saved = SaveTileExport("set 1", set.images, set.palette, source, header, kDates);
+    ASSERT_TRUE(saved.ok) << saved.message;
+    EXPECT_TRUE(ReadText(source) == plainSource);
+    EXPECT_EQ(ReadText(header), plainHeader);
 }
 
 // ---------------------------------------------------------------------------
@@ -270,6 +316,34 @@ TEST(ExportFraming, BannerShowsTheExportDayAndTheBuildDayEachInItsOwnLine)
     EXPECT_TRUE(std::regex_match(now.built, std::regex("[A-Z][a-z]{2} [ 123][0-9] [0-9]{4}"))) << now.built;
 }
 
+// Each row: a path and how its FILE line reads. Controls, bidirectional
+// controls and other characters that do not print become visible escapes;
+// printable characters of any script stay.
+TEST(ExportFraming, UnprintableAndBidiCharactersInThePathAreShownEscaped)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"/gba/\u202Eevil.c", "/gba/<U+202E>evil.c"},
+        {"/gba/\u202A\u202B\u202C\u202D.c", "/gba/<U+202A><U+202B><U+202C><U+202D>.c"},
+        {"/gba/\u2066\u2067\u2068\u2069.c", "/gba/<U+2066><U+2067><U+2068><U+2069>.c"},
+        {"/gba/\u200E\u200F\u061C.c", "/gba/<U+200E><U+200F><U+061C>.c"},
+        {"/gba/a\tb\nc\rd.c", "/gba/a<U+0009>b<U+000A>c<U+000D>d.c"},
+        {std::string("/gba/nul\0.c", 11), "/gba/nul<U+0000>.c"},
+        {"/gba/del\x7f.c", "/gba/del<U+007F>.c"},
+        {"/gba/c1\u0085\u009F.c", "/gba/c1<U+0085><U+009F>.c"},
+        {"/gba/zwj\u200D\uFEFF.c", "/gba/zwj<U+200D><U+FEFF>.c"},
+        {"/gba/ls\u2028ps\u2029.c", "/gba/ls<U+2028>ps<U+2029>.c"},
+        {"/gba/bad\xff\xc3.c", "/gba/bad<0xFF><0xC3>.c"},
+        {"/gba/overlong\xc0\xaf.c", "/gba/overlong<0xC0><0xAF>.c"},
+        {"/gba/caf\u00e9 \u6728 \U0001F332.c", "/gba/caf\u00e9 \u6728 \U0001F332.c"},
+        {"/gba/a*/b.c", "/gba/a*\\/b.c"},
+    };
+    for (const auto& [path, shown] : cases) {
+        std::string opening;
+        WriteExportFraming(opening, path, ExportKind::Tiles, FramingPosition::Opening, ExportRole::Source, kDates);
+        EXPECT_NE(opening.find("\tFILE:\t\t\t" + shown + "\n"), std::string::npos) << shown << "\n" << opening;
+    }
+}
+
 TEST(ExportPaths, SourceAndHeaderTakeTheChosenNameWithTheirExtensions)
 {
     struct Case {
@@ -289,37 +363,6 @@ TEST(ExportPaths, SourceAndHeaderTakeTheChosenNameWithTheirExtensions)
         EXPECT_EQ(ExportSourcePath(c.chosen), c.source) << c.chosen;
         EXPECT_EQ(ExportHeaderPath(c.chosen), c.header) << c.chosen;
     }
-}
-
-// ---------------------------------------------------------------------------
-// Writing
-
-TEST(TextFileWriter, AFileThatCannotBeCreatedLeavesTheOthersAsTheyWere)
-{
-    QTemporaryDir dir;
-    const std::filesystem::path root = dir.path().toStdString();
-    {
-        std::ofstream(root / "a.c") << "old";
-    }
-    std::filesystem::create_directory(root / "a.h"); // a directory where the header should go
-    const OutputFile files[] = {{(root / "a.c").string(), "new source"}, {(root / "a.h").string(), "new header"}};
-    const WriteResult result = WriteTextFiles(files);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.failedPath, (root / "a.h").string());
-    EXPECT_NE(result.message.find((root / "a.h").string()), std::string::npos);
-    EXPECT_EQ(ReadText(root / "a.c"), "old");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), {}), 2);
-}
-
-TEST(TextFileWriter, WritesEveryFileWhole)
-{
-    QTemporaryDir dir;
-    const std::filesystem::path root = dir.path().toStdString();
-    const std::string big(3'000'000, 'x');
-    const OutputFile files[] = {{(root / "a.c").string(), big}, {(root / "a.h").string(), "h\n"}};
-    EXPECT_TRUE(WriteTextFiles(files).ok);
-    EXPECT_EQ(ReadText(root / "a.c"), big);
-    EXPECT_EQ(ReadText(root / "a.h"), "h\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -363,10 +406,9 @@ protected:
         const std::string chosen = (dir / "my-level 1.c").string();
         source = ExportSourcePath(chosen);
         header = ExportHeaderPath(chosen);
-        const TileExportText text = BuildTileExport("1st forest", set.images, set.palette, source, header,
-                                                    CurrentFramingDates());
-        const OutputFile files[] = {{source, text.source}, {header, text.header}};
-        ASSERT_TRUE(WriteTextFiles(files).ok);
+        const SaveResult saved =
+            SaveTileExport("1st forest", set.images, set.palette, source, header, CurrentFramingDates());
+        ASSERT_TRUE(saved.ok) << saved.message;
         // Includes the header twice (the guard must hold) and checks the
         // sizes the declarations promise and a few values.
         std::ofstream(dir / "check.c") << "#include \"my-level 1.h\"\n"
@@ -426,4 +468,31 @@ TEST_F(ExportCompile, ArmCompilerBuildsItAndEveryArrayHasItsDeclaredSize)
     EXPECT_EQ(sizes["g_puhTileCount__1st_forest"], 2u) << nm.output;
     EXPECT_EQ(sizes["g_puhTilePal__1st_forest"], 512u) << nm.output;
     EXPECT_EQ(sizes["g_pubTileData__1st_forest"], 64u * 12u) << nm.output;
+}
+
+// A right-to-left override in the chosen name: the files keep the name the
+// user chose, and gcc, told to refuse every bidirectional control character,
+// compiles both.
+TEST(ExportCompileBidi, GccRefusingBidiCharactersBuildsAnExportWhosePathHasOne)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const std::filesystem::path dir = std::filesystem::path(tmp.path().toStdString()) / "r\u202Etl";
+    std::filesystem::create_directory(dir);
+    const std::string chosen = (dir / "lev\u202Eel.c").string();
+    const auto set = MakeTiles(8, 8, 2, [](int k, int x, int y) { return k + x + y; });
+    const SaveResult saved = SaveTileExport("forest", set.images, set.palette, ExportSourcePath(chosen),
+                                            ExportHeaderPath(chosen), CurrentFramingDates());
+    ASSERT_TRUE(saved.ok) << saved.message;
+    ASSERT_TRUE(std::filesystem::exists(dir / "lev\u202Eel.c"));
+    ASSERT_TRUE(std::filesystem::exists(dir / "lev\u202Eel.h"));
+    EXPECT_EQ(ReadText(dir / "lev\u202Eel.c").find("\u202E"), std::string::npos);
+    for (const char* file : {"lev\u202Eel.c", "lev\u202Eel.h"}) {
+        const RunResult build = RunTool(KARO_GCC,
+                                        {"-std=c99", "-Wall", "-Wextra", "-Wbidi-chars=any", "-Werror", "-x", "c",
+                                         "-fsyntax-only", QString::fromUtf8(file)},
+                                        QString::fromStdString(dir.string()));
+        ASSERT_TRUE(build.started) << "gcc not found: " << KARO_GCC;
+        EXPECT_EQ(build.exitCode, 0) << build.output;
+    }
 }

@@ -1,6 +1,6 @@
 #include "files/ExportFraming.h"
 #include "files/MapExport.h"
-#include "files/TextFileWriter.h"
+#include "files/SaveFiles.h"
 #include "files/TileExport.h"
 #include "support/ToolRun.h"
 
@@ -255,8 +255,9 @@ TEST(MapExportPaths, ChosenNameGivesTheSourceAndTheHeaderBesideIt)
         EXPECT_EQ(header, (root / c.header).string());
 
         const MapExportText text = BuildMapExport("level1", std::vector<MapCell>{{4, 0}}, 1, 1, source, header, kDates);
-        const OutputFile files[] = {{source, text.source}, {header, text.header}};
-        ASSERT_TRUE(WriteTextFiles(files).ok);
+        const FileToSave files[] = {WholeFile(source, SaveMode::Text, text.source),
+                                    WholeFile(header, SaveMode::Text, text.header)};
+        ASSERT_TRUE(SaveFiles(files).ok);
         std::set<std::string> written;
         for (const auto& entry : std::filesystem::directory_iterator(root))
             written.insert(entry.path().filename().string());
@@ -341,14 +342,12 @@ protected:
         palette[1] = {255, 0, 0, 0};
         images.SetPalette(palette);
         const std::string tilesChosen = (dir / "forest.c").string();
-        const TileExportText tiles = BuildTileExport("forest", images, palette, ExportSourcePath(tilesChosen),
-                                                     ExportHeaderPath(tilesChosen), CurrentFramingDates());
-
-        const OutputFile files[] = {{ExportSourcePath(mapChosen), map.source},
-                                    {ExportHeaderPath(mapChosen), map.header},
-                                    {ExportSourcePath(tilesChosen), tiles.source},
-                                    {ExportHeaderPath(tilesChosen), tiles.header}};
-        ASSERT_TRUE(WriteTextFiles(files).ok);
+        const FileToSave files[] = {WholeFile(ExportSourcePath(mapChosen), SaveMode::Text, map.source),
+                                    WholeFile(ExportHeaderPath(mapChosen), SaveMode::Text, map.header)};
+        ASSERT_TRUE(SaveFiles(files).ok);
+        ASSERT_TRUE(SaveTileExport("forest", images, palette, ExportSourcePath(tilesChosen),
+                                   ExportHeaderPath(tilesChosen), CurrentFramingDates())
+                        .ok);
         // Each header twice: the guards must hold. The sizes the
         // declarations promise, then a few values of each array.
         std::ofstream(dir / "check.c") << "#include \"my-map 1.h\"\n"

@@ -102,14 +102,23 @@ TEST(TileSetChunk, RefusesDamagedChunks)
         {"tile width 12", with(12, 12), good.size(), "a tile side of 12 pixels is not a multiple of 8"},
         {"tile height 0", with(16, 0), good.size(), "a tile side of 0 pixels"},
         {"negative across", with(20, uint32_t(-5)), good.size(), "its layout of -5 x 4 tiles is negative."},
+        {"tile side past the largest bitmap", with(12, 8200), good.size(),
+         "a tile side of 8200 pixels is not a multiple of 8 from 8 to 8192."},
+        {"tile side of 2^31 - 8", with(16, 0x7FFFFFF8u), good.size(),
+         "a tile side of 2147483640 pixels is not a multiple of 8 from 8 to 8192."},
         {"layout too large for the chunk", with(20, 0x40000000u), good.size(),
-         "its layout of 1073741824 x 4 tiles has more than 2048 tiles on a side."},
-        {"across past the widest bitmap", with(20, 2049), good.size(),
-         "its layout of 2049 x 4 tiles has more than 2048 tiles on a side."},
-        {"down past the tallest bitmap", with(24, 2049), good.size(),
-         "its layout of 5 x 2049 tiles has more than 2048 tiles on a side."},
+         "its layout of 1073741824 x 4 tiles of 8 x 8 pixels covers 8589934592 x 32 pixels, more than the largest "
+         "bitmap of 8192 x 8192."},
+        {"across past the widest bitmap", with(20, 1025), good.size(),
+         "its layout of 1025 x 4 tiles of 8 x 8 pixels covers 8200 x 32 pixels"},
+        {"down past the tallest bitmap", with(24, 1025), good.size(),
+         "its layout of 5 x 1025 tiles of 8 x 8 pixels covers 40 x 8200 pixels"},
+        {"wide tiles past the widest bitmap", with(12, 2048, with(20, 5)), good.size(),
+         "its layout of 5 x 4 tiles of 2048 x 8 pixels covers 10240 x 32 pixels"},
+        {"tall tiles past the tallest bitmap", with(16, 4096, with(24, 3)), good.size(),
+         "its layout of 5 x 3 tiles of 8 x 4096 pixels covers 40 x 12288 pixels"},
         {"huge across, no rows", with(24, 0, with(20, 0x7FFFFFFFu)), good.size(),
-         "its layout of 2147483647 x 0 tiles has more than 2048 tiles on a side."},
+         "its layout of 2147483647 x 0 tiles of 8 x 8 pixels covers 17179869176 x 0 pixels"},
         {"some columns, no rows", with(24, 0), good.size(),
          "its layout of 5 x 0 tiles has one side of 0 tiles but not the other."},
         {"no columns, some rows", with(20, 0), good.size(),
@@ -127,19 +136,29 @@ TEST(TileSetChunk, RefusesDamagedChunks)
     }
 }
 
-// The largest layouts a bitmap can give, and the empty one, still decode.
+// The largest layouts and tiles a bitmap can give, and the empty layout,
+// still decode.
 TEST(TileSetChunk, AcceptsLayoutsUpToTheLargestBitmap)
 {
     struct Case {
         int across, down;
+        int tileWidth = 8, tileHeight = 8;
     };
-    for (const Case c : {Case{MaxChunkTilesPerSide, 1}, Case{1, MaxChunkTilesPerSide}, Case{0, 0}}) {
+    const Case cases[] = {
+        {MaxChunkTileSide / 8, 1},         {1, MaxChunkTileSide / 8},
+        {0, 0},                            {MaxChunkTileSide / 16, 2, 16, 32},
+        {2, MaxChunkTileSide / 64, 8, 64}, {0, 0, MaxChunkTileSide, MaxChunkTileSide},
+        {1, 1, MaxChunkTileSide, 8},
+    };
+    for (const Case c : cases) {
         ChunkSpec fields;
         fields.across = c.across;
         fields.down = c.down;
+        fields.tileWidth = c.tileWidth;
+        fields.tileHeight = c.tileHeight;
         for (int p = 0; p < c.across * c.down; ++p)
             fields.cells.push_back({0, p == 0 ? 0u : MapCell::DuplicateBit}); // one image, repeated
-        fields.blocks.push_back(Block(7));
+        fields.blocks.push_back(std::vector<uint8_t>(size_t(c.tileWidth) * size_t(c.tileHeight), 7));
         fields.blocksWritten = 1;
         const std::vector<uint8_t> bytes = MakeTileSetChunk(fields);
         TileSetChunkView view;

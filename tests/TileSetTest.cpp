@@ -481,3 +481,33 @@ TEST_F(TileSetTest, ShowDuplicatesTogglesItsCheckMarkAndRedrawsTheStrip)
         EXPECT_GT(drawn, 0) << "after checking " << checked;
     }
 }
+
+// A 32 x 16 bitmap cut into 16 x 8 tiles: 2 across, 2 down. Every pixel of
+// a tile differs from the others of its tile row, and the lower tile row is
+// the upper one shifted by 37, so each image shows exactly where its rows
+// and columns were taken from.
+TEST_F(TileSetTest, TwoByTwoLayoutOfSixteenByEightTilesTakesEachTileFromItsPlace)
+{
+    const auto value = [](int x, int y) { return uint8_t(128 * (x / 16) + 16 * (y % 8) + x % 16 + 37 * (y / 8)); };
+    BmpSpec bmp{.width = 32, .height = 16};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            bmp.pixels.push_back(value(x, y));
+    Create("Layout", "16", "8", Bmp("layout.bmp", bmp));
+
+    TileSetRecord* t = Tiles().Current;
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->TilesAcross, 2);
+    EXPECT_EQ(t->TilesDown, 2);
+    ASSERT_EQ(t->Images.Count(), 4);
+    ASSERT_EQ(t->Images.Width(), 16);
+    ASSERT_EQ(t->Images.Height(), 8);
+    for (int k = 0; k < 4; ++k) {
+        const uint8_t* image = t->Images.Pixels(k);
+        int wrong = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x)
+                wrong += image[y * 16 + x] != value(k % 2 * 16 + x, k / 2 * 8 + y);
+        EXPECT_EQ(wrong, 0) << "image " << k;
+    }
+}

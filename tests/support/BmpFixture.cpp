@@ -25,7 +25,7 @@ std::vector<uint8_t> MakeBmp(const BmpSpec& bmp)
     const bool raw = !bmp.pixelData.empty();
     const size_t rowBytes = size_t((bmp.width * bpp + 31) / 32 * 4);
     const size_t dataBytes = raw ? bmp.pixelData.size() : rowBytes * size_t(bmp.height);
-    const size_t headerSize = bmp.coreHeader ? 12 : 40;
+    const size_t headerSize = bmp.coreHeader ? 12 : size_t(bmp.infoHeaderSize);
     const size_t entrySize = bmp.coreHeader ? 3 : 4;
     const size_t tableStart = 14 + headerSize;
     const size_t pixelOffset = tableStart + size_t(bmp.paletteSize) * entrySize;

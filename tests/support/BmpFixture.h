@@ -16,7 +16,9 @@ struct BmpSpec {
     int compression = 0;            ///< the header's compression: 0 none, 1 RLE8, 2 RLE4
     std::vector<uint8_t> pixelData{}; ///< when not empty, written as the pixel data in place of pixels
     bool coreHeader = false;          ///< the 12-byte core header (3-byte colour entries) in place of the 40-byte one
+    int infoHeaderSize = 40;          ///< 40, or 52, 56, 108, 124: the 40-byte fields followed by zeros
 };
+/// The BMP file bmp describes.
 std::vector<uint8_t> MakeBmp(const BmpSpec& bmp);
 /// Writes bytes to path.
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);

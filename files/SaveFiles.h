@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+/// How a saved file's bytes reach the disk: exactly as given, or in text
+/// mode, where each "\n" becomes the platform's line end.
+enum class SaveMode { Binary, Text };
+
+/// Bytes on their way into a file, gathered in a fixed buffer that is handed
+/// to a drain whenever it fills, so that writing a file of any size costs the
+/// same memory. Once the drain has failed, further bytes are dropped.
+class ByteStream {
+public:
+    /// Writes of a megabyte cost the file system about what one write of the
+    /// whole file does; smaller ones cost measurably more.
+    static constexpr size_t Capacity = 1024 * 1024;
+
+    /// drain takes each full buffer, and the rest at Finish; false stops the
+    /// stream.
+    explicit ByteStream(std::function<bool(std::string_view bytes)> drain);
+
+    void Write(std::string_view bytes);
+    /// Room for n contiguous bytes (n at most Capacity), for text laid down
+    /// in place: fill some of them from the pointer returned, then pass the
+    /// end of what was filled to Advance.
+    char* Room(size_t n)
+    {
+        assert(n <= Capacity);
+        if (Capacity - used_ < n)
+            Drain();
+        return buffer_.get() + used_;
+    }
+    void Advance(const char* end) { used_ = size_t(end - buffer_.get()); }
+    /// Hands the rest to the drain; false when any hand-over failed.
+    bool Finish();
+
+private:
+    void Drain();
+
+    std::function<bool(std::string_view)> drain_;
+    std::unique_ptr<char[]> buffer_;
+    size_t used_ = 0;
+    bool failed_ = false;
+};
+
+/// One file of a save: where it goes, its mode, and what writes its bytes
+/// (once per attempt, in as many pieces as it likes).
+struct FileToSave {
+    std::string path;
+    SaveMode mode = SaveMode::Text;
+    std::function<void(ByteStream& out)> write;
+};
+
+/// A file of a save whose bytes are all at hand: written as they are.
+FileToSave WholeFile(std::string path, SaveMode mode, std::string_view bytes);
+
+/// What became of a save: ok, or the file that failed and why.
+struct SaveResult {
+    bool ok = true;
+    std::string failedPath;
+    /// Names the file and the reason, e.g. "Cannot write '/x/a.c': No space left on device".
+    std::string message;
+};
+
+/// Saves files all or nothing. Each is written to a new file beside its
+/// target, flushed, synced to disk and closed, every step checked; only when
+/// all are complete do they replace their targets, one after the other. If a
+/// replacement fails, the targets already replaced get their earlier files
+/// back (one that did not exist is removed again). After any failure every
+/// target is as it was and no file of the save is left behind. A target that
+/// is a symbolic link keeps the link: the file it points to is replaced.
+SaveResult SaveFiles(std::span<const FileToSave> files);
+
+/// The steps of saving one file.
+enum class SaveStep { Open, Write, Flush, Sync, Close, Commit };
+
+/// Test seam: while a hook is set it is asked before each step of every
+/// file with that file's path, and false makes the step fail as a failing
+/// system call would (a write then writes half its bytes). An empty hook
+/// removes it.
+void SetSaveFaultHook(std::function<bool(SaveStep step, const std::string& path)> hook);

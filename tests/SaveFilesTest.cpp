@@ -1,0 +1,218 @@
+#include "files/SaveFiles.h"
+
+#include "support/SaveFault.h"
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+/// Short text for bytes: the bytes themselves, or their size and hash when
+/// they are too many to print in a failure.
+std::string Summary(const std::string& bytes)
+{
+    if (bytes.size() <= 64)
+        return bytes;
+    return std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+}
+
+/// name -> Summary of the bytes of every file in dir (directories marked).
+std::map<std::string, std::string> Snapshot(const fs::path& dir)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir))
+        files[entry.path().filename().string()] = entry.is_directory() ? "<dir>" : Summary(ReadBytes(entry.path()));
+    return files;
+}
+
+FileToSave Text(const fs::path& path, const std::string& text, SaveMode mode = SaveMode::Text)
+{
+    return {path.string(), mode, [text](ByteStream& out) { out.Write(text); }};
+}
+
+class SaveFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(tmp.isValid()); }
+
+    fs::path File(const std::string& name) const { return root / name; }
+
+    QTemporaryDir tmp;
+    fs::path root = tmp.path().toStdString();
+};
+
+} // namespace
+
+TEST_F(SaveFilesTest, AFileThatCannotBeCreatedLeavesTheOthersAsTheyWere)
+{
+    WriteBytes(File("a.c"), "old");
+    fs::create_directory(File("a.h")); // a directory where the header should go
+    const FileToSave files[] = {Text(File("a.c"), "new source"), Text(File("a.h"), "new header")};
+    const SaveResult result = SaveFiles(files);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.failedPath, File("a.h").string());
+    EXPECT_NE(result.message.find(File("a.h").string()), std::string::npos);
+    EXPECT_EQ(ReadBytes(File("a.c")), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), {}), 2);
+}
+
+TEST_F(SaveFilesTest, WritesEveryFileWhole)
+{
+    const std::string big(3'000'000, 'x');
+    const FileToSave files[] = {Text(File("a.c"), big), Text(File("a.h"), "h\n")};
+    EXPECT_TRUE(SaveFiles(files).ok);
+    EXPECT_EQ(ReadBytes(File("a.c")), big);
+    EXPECT_EQ(ReadBytes(File("a.h")), "h\n");
+}
+
+// The project file is binary: every byte value, NUL and line ends included,
+// lands as it was given, however the writer cuts it into pieces.
+TEST_F(SaveFilesTest, BinaryFileKeepsEveryByteWrittenInPieces)
+{
+    std::string bytes;
+    for (int i = 0; i < 300'000; ++i)
+        bytes += char(i * 7 % 256);
+    bytes += "\r\n\n\r";
+    const FileToSave file{File("p.kro").string(), SaveMode::Binary, [&](ByteStream& out) {
+                              for (size_t at = 0; at < bytes.size(); at += 1000)
+                                  out.Write(std::string_view(bytes).substr(at, 1000));
+                          }};
+    ASSERT_TRUE(SaveFiles({&file, 1}).ok);
+    EXPECT_EQ(ReadBytes(File("p.kro")), bytes);
+    EXPECT_EQ(Snapshot(root).size(), 1u);
+}
+
+// Bytes laid down in place and written around them arrive in order, also
+// across the boundary of the stream's buffer; a drain that fails stops the
+// stream and is reported at the end.
+TEST(ByteStream, RoomAndWriteKeepTheirOrderAcrossTheBuffer)
+{
+    std::string drained;
+    int drains = 0;
+    size_t largest = 0;
+    ByteStream out([&](std::string_view bytes) {
+        drained.append(bytes);
+        ++drains;
+        largest = std::max(largest, bytes.size());
+        return true;
+    });
+    std::string expected;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string piece = std::to_string(i) + ";";
+        char* p = out.Room(40);
+        std::copy(piece.begin(), piece.end(), p);
+        out.Advance(p + piece.size());
+        const std::string filler(size_t(i % 50) * 20, char('a' + i % 26));
+        out.Write(filler);
+        expected += piece + filler;
+    }
+    ASSERT_TRUE(out.Finish());
+    EXPECT_EQ(drained, expected);
+    EXPECT_GT(drains, 1);
+    EXPECT_LE(largest, ByteStream::Capacity);
+
+    int calls = 0;
+    ByteStream failing([&](std::string_view) { return ++calls > 1; });
+    failing.Write(std::string(ByteStream::Capacity + 10, 'x'));
+    failing.Write("more");
+    EXPECT_FALSE(failing.Finish());
+    EXPECT_EQ(calls, 1);
+}
+
+// Each row: one step of one file of a pair that fails. Whatever fails, the
+// save reports that file, both targets are byte for byte what they were
+// (and a target that did not exist still does not), nothing the save made is
+// left in the directory, and the next attempt writes both.
+TEST_F(SaveFilesTest, AnyFailingStepLeavesBothFilesAsTheyWere)
+{
+    struct Case {
+        SaveStep step;
+        int file; ///< 0: the source, 1: the header
+        int nth;  ///< which time the step comes
+        const char* what;
+    };
+    const Case cases[] = {
+        {SaveStep::Open, 0, 1, "Cannot create"}, {SaveStep::Open, 1, 1, "Cannot create"},
+        {SaveStep::Write, 0, 1, "Cannot write"}, {SaveStep::Write, 0, 3, "Cannot write"},
+        {SaveStep::Write, 1, 1, "Cannot write"}, {SaveStep::Flush, 0, 1, "Cannot write"},
+        {SaveStep::Flush, 1, 1, "Cannot write"}, {SaveStep::Sync, 0, 1, "Cannot sync"},
+        {SaveStep::Sync, 1, 1, "Cannot sync"},   {SaveStep::Close, 0, 1, "Cannot close"},
+        {SaveStep::Close, 1, 1, "Cannot close"}, {SaveStep::Commit, 0, 1, "Cannot replace"},
+        {SaveStep::Commit, 1, 1, "Cannot replace"},
+    };
+    // Before: both files there, only the first, or neither.
+    const std::vector<std::map<std::string, std::string>> befores = { // short enough to be their own Summary
+        {{"a.c", "old source\n"}, {"a.h", "old header\n"}},
+        {{"a.c", "old source\n"}},
+        {},
+    };
+    const std::string source(ByteStream::Capacity * 5 / 2, 's');
+    const std::string header = "new header\n";
+    const fs::path paths[] = {File("a.c"), File("a.h")};
+    // The source fills several buffers, so it takes several writes.
+    const FileToSave files[] = {{paths[0].string(), SaveMode::Text,
+                                 [&](ByteStream& out) {
+                                     for (size_t at = 0; at < source.size(); at += 1000)
+                                         out.Write(std::string_view(source).substr(at, 1000));
+                                 }},
+                                Text(paths[1], header)};
+    for (const auto& before : befores) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("step " + std::to_string(int(c.step)) + " of file " + std::to_string(c.file) + ", time " +
+                         std::to_string(c.nth) + ", " + std::to_string(before.size()) + " files before");
+            for (const auto& entry : fs::directory_iterator(root))
+                fs::remove_all(entry.path());
+            for (const auto& [name, bytes] : before)
+                WriteBytes(File(name), bytes);
+            {
+                const SaveFault fault(c.step, paths[c.file].string(), c.nth);
+                const SaveResult result = SaveFiles(files);
+                EXPECT_FALSE(result.ok);
+                EXPECT_EQ(result.failedPath, paths[c.file].string());
+                EXPECT_EQ(result.message.rfind(std::string(c.what) + " '" + paths[c.file].string() + "': ", 0), 0u)
+                    << result.message;
+                EXPECT_EQ(Snapshot(root), before);
+            }
+            ASSERT_TRUE(SaveFiles(files).ok);
+            EXPECT_EQ(Snapshot(root),
+                      (std::map<std::string, std::string>{{"a.c", Summary(source)}, {"a.h", Summary(header)}}));
+        }
+    }
+}
+
+// A target reached through a symbolic link keeps the link, and a file keeps
+// the permissions it had.
+TEST_F(SaveFilesTest, LinksStayAndPermissionsAreKept)
+{
+    fs::create_directory(File("real"));
+    WriteBytes(File("real/a.c"), "old");
+    fs::permissions(File("real/a.c"), fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("real/a.c", File("a.c"));
+    const FileToSave file = Text(File("a.c"), "new");
+    ASSERT_TRUE(SaveFiles({&file, 1}).ok);
+    EXPECT_TRUE(fs::is_symlink(File("a.c")));
+    EXPECT_EQ(ReadBytes(File("real/a.c")), "new");
+    EXPECT_EQ(fs::status(File("real/a.c")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Snapshot(File("real")).size(), 1u);
+}
