@@ -2,12 +2,11 @@
 
 namespace {
 
-// Plain ASCII tests: the name is 8-bit text and locale rules must not let
-// an accented letter through into C source.
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsIdentChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsDigit(c) || c == '_'; }
 
 } // namespace
+
+bool IsCIdentifierChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsDigit(c) || c == '_'; }
 
 std::string CIdentifier(std::string_view name)
 {
@@ -16,6 +15,6 @@ std::string CIdentifier(std::string_view name)
     if (name.empty() || IsDigit(name.front()))
         out += '_';
     for (const char c : name)
-        out += IsIdentChar(c) ? c : '_';
+        out += IsCIdentifierChar(c) ? c : '_';
     return out;
 }

@@ -8,3 +8,7 @@
 /// '_' in front and an empty name becomes "_". The editor keeps showing the
 /// name as the user typed it.
 std::string CIdentifier(std::string_view name);
+
+/// Whether c may stand in a C identifier: an ASCII letter or digit or '_'.
+/// Locale rules must not let an accented letter through into C source.
+bool IsCIdentifierChar(char c);

@@ -1,20 +1,20 @@
 #include "files/ExportFraming.h"
 
+#include "files/CIdentifier.h"
+#include "files/ExportText.h"
 #include "platform/Convert.h"
 
 #include <QChar>
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
 #include <utility>
-
-#include <filesystem>
 
 namespace {
 
 constexpr const char* kBannerStart = "\n/**********************************************************************\n";
 constexpr const char* kClosingStart = "/**********************************************************************\n";
 constexpr const char* kBannerEnd = " **********************************************************************/\n\n";
-constexpr const char* kSeparator = "//--------------------------------------------------------------------//\n";
 
 // A character a reader of the banner must see for what it is: controls
 // (C0, DEL, C1), the bidirectional marks, embeddings, overrides and isolates
@@ -117,7 +117,7 @@ std::string ExportGuardName(const std::string& path)
     for (char& c : name) {
         if (c >= 'a' && c <= 'z')
             c = char(c - 'a' + 'A');
-        else if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+        else if (!IsCIdentifierChar(c))
             c = '_';
     }
     return name;
@@ -142,14 +142,14 @@ void WriteExportFraming(std::string& out, const std::string& path, ExportKind ki
         if (role == ExportRole::Header) {
             const std::string guard = ExportGuardName(path);
             out += "#ifndef _" + guard + "_H\n#define _" + guard + "_H\n\n";
-            out += kSeparator;
-            out += kSeparator;
+            out += kExportSeparator;
+            out += kExportSeparator;
             out += '\n';
         }
         return;
     }
-    out += kSeparator;
-    out += kSeparator;
+    out += kExportSeparator;
+    out += kExportSeparator;
     out += '\n';
     if (role == ExportRole::Header)
         out += "#endif // _" + ExportGuardName(path) + "_H\n\n";

@@ -4,6 +4,7 @@
 #include "files/TileExport.h"
 #include "platform/Convert.h"
 #include "support/FprintfTileExport.h"
+#include "support/ToolRun.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -22,14 +23,6 @@
 namespace {
 
 const FramingDates kDates{"12/21/26", "Dec 21 2026"};
-
-std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 /// A tile set's images and palette, made in the test.
 struct TileSetFixture {
@@ -369,28 +362,6 @@ TEST(ExportPaths, SourceAndHeaderTakeTheChosenNameWithTheirExtensions)
 // The exported files in the compilers of a GBA build
 
 namespace {
-
-struct RunResult {
-    bool started = false;
-    int exitCode = -1;
-    std::string output;
-};
-
-RunResult RunTool(const std::string& program, const QStringList& args, const QString& workDir)
-{
-    QProcess process;
-    process.setWorkingDirectory(workDir);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QString::fromStdString(program), args);
-    RunResult result;
-    result.started = process.waitForStarted(10000);
-    if (result.started) {
-        process.waitForFinished(60000);
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    }
-    result.output = process.readAll().toStdString();
-    return result;
-}
 
 /// A tile set named "1st forest" of three 16 x 16 images exported into a
 /// directory whose name holds comment markers, under a file name that is no
