@@ -6,7 +6,6 @@
 #include "support/FprintfTileExport.h"
 #include "support/ToolRun.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <filesystem>
