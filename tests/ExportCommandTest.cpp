@@ -1,23 +1,18 @@
-#include "editor/ExportTiles.h"
-#include "editor/Tile.h"
+// Export > Tiles and Export > Map through their menu items: what they write,
+// where, and what the user is told when a write fails.
 
+#include "editor/ExportTiles.h"
+#include "editor/Map.h"
+#include "editor/Tile.h"
 #include "support/Fixtures.h"
 #include "support/SaveFault.h"
+#include "support/ToolRun.h"
 
 #include <QAction>
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 namespace {
-
-std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> DirEntries(const std::filesystem::path& dir)
 {
@@ -28,7 +23,19 @@ std::vector<std::string> DirEntries(const std::filesystem::path& dir)
     return names;
 }
 
-class ExportTilesTest : public FormTest {
+/// One of the two exports: its menu item, what its boxes call it and a
+/// line its source holds for the data made by AddData("forest").
+struct ExportCase {
+    const char* label;
+    QAction* TKaroForm::*item;
+    const char* what;
+    const char* dataLine;
+};
+
+const ExportCase TilesCase{"Tiles", &TKaroForm::MenuExportTiles, "Tile Data", "g_pubTileData_forest[128]={"};
+const ExportCase MapCase{"Map", &TKaroForm::MenuExportMap, "Map Data", "g_puhMapData_forest[2]={"};
+
+class ExportCommand : public FormTest, public ::testing::WithParamInterface<ExportCase> {
 protected:
     void SetUp() override
     {
@@ -56,15 +63,43 @@ protected:
         form->Tiles->First = std::move(set);
     }
 
-    void Export(const std::string& chosen)
+    /// A 2 x 1 map: tile 5 unflipped, tile 3 flipped left to right with
+    /// left level 2, right level 3 and the up flag.
+    void AddMap(const std::string& name)
     {
-        ui.AnswerFile(chosen);
-        form->MenuExportTiles->trigger();
+        form->Maps->AddMap(name, 2, 1, std::vector<MapCell>{{5, 0}, {3, 0x01 | 0x78}}.data());
     }
 
-    std::string Saved(const std::string& path) const { return "Succesfully Saved Tile Data :\n'" + path + "'."; }
-    std::string Failed(const std::string& path) const { return "Failed To Saved Tile Data :\n'" + path + "'."; }
+    /// What the export of the case under test writes.
+    void AddData(const std::string& name)
+    {
+        if (GetParam().item == &TKaroForm::MenuExportTiles)
+            AddTileSet(name);
+        else
+            AddMap(name);
+    }
+
+    void Export(QAction* TKaroForm::*item, const std::string& chosen)
+    {
+        ui.AnswerFile(chosen);
+        (form.get()->*item)->trigger();
+    }
+    void Export(const std::string& chosen) { Export(GetParam().item, chosen); }
+
+    static std::string Saved(const char* what, const std::string& path)
+    {
+        return "Succesfully Saved " + std::string(what) + " :\n'" + path + "'.";
+    }
+    static std::string Failed(const char* what, const std::string& path)
+    {
+        return "Failed To Saved " + std::string(what) + " :\n'" + path + "'.";
+    }
+    std::string Saved(const std::string& path) const { return Saved(GetParam().what, path); }
+    std::string Failed(const std::string& path) const { return Failed(GetParam().what, path); }
 };
+
+using ExportTilesTest = ExportCommand;
+using ExportMapTest = ExportCommand;
 
 } // namespace
 
@@ -72,14 +107,14 @@ TEST_F(ExportTilesTest, WritesSourceAndHeaderAndNamesTheSourceFile)
 {
     AddTileSet("forest");
     ui.AnswerMessage(MsgResult::Ok);
-    Export(cwd.File("forest.c"));
+    Export(&TKaroForm::MenuExportTiles, cwd.File("forest.c"));
 
     ASSERT_EQ(ui.fileDialogs.size(), 1u);
     EXPECT_EQ(ui.fileDialogs[0].filter, "C Source File (*.c)|*.c");
     EXPECT_EQ(ui.fileDialogs[0].defaultExt, "*.c");
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].kind, MsgKind::Information);
-    EXPECT_EQ(ui.boxes[0].text, Saved(cwd.File("forest.c")));
+    EXPECT_EQ(ui.boxes[0].text, Saved("Tile Data", cwd.File("forest.c")));
     const std::string source = ReadText(cwd.File("forest.c"));
     const std::string header = ReadText(cwd.File("forest.h"));
     EXPECT_NE(source.find("\tFILE:\t\t\t" + cwd.File("forest.c") + "\n"), std::string::npos);
@@ -89,10 +124,33 @@ TEST_F(ExportTilesTest, WritesSourceAndHeaderAndNamesTheSourceFile)
     EXPECT_NE(header.find("extern unsigned char\tg_pubTileData_forest[128];"), std::string::npos);
 }
 
+TEST_F(ExportMapTest, WritesSourceAndHeaderOfTheCurrentMapAndNamesTheSource)
+{
+    AddMap("level 1");
+    ui.AnswerMessage(MsgResult::Ok);
+    Export(&TKaroForm::MenuExportMap, cwd.File("level1.c"));
+
+    ASSERT_EQ(ui.fileDialogs.size(), 1u);
+    EXPECT_EQ(ui.fileDialogs[0].filter, "C Source File (*.c)|*.c");
+    EXPECT_EQ(ui.fileDialogs[0].defaultExt, "*.c");
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].kind, MsgKind::Information);
+    EXPECT_EQ(ui.boxes[0].text, Saved("Map Data", cwd.File("level1.c")));
+    const std::string source = ReadText(cwd.File("level1.c"));
+    const std::string header = ReadText(cwd.File("level1.h"));
+    EXPECT_NE(source.find("\tDESCRIPTION:\tGameboy Advance Map Data\n"), std::string::npos);
+    EXPECT_NE(source.find("unsigned short\tg_uhMapData_level_1_Width = 2;\n"), std::string::npos);
+    EXPECT_NE(source.find("g_puhMapData_level_1[2]={\n\n\t0x0005,0x0403,\n\t\n};"), std::string::npos);
+    EXPECT_NE(source.find("g_pubMapCollision_level_1[2]={\n\n\t0x00,0x17,\n\t\n};"), std::string::npos);
+    EXPECT_NE(header.find("#ifndef _LEVEL1_H"), std::string::npos);
+    EXPECT_NE(header.find("extern unsigned char\tg_pubMapCollision_level_1[2];"), std::string::npos);
+}
+
 // The source goes where the user chose (".c" added when no extension was
 // typed, and never onto the header); the message names that file.
-TEST_F(ExportTilesTest, SourceGoesToTheChosenNameAndTheMessageNamesIt)
+TEST_P(ExportCommand, SourceGoesToTheChosenNameAndTheMessageNamesIt)
 {
+    AddData("forest");
     struct Case {
         const char* chosen;
         const char* source;
@@ -100,7 +158,6 @@ TEST_F(ExportTilesTest, SourceGoesToTheChosenNameAndTheMessageNamesIt)
     for (const Case& c : {Case{"forest", "forest.c"}, Case{"forest.txt", "forest.txt"}, Case{"forest.h", "forest.c"},
                           Case{"forest.c", "forest.c"}}) {
         SCOPED_TRACE(c.chosen);
-        AddTileSet("forest");
         const std::filesystem::path dir = cwd.Path() / (std::string("d_") + c.chosen);
         std::filesystem::create_directory(dir);
         ui.AnswerMessage(MsgResult::Ok);
@@ -110,12 +167,12 @@ TEST_F(ExportTilesTest, SourceGoesToTheChosenNameAndTheMessageNamesIt)
         std::vector<std::string> expected{c.source, "forest.h"};
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(DirEntries(dir), expected);
-        EXPECT_NE(ReadText(dir / c.source).find("g_pubTileData_forest[128]={"), std::string::npos);
+        EXPECT_NE(ReadText(dir / c.source).find(GetParam().dataLine), std::string::npos);
         EXPECT_NE(ReadText(dir / "forest.h").find("#ifndef _FOREST_H"), std::string::npos);
     }
 }
 
-TEST_F(ExportTilesTest, WithoutTileSetNoFileIsCreatedOrEmptied)
+TEST_P(ExportCommand, WithNothingToExportNoFileIsCreatedOrEmptied)
 {
     std::ofstream(cwd.File("old.c")) << "earlier export";
     Export(cwd.File("old.c"));
@@ -125,18 +182,18 @@ TEST_F(ExportTilesTest, WithoutTileSetNoFileIsCreatedOrEmptied)
     EXPECT_EQ(DirEntries(cwd.Path()), (std::vector<std::string>{"old.c"}));
 }
 
-TEST_F(ExportTilesTest, CancelledDialogWritesNothing)
+TEST_P(ExportCommand, CancelledDialogWritesNothing)
 {
-    AddTileSet("forest");
+    AddData("forest");
     ui.AnswerFile(std::nullopt);
-    form->MenuExportTiles->trigger();
+    (form.get()->*GetParam().item)->trigger();
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_TRUE(DirEntries(cwd.Path()).empty());
 }
 
-TEST_F(ExportTilesTest, UnwritableTargetAsksAbortOrRetryAndNeverReportsSuccess)
+TEST_P(ExportCommand, UnwritableTargetAsksAbortOrRetryAndNeverReportsSuccess)
 {
-    AddTileSet("forest");
+    AddData("forest");
     const std::string target = cwd.File("missing/forest.c");
     ui.AnswerMessage(MsgResult::Retry);
     ui.AnswerMessage(MsgResult::Abort);
@@ -150,9 +207,9 @@ TEST_F(ExportTilesTest, UnwritableTargetAsksAbortOrRetryAndNeverReportsSuccess)
     EXPECT_TRUE(DirEntries(cwd.Path()).empty());
 }
 
-TEST_F(ExportTilesTest, FailedHeaderLeavesTheEarlierSourceIntact)
+TEST_P(ExportCommand, FailedHeaderLeavesTheEarlierSourceIntact)
 {
-    AddTileSet("forest");
+    AddData("forest");
     std::ofstream(cwd.File("forest.c")) << "earlier export";
     std::filesystem::create_directory(cwd.File("forest.h"));
     ui.AnswerMessage(MsgResult::Abort);
@@ -165,9 +222,9 @@ TEST_F(ExportTilesTest, FailedHeaderLeavesTheEarlierSourceIntact)
 // The disk refuses to sync the header: the export must not report success,
 // and while the failed-save box is up both files are still the earlier
 // export and nothing else is there; Retry then writes both.
-TEST_F(ExportTilesTest, FailedSyncShowsTheFailedSaveBoxAndRetryWritesBoth)
+TEST_P(ExportCommand, FailedSyncShowsTheFailedSaveBoxAndRetryWritesBoth)
 {
-    AddTileSet("forest");
+    AddData("forest");
     std::ofstream(cwd.File("forest.c")) << "earlier source";
     std::ofstream(cwd.File("forest.h")) << "earlier header";
     const SaveFault fault(SaveStep::Sync, cwd.File("forest.h"));
@@ -183,14 +240,14 @@ TEST_F(ExportTilesTest, FailedSyncShowsTheFailedSaveBoxAndRetryWritesBoth)
     EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::AbortRetry);
     EXPECT_EQ(ui.boxes[0].text, Failed(cwd.File("forest.h")));
     EXPECT_EQ(ui.boxes[1].text, Saved(cwd.File("forest.c")));
-    EXPECT_NE(ReadText(cwd.File("forest.c")).find("g_pubTileData_forest[128]={"), std::string::npos);
+    EXPECT_NE(ReadText(cwd.File("forest.c")).find(GetParam().dataLine), std::string::npos);
     EXPECT_NE(ReadText(cwd.File("forest.h")).find("#ifndef _FOREST_H"), std::string::npos);
     EXPECT_EQ(DirEntries(cwd.Path()), (std::vector<std::string>{"forest.c", "forest.h"}));
 }
 
-TEST_F(ExportTilesTest, RetryAfterTheProblemIsFixedWritesBothFiles)
+TEST_P(ExportCommand, RetryAfterTheProblemIsFixedWritesBothFiles)
 {
-    AddTileSet("forest");
+    AddData("forest");
     const std::filesystem::path dir = cwd.Path() / "later";
     // The user makes the missing folder while the failed-save box is up.
     ui.AnswerMessage(MsgResult::Retry, [&] { std::filesystem::create_directory(dir); });
@@ -202,3 +259,6 @@ TEST_F(ExportTilesTest, RetryAfterTheProblemIsFixedWritesBothFiles)
     EXPECT_EQ(ui.boxes[1].text, Saved((dir / "forest.c").string()));
     EXPECT_EQ(DirEntries(dir), (std::vector<std::string>{"forest.c", "forest.h"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(BothExports, ExportCommand, ::testing::Values(TilesCase, MapCase),
+                         [](const ::testing::TestParamInfo<ExportCase>& info) { return std::string(info.param.label); });
