@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         FormTest::SetUp();
-        form->EnableProjectCommands();
+        NewProject();
     }
 
     /// A 2 x 1 map: tile 5 unflipped, tile 3 flipped left to right with
