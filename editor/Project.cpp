@@ -34,6 +34,17 @@ QString RecentCaption(const QString& path)
     return metrics.elidedText(path, Qt::ElideMiddle, 60 * metrics.averageCharWidth()).replace('&', "&&");
 }
 
+/// Holds the main window's painting back while the project is replaced:
+/// each map added would repaint the map grid at once, and only the last one
+/// stays on screen. The window repaints once afterwards.
+class PaintingHeldBack {
+public:
+    PaintingHeldBack() { KaroForm->setUpdatesEnabled(false); }
+    ~PaintingHeldBack() { KaroForm->setUpdatesEnabled(true); }
+    PaintingHeldBack(const PaintingHeldBack&) = delete;
+    PaintingHeldBack& operator=(const PaintingHeldBack&) = delete;
+};
+
 } // namespace
 
 KRProject::KRProject() { gProject = this; }
@@ -95,7 +106,10 @@ void KRProject::WriteSettings()
 
 void KRProject::NewProject()
 {
-    EmptyProject();
+    {
+        const PaintingHeldBack held;
+        EmptyProject();
+    }
     ++newProjectCount;
     // Without a current directory (it may have been removed) the project
     // goes where the settings were last read.
@@ -122,9 +136,12 @@ bool KRProject::ReadProjectFile(const std::string& path)
         }
         decoded = DecodeProjectImage(read.bytes);
     }
-    EmptyProject();
-    ApplyProjectChunks(std::move(decoded.Project));
-    gBrush->Deselect();
+    {
+        const PaintingHeldBack held;
+        EmptyProject();
+        ApplyProjectChunks(std::move(decoded.Project));
+        gBrush->Deselect();
+    }
     projectPath = path;
     modified = false;
     SetCaption(projectPath);

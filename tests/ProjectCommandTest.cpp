@@ -274,6 +274,7 @@ TEST_F(ProjectCommands, NewProjectOpensAnEmptyProjectNamedAfterTheCurrentDirecto
     EXPECT_TRUE(form->Brushes->UserBrush.IsEmpty());
     EXPECT_EQ(form->Maps->Current, nullptr);
     EXPECT_EQ(form->Tiles->Current, nullptr);
+    EXPECT_TRUE(form->updatesEnabled());
     EXPECT_TRUE(ui.boxes.empty());
 }
 
@@ -498,6 +499,7 @@ TEST_F(ProjectCommands, SavedProjectComesBackWhole)
         EXPECT_EQ(m->UndoCells, m->Cells) << "an undo before the first edit changes nothing";
     EXPECT_FALSE(form->Project->modified);
     EXPECT_EQ(Caption(), ProjectCaption(first));
+    EXPECT_TRUE(form->updatesEnabled()) << "the window paints again after the load";
 
     const std::string second = cwd.File("second.kro");
     SaveAs(second);
