@@ -9,10 +9,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -162,22 +164,29 @@ void BM_OpenProject(benchmark::State& state)
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
     }
+    // The window reads and writes KARO.ini in the current directory, and
+    // the opened file would enter its recent list: keep it from the caller's.
+    const QString caller = QDir::currentPath();
+    const QTemporaryDir scratch;
+    QDir::setCurrent(scratch.path());
     OpenUi ui(path);
-    TKaroForm form;
-    form.setWindowState(Qt::WindowNoState);
-    form.resize(1280, 1024);
-    form.show();
+    auto form = std::make_unique<TKaroForm>();
+    form->setWindowState(Qt::WindowNoState);
+    form->resize(1280, 1024);
+    form->show();
     QApplication::processEvents();
     for (auto _ : state) {
-        form.MenuFileOpen->trigger();
+        form->MenuFileOpen->trigger();
         QApplication::processEvents();
     }
     if (!ui.unexpected.empty())
         state.SkipWithError(ui.unexpected.c_str());
-    else if (form.Maps->Count != 64 * int(state.iterations()) || !form.Tiles->Current ||
-             form.Tiles->Current->Images.Count() != 16384)
+    else if (form->Maps->Count != 64 * int(state.iterations()) || !form->Tiles->Current ||
+             form->Tiles->Current->Images.Count() != 16384)
         state.SkipWithError("the project did not load whole");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Large().image.size()));
+    form.reset();
+    QDir::setCurrent(caller);
     std::remove(path.c_str());
 }
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
