@@ -3,6 +3,7 @@
 #include "editor/Brush.h"
 #include "editor/Collision.h"
 #include "editor/Map.h"
+#include "editor/Project.h"
 #include "editor/Tile.h"
 #include "model/MapEdit.h"
 
@@ -42,8 +43,10 @@ void TKaroForm::PUSetCollisionClick()
         return;
     const CollisionCode code = Coll->CurrentCode;
     Maps->SaveUndo();
-    if (const auto changed = SetCollision(*map, MenuViewMapBorder->isChecked(), DrawGrid1->Selection(), code))
+    if (const auto changed = SetCollision(*map, MenuViewMapBorder->isChecked(), DrawGrid1->Selection(), code)) {
         DrawGrid1->InvalidateCells(*changed);
+        Project->MarkModified();
+    }
 }
 
 void TKaroForm::PUClrCollisionClick()
@@ -52,8 +55,10 @@ void TKaroForm::PUClrCollisionClick()
     if (!map)
         return;
     Maps->SaveUndo();
-    if (const auto changed = ClearCollision(*map, MenuViewMapBorder->isChecked(), DrawGrid1->Selection()))
+    if (const auto changed = ClearCollision(*map, MenuViewMapBorder->isChecked(), DrawGrid1->Selection())) {
         DrawGrid1->InvalidateCells(*changed);
+        Project->MarkModified();
+    }
 }
 
 // A tile's code is the default that travels with it into brushes: the
@@ -64,8 +69,10 @@ void TKaroForm::PUTSetCollisionClick()
     TileSetRecord* tiles = Tiles->Current;
     if (!tiles)
         return;
-    if (const auto changed = SetTileCollision(*tiles, DrawGrid2->Selection(), Coll->CurrentCode))
+    if (const auto changed = SetTileCollision(*tiles, DrawGrid2->Selection(), Coll->CurrentCode)) {
         DrawGrid2->InvalidateCells(*changed);
+        Project->MarkModified();
+    }
     Brushes->Grab(DrawGrid2);
 }
 
@@ -74,8 +81,10 @@ void TKaroForm::PUTClrCollisionClick()
     TileSetRecord* tiles = Tiles->Current;
     if (!tiles)
         return;
-    if (const auto changed = ClearTileCollision(*tiles, DrawGrid2->Selection()))
+    if (const auto changed = ClearTileCollision(*tiles, DrawGrid2->Selection())) {
         DrawGrid2->InvalidateCells(*changed);
+        Project->MarkModified();
+    }
     Brushes->Grab(DrawGrid2);
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/Brush.h"
 #include "editor/Map.h"
+#include "editor/Project.h"
 #include "editor/Tile.h"
 #include "model/MapEdit.h"
 
@@ -42,18 +43,24 @@ void TKaroForm::MenuMapClearMapClick()
     MapRecord* map = Maps->Current;
     if (!map)
         return;
-    if (const std::optional<GridRect> changed = ClearMap(*map, MenuViewMapBorder->isChecked()))
+    if (const std::optional<GridRect> changed = ClearMap(*map, MenuViewMapBorder->isChecked())) {
         DrawGrid1->InvalidateCells(*changed);
+        Project->MarkModified();
+    }
 }
 
 // One level: the undo copy and the map change places, so the same command
 // is undo and redo.
 void TKaroForm::ButtonUndoClick()
 {
-    if (!Maps->Current)
+    const MapRecord* map = Maps->Current;
+    if (!map)
         return;
+    const bool changes = map->Cells != map->UndoCells;
     Maps->SwapUndo();
     DrawGrid1->Repaint();
+    if (changes)
+        Project->MarkModified();
 }
 
 void TKaroForm::MenuEditMapBlockClick()
@@ -72,8 +79,10 @@ void TKaroForm::MenuEditBlockHFlipClick()
     MapRecord* map = Maps->Current;
     if (!map)
         return;
-    if (const auto changed = YFlipBlock(*map, MenuViewMapBorder->isChecked(), DrawGrid1->Selection()))
+    if (const auto changed = YFlipBlock(*map, MenuViewMapBorder->isChecked(), DrawGrid1->Selection())) {
         DrawGrid1->InvalidateCells(*changed);
+        Project->MarkModified();
+    }
 }
 
 // "Block VFlip" mirrors the block left to right: the X flip.
@@ -82,8 +91,10 @@ void TKaroForm::MenuEditBlockVFlipClick()
     MapRecord* map = Maps->Current;
     if (!map)
         return;
-    if (const auto changed = XFlipBlock(*map, MenuViewMapBorder->isChecked(), DrawGrid1->Selection()))
+    if (const auto changed = XFlipBlock(*map, MenuViewMapBorder->isChecked(), DrawGrid1->Selection())) {
         DrawGrid1->InvalidateCells(*changed);
+        Project->MarkModified();
+    }
 }
 
 void TKaroForm::DrawGrid1Click() {}

@@ -2,16 +2,68 @@
 
 #include "editor/ExportMap.h"
 #include "editor/ExportTiles.h"
+#include "editor/Project.h"
+#include "widgets/Handler.h"
 
-void TKaroForm::MenuFileNewProjectClick() {}
+#include <QAction>
+#include <QByteArray>
+#include <QCloseEvent>
 
-void TKaroForm::MenuFileOpenClick() {}
+// New Project, Open and the recent items first offer to save unsaved
+// changes; Cancel there, or a save that did not succeed, ends the command.
 
-void TKaroForm::MenuFileSaveClick() {}
+void TKaroForm::MenuFileNewProjectClick()
+{
+    if (Project->AskSaveChanges())
+        Project->NewProject();
+}
 
-void TKaroForm::MenuFileSaveAsClick() {}
+void TKaroForm::MenuFileOpenClick()
+{
+    if (!Project->AskSaveChanges() || !CurrentUi().OpenFile(OpenDialogProject))
+        return;
+    // A file that cannot be read leaves everything as it was, the state of
+    // the commands included.
+    if (Project->ReadProjectFile(OpenDialogProject.fileName))
+        EnableProjectCommands();
+}
 
-void TKaroForm::MenuFileUser1Click(QAction*) {}
+void TKaroForm::MenuFileSaveClick() { Project->WriteProjectFile(); }
+
+// The caption names the new path before the write, also when the write is
+// then given up.
+void TKaroForm::MenuFileSaveAsClick()
+{
+    if (!CurrentUi().SaveFile(SaveDialogProject))
+        return;
+    Project->projectPath = SaveDialogProject.fileName;
+    Project->SetCaption(Project->projectPath);
+    Project->WriteProjectFile();
+}
+
+// The item keeps the path as its data: its caption is escaped and may be
+// shortened.
+void TKaroForm::MenuFileUser1Click(QAction* sender)
+{
+    const std::string path = sender->data().toByteArray().toStdString();
+    if (path.empty() || !Project->AskSaveChanges())
+        return;
+    if (Project->ReadProjectFile(path))
+        EnableProjectCommands();
+}
+
+bool TKaroForm::FormCloseQuery() { return Project->AskSaveChanges(); }
+
+void TKaroForm::closeEvent(QCloseEvent* event)
+{
+    // Stays open unless the question let it go; so does an error on the way.
+    bool close = false;
+    RunHandler([&] { close = FormCloseQuery(); });
+    if (close)
+        event->accept();
+    else
+        event->ignore();
+}
 
 void TKaroForm::MenuExportMapClick()
 {

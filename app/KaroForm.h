@@ -217,6 +217,8 @@ public:
     void FormCreate();
     void FormActivate();
     void FormDestroy();
+    /// Whether the window may close: asks about unsaved changes first.
+    bool FormCloseQuery();
 
     // --- Command handlers ---------------------------------------------------
     void MenuFileNewProjectClick();
@@ -292,6 +294,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildMenus();

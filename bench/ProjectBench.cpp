@@ -1,7 +1,20 @@
 #include "files/ProjectFile.h"
 
+#include "app/KaroForm.h"
+#include "editor/Map.h"
+#include "editor/Project.h"
+#include "editor/Tile.h"
+#include "widgets/Ui.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <memory>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -107,5 +120,75 @@ void BM_DecodeProject(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.size()));
 }
 BENCHMARK(BM_DecodeProject)->Unit(benchmark::kMicrosecond);
+
+/// Answers every file dialog with one path; any other box is a failure of
+/// the benchmark.
+class OpenUi final : public Ui {
+public:
+    explicit OpenUi(std::string path) : path_(std::move(path)) { InstallUi(this); }
+    ~OpenUi() override { InstallUi(nullptr); }
+
+    MsgResult MessageBox(MsgKind, const std::string& text, MsgButtons) override
+    {
+        unexpected = text;
+        return MsgResult::Cancel;
+    }
+    ModalResult ShowModal(QDialog&) override { return ModalResult::Cancel; }
+    bool OpenFile(FileDialogSpec& request) override
+    {
+        request.fileName = path_;
+        return true;
+    }
+    bool OpenPicture(FileDialogSpec&) override { return false; }
+    bool SaveFile(FileDialogSpec&) override { return false; }
+    void Popup(QMenu&, const QPoint&) override {}
+    void ShowException(const std::string& message) override { unexpected = message; }
+
+    std::string unexpected;
+
+private:
+    std::string path_;
+};
+
+// File > Open of the large project from memory-backed storage, in the shown
+// main window: reading, decoding, emptying the project opened by the
+// previous iteration, every map's tab and cells, the brushes, the tile
+// set's images and tab, and the events that lay out and paint what the
+// open changed.
+void BM_OpenProject(benchmark::State& state)
+{
+    const std::string dir = QDir("/dev/shm").exists() ? "/dev/shm" : QDir::tempPath().toStdString();
+    const std::string path = dir + "/karo-bench-open.kro";
+    {
+        const std::vector<uint8_t>& image = Large().image;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    }
+    // The window reads and writes KARO.ini in the current directory, and
+    // the opened file would enter its recent list: keep it from the caller's.
+    const QString caller = QDir::currentPath();
+    const QTemporaryDir scratch;
+    QDir::setCurrent(scratch.path());
+    OpenUi ui(path);
+    auto form = std::make_unique<TKaroForm>();
+    form->setWindowState(Qt::WindowNoState);
+    form->resize(1280, 1024);
+    form->show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        form->MenuFileOpen->trigger();
+        QApplication::processEvents();
+    }
+    if (!ui.unexpected.empty())
+        state.SkipWithError(ui.unexpected.c_str());
+    else if (form->Maps->Count != 64 * int(state.iterations()) || !form->Tiles->Current ||
+             form->Tiles->Current->Images.Count() != 16384)
+        state.SkipWithError("the project did not load whole");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Large().image.size()));
+    form.reset();
+    QDir::setCurrent(caller);
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
 
 } // namespace

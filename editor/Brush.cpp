@@ -3,6 +3,7 @@
 #include "app/KaroForm.h"
 #include "dialogs/NewBrush.h"
 #include "editor/Map.h"
+#include "editor/Project.h"
 #include "editor/Tile.h"
 #include "model/Names.h"
 #include "widgets/Ui.h"
@@ -11,6 +12,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <algorithm>
+#include <vector>
 
 KRBrush* gBrush = nullptr;
 
@@ -21,6 +24,12 @@ KRBrush::~KRBrush() { gBrush = nullptr; }
 void KRBrush::Grab(DrawGrid* grid)
 {
     BrushRecord& target = GrabTarget();
+    // A named brush is saved with the project; the user brush is not.
+    const bool saved = &target != &UserBrush;
+    const int32_t width = target.Width, height = target.Height;
+    std::vector<MapCell> before;
+    if (saved)
+        before.assign(target.Cells().begin(), target.Cells().end());
     if (grid == KaroForm->DrawGrid1) {
         const MapRecord* map = gMap->Current;
         if (!map)
@@ -34,6 +43,9 @@ void KRBrush::Grab(DrawGrid* grid)
     } else {
         return;
     }
+    if (saved && (target.Width != width || target.Height != height ||
+                  !std::ranges::equal(target.Cells(), before)))
+        gProject->MarkModified();
     Current = &target;
     MirrorComboBox();
 
@@ -50,7 +62,11 @@ std::optional<GridRect> KRBrush::Paste()
     MapRecord* map = gMap->Current;
     if (!map || !Current)
         return std::nullopt;
-    return PasteBrush(*Current, *map, KaroForm->MenuViewMapBorder->isChecked(), KaroForm->DrawGrid1->Selection());
+    std::optional<GridRect> changed =
+        PasteBrush(*Current, *map, KaroForm->MenuViewMapBorder->isChecked(), KaroForm->DrawGrid1->Selection());
+    if (changed)
+        gProject->MarkModified();
+    return changed;
 }
 
 void KRBrush::FitView()
@@ -117,6 +133,7 @@ void KRBrush::CreateNamed()
     if (!AcceptsName(name))
         return;
     AddNamed(name);
+    gProject->MarkModified();
 }
 
 void KRBrush::DeleteCurrent(bool ask)
@@ -130,6 +147,7 @@ void KRBrush::DeleteCurrent(bool ask)
     MirrorComboBox();
     FitView();
     KaroForm->DrawGrid3->Invalidate();
+    gProject->MarkModified();
 }
 
 void KRBrush::Deselect()

@@ -25,10 +25,12 @@ public:
     /// (DrawGrid2) into the current brush, or into the user brush when none
     /// is current, and makes it current. Ends block-select mode and fits the
     /// brush view. Needs a current map or tile set for the grid it reads.
+    /// New cells in a named brush mark the project modified.
     void Grab(DrawGrid* grid);
     /// Stamps the current brush into the current map over the map grid's
     /// selection. Takes no undo copy and repaints nothing; returns the grid
-    /// cells that changed, for the caller to repaint.
+    /// cells that changed, for the caller to repaint. A change marks the
+    /// project modified.
     std::optional<GridRect> Paste();
     /// Gives the brush view the current brush's columns and rows, each cell
     /// twice the current tile set's tile size.

@@ -43,7 +43,10 @@ bool KRMap::NewMap()
                                MsgButtons::Ok);
         return false;
     }
-    return AddMap(name, width, height, nullptr);
+    if (!AddMap(name, width, height, nullptr))
+        return false;
+    gProject->MarkModified();
+    return true;
 }
 
 bool KRMap::AddMap(const std::string& name, int width, int height, const MapCell* storedCells)
@@ -119,6 +122,7 @@ bool KRMap::DeleteMap(bool confirm)
         MoveOnto(grid, nullptr);
     }
     pages->DeleteSheet(doomed->Tab);
+    gProject->MarkModified();
     return true;
 }
 

@@ -20,7 +20,8 @@ public:
     KRMap(const KRMap&) = delete;
     KRMap& operator=(const KRMap&) = delete;
 
-    /// The New Map command: asks for a name and size, then adds the map.
+    /// The New Map command: asks for a name and size, then adds the map and
+    /// marks the project modified.
     bool NewMap();
     /// Appends a map of width x height cells (copied from storedCells when
     /// given) on a new tab and shows it. A name longer than MaxNameLength
@@ -29,7 +30,7 @@ public:
     /// Makes the map of tab (or record) current and shows it in the map grid.
     void ShowMap(QWidget* tab, MapRecord* record);
     /// Deletes the current map, asking first when confirm is set. False only
-    /// when there is no current map.
+    /// when there is no current map. A deletion marks the project modified.
     bool DeleteMap(bool confirm);
     /// Empties the list without questions.
     void DeleteAllMaps();

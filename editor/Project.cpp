@@ -1,6 +1,10 @@
 #include "editor/Project.h"
 
 #include "app/KaroForm.h"
+#include "editor/Brush.h"
+#include "editor/ProjectChunks.h"
+#include "editor/SaveRetry.h"
+#include "files/ReadFiles.h"
 #include "files/SaveFiles.h"
 
 #include <QAction>
@@ -29,6 +33,17 @@ QString RecentCaption(const QString& path)
     const QFontMetrics metrics(KaroForm->MenuFile->font());
     return metrics.elidedText(path, Qt::ElideMiddle, 60 * metrics.averageCharWidth()).replace('&', "&&");
 }
+
+/// Holds the main window's painting back while the project is replaced:
+/// each map added would repaint the map grid at once, and only the last one
+/// stays on screen. The window repaints once afterwards.
+class PaintingHeldBack {
+public:
+    PaintingHeldBack() { KaroForm->setUpdatesEnabled(false); }
+    ~PaintingHeldBack() { KaroForm->setUpdatesEnabled(true); }
+    PaintingHeldBack(const PaintingHeldBack&) = delete;
+    PaintingHeldBack& operator=(const PaintingHeldBack&) = delete;
+};
 
 } // namespace
 
@@ -89,7 +104,107 @@ void KRProject::WriteSettings()
     SaveFiles({&file, 1});
 }
 
-void KRProject::SetCaption(const std::string& path) { KaroForm->setWindowTitle(QString::fromStdString(ProjectCaption(path))); }
+void KRProject::NewProject()
+{
+    {
+        const PaintingHeldBack held;
+        EmptyProject();
+    }
+    ++newProjectCount;
+    // Without a current directory (it may have been removed) the project
+    // goes where the settings were last read.
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    const std::string directory = error ? settingsDir : current.string();
+    projectPath = directory + char(std::filesystem::path::preferred_separator) + "Project" +
+                  std::to_string(newProjectCount) + ".kro";
+    modified = false;
+    SetCaption(projectPath);
+    projectOpen = true;
+    KaroForm->EnableProjectCommands();
+}
+
+bool KRProject::ReadProjectFile(const std::string& path)
+{
+    // Everything is read and decoded before the project on screen changes.
+    ProjectDecodeResult decoded;
+    {
+        const FileReadResult read = ReadWholeFile(path, MaxProjectFileSize);
+        if (!read.ok) {
+            CurrentUi().MessageBox(MsgKind::Error, read.message, MsgButtons::Ok);
+            return false;
+        }
+        decoded = DecodeProjectImage(read.bytes);
+    }
+    {
+        const PaintingHeldBack held;
+        EmptyProject();
+        ApplyProjectChunks(std::move(decoded.Project));
+        gBrush->Deselect();
+    }
+    projectPath = path;
+    modified = false;
+    SetCaption(projectPath);
+    AddRecentProject(projectPath);
+    projectOpen = true;
+    // A silent partial load would let the next Save drop the rest for good.
+    if (!decoded.Complete)
+        CurrentUi().MessageBox(MsgKind::Warning,
+                               "The project file '" + path + "' is damaged at byte " +
+                                   std::to_string(decoded.DamageOffset) + ": " + decoded.Damage +
+                                   "\nWhat came before it is loaded; the rest of the file could not be read.",
+                               MsgButtons::Ok);
+    return true;
+}
+
+bool KRProject::WriteProjectFile()
+{
+    const std::vector<uint8_t> image = BuildEditorProjectImage();
+    const std::string path = projectPath;
+    const FileToSave file =
+        WholeFile(path, SaveMode::Binary, {reinterpret_cast<const char*>(image.data()), image.size()});
+    const bool saved = SaveWithRetry(
+        "Project",
+        [&] {
+            SaveResult result = SaveFiles({&file, 1});
+            // Unmarked before the saved box shows, so the caption behind it
+            // is already right.
+            if (result.ok) {
+                modified = false;
+                SetCaption(path);
+            }
+            return result;
+        },
+        path);
+    AddRecentProject(path);
+    return saved;
+}
+
+void KRProject::MarkModified()
+{
+    if (modified)
+        return;
+    modified = true;
+    SetCaption(projectPath);
+}
+
+bool KRProject::AskSaveChanges()
+{
+    if (!projectOpen || !modified)
+        return true;
+    switch (CurrentUi().MessageBox(MsgKind::Confirmation, "Save changes to " + projectPath + "?",
+                                   MsgButtons::YesNoCancel)) {
+    case MsgResult::Yes: return WriteProjectFile();
+    case MsgResult::No: return true;
+    default: return false;
+    }
+}
+
+void KRProject::SetCaption(const std::string& path)
+{
+    const QString caption = QString::fromStdString(ProjectCaption(path));
+    KaroForm->setWindowTitle(modified ? '*' + caption : caption);
+}
 
 void KRProject::ShowSavedMessage(const std::string& what, const std::string& path)
 {

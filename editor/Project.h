@@ -32,7 +32,35 @@ public:
     /// Writes the recent list to KARO.ini in the directory of the last read.
     void WriteSettings();
 
-    /// Shows path in the main window's caption.
+    /// Starts an empty project: every map, brush and tile set goes, the
+    /// path becomes Project<n>.kro in the current directory (n counting the
+    /// New Projects of this run), the caption shows it, and the project is
+    /// open with its commands enabled. Nothing is written.
+    void NewProject();
+    /// Loads the project file at path. The whole file is read and decoded
+    /// before anything changes: a file that cannot be read shows an error box
+    /// naming it and leaves the project, projectPath and the caption as they
+    /// were (false). Otherwise the project is emptied and filled from the
+    /// file, no brush is current, path becomes projectPath and enters the
+    /// recent list, and the project is open and unmodified (true). A damaged
+    /// file gives what came before the damage and one warning box.
+    bool ReadProjectFile(const std::string& path);
+    /// Writes the project to projectPath through the save helper: a failure
+    /// shows the failed-save box, Retry writes the whole file again, Abort
+    /// leaves the earlier file as it was. The saved box shows after a
+    /// successful save, which clears the modified mark. The path enters the
+    /// recent list either way. True when the file was saved.
+    bool WriteProjectFile();
+    /// Notes that saved data (maps, brushes, tile sets) changed: the caption
+    /// gets its leading "*".
+    void MarkModified();
+    /// Before a command that would throw the project away: with unsaved
+    /// changes, asks "Save changes to <file>?". True when the command may go
+    /// on: nothing was modified, No, or Yes and the save succeeded.
+    bool AskSaveChanges();
+
+    /// Shows path in the main window's caption, after a "*" while the
+    /// project holds unsaved changes.
     void SetCaption(const std::string& path);
     /// The information box after a successful save of what to path.
     void ShowSavedMessage(const std::string& what, const std::string& path);
@@ -45,6 +73,8 @@ public:
     RecentPaths recentPaths;
     bool projectOpen = false;
     std::string projectPath;
+    /// Saved data changed since the project was started, loaded or saved.
+    bool modified = false;
 };
 
 extern KRProject* gProject;

@@ -120,6 +120,7 @@ bool KRTile::NewTileSet()
     ShowTileSet(added->Tab, added);
     RemoveDuplicates(false);
     InvalidateGrids();
+    gProject->MarkModified();
     return true;
 }
 
@@ -152,10 +153,16 @@ bool KRTile::AddTileSetFromChunk(const uint8_t* chunk, size_t size, std::string*
             *error = why;
         return false;
     }
-    TileSetRecord* added = AddRecord(TileSetFromChunk(view), view.Name);
+    AddTileSet(TileSetFromChunk(view));
+    return true;
+}
+
+void KRTile::AddTileSet(std::unique_ptr<TileSetRecord> record)
+{
+    const std::string name = record->Name;
+    TileSetRecord* added = AddRecord(std::move(record), name);
     ShowTileSet(added->Tab, added);
     InvalidateGrids();
-    return true;
 }
 
 bool KRTile::DeleteTileSet(bool confirm)
@@ -184,6 +191,7 @@ bool KRTile::DeleteTileSet(bool confirm)
     KaroForm->PageControlTiles->DeleteSheet(dead->Tab);
     dead.reset();
     InvalidateGrids();
+    gProject->MarkModified();
     return true;
 }
 
@@ -207,6 +215,8 @@ void KRTile::RemoveDuplicates(bool show)
     if (removed < 0)
         return;
     Current->TileCount -= removed;
+    if (removed > 0)
+        gProject->MarkModified();
     if (show) {
         char text[96];
         std::snprintf(text, sizeof text, "Duplicate Tiles Removed : %d\nTiles Remaining : %d", removed,

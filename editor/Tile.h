@@ -28,6 +28,9 @@ public:
     /// project file, makes it current and shows it. A damaged chunk adds
     /// nothing: false, with the reason in error when given.
     bool AddTileSetFromChunk(const uint8_t* chunk, size_t size, std::string* error = nullptr);
+    /// Appends a rebuilt tile set on a new tab captioned with its name,
+    /// makes it current and shows it; its cells stay as they are.
+    void AddTileSet(std::unique_ptr<TileSetRecord> record);
     /// Deletes the current tile set, asking first when confirm is set.
     bool DeleteTileSet(bool confirm);
     void DeleteAllTileSets();

@@ -24,6 +24,9 @@ constexpr uint8_t BrushChunkType = 2;
 constexpr size_t ProjectHeaderSize = 16;
 /// The longest name a chunk keeps, in bytes, before its terminating NUL.
 constexpr size_t MaxChunkNameLength = 63;
+/// The largest project file: its offsets are 32-bit, so no file this
+/// program writes is longer.
+constexpr uint64_t MaxProjectFileSize = UINT32_MAX;
 /// The largest map, and brush, a project file may hold on each side: the
 /// largest map the New Map command makes.
 constexpr int32_t MaxStoredGridSide = 64;

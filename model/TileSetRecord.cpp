@@ -1,7 +1,10 @@
 #include "model/TileSetRecord.h"
 
+#include "files/ProjectFile.h"
 #include "files/TileSetChunk.h"
 #include "model/TileCutter.h"
+
+#include <cstring>
 
 int CutTileSide(int pixels) { return pixels < 8 ? 0 : pixels / 8 * 8; }
 
@@ -30,6 +33,27 @@ std::unique_ptr<TileSetRecord> TileSetFromChunk(const TileSetChunkView& chunk)
     record->Name = chunk.Name;
     record->Images = ImageList(chunk.TileWidth, chunk.TileHeight);
     BuildTileImages(*record, chunk);
+    return record;
+}
+
+std::unique_ptr<TileSetRecord> TileSetFromProject(ProjectTileSet&& tileSet)
+{
+    auto record = std::make_unique<TileSetRecord>();
+    record->TileWidth = tileSet.TileWidth;
+    record->TileHeight = tileSet.TileHeight;
+    record->TilesAcross = tileSet.TilesAcross;
+    record->TilesDown = tileSet.TilesDown;
+    record->Name = std::move(tileSet.Name);
+    record->Palette = tileSet.Palette;
+    record->Cells = std::move(tileSet.Cells);
+    record->Images = ImageList(tileSet.TileWidth, tileSet.TileHeight);
+    record->Images.SetPalette(record->Palette);
+    // The decoder gives one whole block per image: they go in as one piece.
+    const size_t bytes = record->Images.ImageBytes();
+    const int count = bytes ? int(tileSet.Pixels.size() / bytes) : 0;
+    if (count > 0)
+        std::memcpy(record->Images.AppendImages(count), tileSet.Pixels.data(), size_t(count) * bytes);
+    record->TileCount = count;
     return record;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QWidget;
+struct ProjectTileSet;
 struct TileSetChunkView;
 
 /// One tile set cut from a bitmap: its distinct tile images, and for every
@@ -44,6 +45,9 @@ std::unique_ptr<TileSetRecord> TileSetFromBitmap(const Bitmap& source, int tileW
 
 /// A tile set rebuilt from a decoded tile-set chunk of the project file.
 std::unique_ptr<TileSetRecord> TileSetFromChunk(const TileSetChunkView& chunk);
+/// A tile set rebuilt from one read by the project decoder, taking over its
+/// cells; its images are the pixel blocks, in order.
+std::unique_ptr<TileSetRecord> TileSetFromProject(ProjectTileSet&& tileSet);
 /// Fills Palette, Cells, Images and TileCount of record from chunk: each
 /// position without the duplicate mark takes the next pixel block.
 void BuildTileImages(TileSetRecord& record, const TileSetChunkView& chunk);

@@ -42,8 +42,7 @@ protected:
     void SetUp() override
     {
         FormTest::SetUp();
-        form->Project->projectOpen = true;
-        form->EnableProjectCommands();
+        NewProject();
         form->resize(900, 700);
         form->show();
         QApplication::processEvents();

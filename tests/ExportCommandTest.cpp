@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         FormTest::SetUp();
-        form->EnableProjectCommands();
+        NewProject();
     }
 
     /// Makes a tile set of two 8 x 8 images current, as the tile-set

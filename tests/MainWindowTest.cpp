@@ -291,8 +291,7 @@ TEST_F(MainWindow, ShortcutKeysReachTheirHandler)
         {"Del", &TKaroForm::MenuViewZoomOutClick, nullptr},
         {"F1", &TKaroForm::MenuEditMapBlockClick, nullptr},
     };
-    form->Project->projectOpen = true;
-    form->EnableProjectCommands();
+    NewProject();
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -315,7 +314,7 @@ TEST_F(MainWindow, ShortcutKeysReachTheirHandler)
 
 TEST_F(MainWindow, CommandsWithoutAHandlerDoNothing)
 {
-    form->EnableProjectCommands();
+    NewProject();
     for (QAction* a : {form->MenuEditCut, form->MenuEditDelete, form->ButtonCut, form->MenuFileExportTiles,
                        form->MenuFileExportMap}) {
         EXPECT_TRUE(form->WiredHandler(a) == nullptr) << a->objectName().toStdString();

@@ -27,8 +27,7 @@ protected:
     void SetUp() override
     {
         FormTest::SetUp();
-        form->Project->projectOpen = true;
-        form->EnableMapCommands();
+        NewProject();
     }
 
     KRMap& Maps() { return *form->Maps; }
@@ -114,8 +113,15 @@ void ExpectNewMapDialog(TDlgNewMap& dialog, const char* proposed)
 
 TEST_F(MapTest, PageControlIsHiddenUntilTheFirstMap)
 {
+    // The window as it starts, and once a project holds no map yet: the
+    // emptied project's map grid sits on no tab.
+    DestroyForm();
+    form = std::make_unique<TKaroForm>();
     EXPECT_FALSE(IsVisibleFlag(&Pages()));
     EXPECT_FALSE(IsVisibleFlag(&Grid()));
+    NewProject();
+    EXPECT_FALSE(IsVisibleFlag(&Pages()));
+    EXPECT_EQ(ContainerOf(&Grid()), nullptr);
     MapRecord* map = Add("First");
     EXPECT_TRUE(IsVisibleFlag(&Pages()));
     EXPECT_EQ(Pages().count(), 1);

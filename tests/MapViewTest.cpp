@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         FormTest::SetUp();
-        form->EnableProjectCommands();
+        NewProject();
     }
 
     int CellSize() const { return form->DrawGrid1->DefaultColWidth(); }
@@ -177,7 +177,7 @@ TEST_F(MapView, CtrlWheelOverTheMapZoomsAndThePlainWheelScrolls)
 
     turn(120, Qt::ControlModifier);
     EXPECT_EQ(form->Zoom, 3) << "the View menu is disabled without a project";
-    form->EnableProjectCommands();
+    NewProject();
     turn(120, Qt::ControlModifier);
     EXPECT_EQ(form->Zoom, 4);
     EXPECT_EQ(CellSize(), 32);

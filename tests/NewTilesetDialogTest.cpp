@@ -90,7 +90,7 @@ TEST_F(NewTilesetDialog, SizeFieldsTakeAnyTwoCharacters)
 TEST_F(NewTilesetDialog, ProposesTheNextNumberOfEveryTileSetMadeOrLoaded)
 {
     form->Tiles->Count = 3;
-    form->Project->projectOpen = true;
+    NewProject();
     ui.AnswerModal([](QDialog& d) {
         EXPECT_EQ(dynamic_cast<TDialogNewTileset&>(d).Edit0->text(), "TileSet4");
         return ModalResult::Cancel;

@@ -127,7 +127,7 @@ int main(int argc, char** argv)
     QDir::setCurrent(scratch.path());
 
     TKaroForm form;
-    form.EnableProjectCommands();
+    form.MenuFileNewProject->trigger();
     std::mt19937 random(3);
 
     // Four variants of each kind, laid out as a 10 x 4 source picture.

@@ -5,7 +5,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-TEST(ScriptedUi, AnUnexpectedBoxFailsTheTestAndAnswersNo)
+TEST(ScriptedUi, AnUnexpectedBoxFailsTheTestAndAnswersNoOrCancel)
 {
     EXPECT_NONFATAL_FAILURE(
         {
@@ -13,6 +13,12 @@ TEST(ScriptedUi, AnUnexpectedBoxFailsTheTestAndAnswersNo)
             EXPECT_EQ(ui.MessageBox(MsgKind::Confirmation, "sure?", MsgButtons::YesNo), MsgResult::No);
         },
         "unexpected message box: sure?");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedUi ui;
+            EXPECT_EQ(ui.MessageBox(MsgKind::Confirmation, "save?", MsgButtons::YesNoCancel), MsgResult::Cancel);
+        },
+        "unexpected message box: save?");
 }
 
 TEST(ScriptedUi, UnexpectedDialogsPopupsAndExceptionsFailTheTest)

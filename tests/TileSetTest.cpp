@@ -1,4 +1,5 @@
 #include "dialogs/NewTileset.h"
+#include "editor/Map.h"
 #include "editor/Project.h"
 #include "editor/Tile.h"
 #include "support/Fixtures.h"
@@ -50,8 +51,7 @@ protected:
     void SetUp() override
     {
         FormTest::SetUp();
-        form->Project->projectOpen = true;
-        form->EnableProjectCommands();
+        NewProject();
     }
 
     KRTile& Tiles() { return *form->Tiles; }
@@ -342,7 +342,8 @@ TEST_F(TileSetTest, AnsweringNoDeletesNothingButRedrawsTheGrids)
     Create("A", "8", "8", Bmp("a.bmp", {.width = 8, .height = 8}));
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    SetVisibleFlag(form->DrawGrid1, true);
+    // A map puts the map grid on screen.
+    form->Maps->AddMap("M", 2, 2, nullptr);
     form->PageControl1->SetActivePage(form->TabSheetBrushes);
     SettlePainting();
 

@@ -25,8 +25,7 @@ protected:
     void SetUp() override
     {
         FormTest::SetUp();
-        form->Project->projectOpen = true;
-        form->EnableProjectCommands();
+        NewProject();
         form->resize(900, 700);
         form->show();
         QApplication::processEvents();
@@ -173,7 +172,7 @@ TEST_F(ViewIntegration, ShortcutsActOnlyWhileTheirItemIsReachable)
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(form.get(), Qt::Key_Insert);
     EXPECT_EQ(form->Zoom, 3) << "the View menu is disabled without a project";
-    form->EnableProjectCommands();
+    NewProject();
     QTest::keyClick(form.get(), Qt::Key_Insert);
     EXPECT_EQ(form->Zoom, 4);
     QTest::keyClick(form.get(), Qt::Key_Delete);

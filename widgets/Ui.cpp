@@ -33,6 +33,10 @@ public:
             box.setWindowTitle("Information");
             box.setIcon(QMessageBox::Information);
             break;
+        case MsgKind::Warning:
+            box.setWindowTitle("Warning");
+            box.setIcon(QMessageBox::Warning);
+            break;
         case MsgKind::Error:
             box.setWindowTitle("Error");
             box.setIcon(QMessageBox::Critical);
@@ -40,6 +44,11 @@ public:
         }
         switch (buttons) {
         case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case MsgButtons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            // Esc and the window's close button answer Cancel: stop, lose nothing.
+            box.setEscapeButton(QMessageBox::Cancel);
+            break;
         case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
         case MsgButtons::AbortRetry: box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry); break;
         }

@@ -7,8 +7,8 @@ class QDialog;
 class QMenu;
 class QWidget;
 
-enum class MsgKind { Confirmation, Information, Error };
-enum class MsgButtons { YesNo, Ok, AbortRetry };
+enum class MsgKind { Confirmation, Information, Warning, Error };
+enum class MsgButtons { YesNo, YesNoCancel, Ok, AbortRetry };
 enum class MsgResult { Yes, No, Ok, Abort, Retry, Cancel };
 enum class ModalResult { Ok, Cancel };
 

@@ -16,8 +16,7 @@
 void EditorTest::SetUp()
 {
     FormTest::SetUp();
-    form->Project->projectOpen = true;
-    form->EnableProjectCommands();
+    NewProject();
     form->resize(900, 700);
     form->show();
     form->activateWindow();

@@ -1,5 +1,8 @@
 #include "support/Fixtures.h"
 
+#include "editor/Project.h"
+
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 
@@ -47,3 +50,9 @@ void FormTest::SetUp() { form = std::make_unique<TKaroForm>(); }
 void FormTest::TearDown() { DestroyForm(); }
 
 void FormTest::DestroyForm() { form.reset(); }
+
+void FormTest::NewProject()
+{
+    form->MenuFileNewProject->trigger();
+    EXPECT_TRUE(form->Project->projectOpen);
+}

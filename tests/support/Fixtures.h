@@ -38,6 +38,8 @@ protected:
     void TearDown() override;
     /// Destroys the window now (it writes its settings on the way out).
     void DestroyForm();
+    /// File > New Project, as a user starts a project.
+    void NewProject();
 
     TempCwd cwd;
     ScriptedUi ui;

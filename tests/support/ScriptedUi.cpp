@@ -31,6 +31,8 @@ MsgResult ScriptedUi::MessageBox(MsgKind kind, const std::string& text, MsgButto
     boxes.push_back({kind, text, buttons});
     if (messages_.empty()) {
         ADD_FAILURE() << "unexpected message box: " << text;
+        // The answer that changes nothing: No to a question of Yes and No,
+        // Cancel to one that offers it (a question about unsaved work).
         return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Cancel;
     }
     const MessageAnswer answer = std::move(messages_.front());

@@ -1,0 +1,51 @@
+#include "editor/ProjectChunks.h"
+
+#include "app/KaroForm.h"
+#include "editor/Brush.h"
+#include "editor/Map.h"
+#include "editor/Tile.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+std::vector<uint8_t> BuildEditorProjectImage()
+{
+    std::vector<ProjectGridView> maps;
+    for (const MapRecord* m = gMap->First.get(); m; m = m->Next.get())
+        maps.push_back({m->Name, m->Width, m->Height, m->Cells});
+    std::vector<ProjectGridView> brushes;
+    for (const BrushRecord* b : gBrush->Named())
+        brushes.push_back({b->Name, b->Width, b->Height, b->Cells()});
+    std::vector<ProjectTileSetView> tileSets;
+    for (const TileSetRecord* t = gTile->First.get(); t; t = t->Next.get())
+        tileSets.push_back({t->Name, t->TileWidth, t->TileHeight, t->TilesAcross, t->TilesDown, t->Palette, t->Cells,
+                            ImageBlocks(t->Images)});
+    return BuildProjectImage({maps, brushes, tileSets});
+}
+
+void EmptyProject()
+{
+    gMap->DeleteAllMaps();
+    {
+        QComboBox* combo = KaroForm->ComboBox1;
+        const QSignalBlocker quiet(combo);
+        combo->clear();
+        combo->addItem(QString::fromUtf8(BrushList::UserBrushName.data(), qsizetype(BrushList::UserBrushName.size())));
+    }
+    gBrush->Clear();
+    gTile->DeleteAllTileSets();
+}
+
+void ApplyProjectChunks(ProjectContents&& project)
+{
+    for (const ProjectGrid& map : project.Maps)
+        gMap->AddMap(map.Name, map.Width, map.Height, map.Cells.data());
+    for (ProjectGrid& brush : project.Brushes) {
+        // The user brush takes each stored brush as an owned array, also a
+        // 1 x 1 one, and the named brush is copied from it.
+        gBrush->UserBrush.SetOwnedCells(brush.Width, brush.Height, std::move(brush.Cells));
+        gBrush->AddNamed(brush.Name);
+    }
+    for (ProjectTileSet& tileSet : project.TileSets)
+        gTile->AddTileSet(TileSetFromProject(std::move(tileSet)));
+}
