@@ -58,7 +58,7 @@ OPTIONS
         KEPT is the number of tile images an export writes, POSITIONS the
         number of tile positions of the source image. In NAME a backslash,
         tab, line end or other control character is written as \\, \t, \n,
-        \xHH or \uHHHH.
+        \r, \xHH, \uHHHH or \UHHHHHHHH.
 
     -h, --help
         Prints this text.
@@ -84,7 +84,8 @@ ENVIRONMENT
         Seconds since 1970-01-01 00:00 UTC, the reproducible-builds
         convention: the CREATED ON line shows that day (in UTC) instead of
         today. An empty value counts as unset; anything but a whole number
-        from 0 to 253402300799 is a usage error. --date wins over it.
+        from 0 to 253402300799 is a usage error. With --date it is not
+        looked at; --list never uses it.
 
     LC_ALL, LC_TIME, LANG
         The first one set chooses the short date format of the CREATED ON
