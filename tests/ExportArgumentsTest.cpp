@@ -1,10 +1,12 @@
-// karo-export's command line and its dates, without a process.
+// karo-export's command line, its dates and its output, without a process.
 
 #include "cli/ExportArguments.h"
 #include "cli/ExportDates.h"
+#include "cli/KaroExport.h"
 #include "platform/Convert.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -157,4 +159,14 @@ TEST(ExportDates, FixedDayIsWrittenInTheEditorsShortDateFormat)
     EXPECT_EQ(fixed.created, ShortDateText(QDate(2026, 12, 21)));
     EXPECT_NE(fixed.created, ShortDateText(QDate(2026, 12, 22)));
     EXPECT_EQ(fixed.built, current.built);
+}
+
+// The list or the help lost on the way out is no success.
+TEST(KaroExportRun, StandardOutputThatFailsIsAnError)
+{
+    std::ostringstream out, err;
+    out.setstate(std::ios::badbit);
+    const std::vector<std::string> args{"--help"};
+    EXPECT_EQ(RunKaroExport(args, {}, out, err), ExportFailed);
+    EXPECT_EQ(err.str(), "karo-export: cannot write to standard output\n");
 }
