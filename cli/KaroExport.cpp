@@ -139,10 +139,11 @@ int Export(const ExportArguments& arguments, const ProjectContents& project, con
     }
     const ExportFiles files(project, plan, ExportFramingDates(day), arguments.constData);
     // One save for every file of the run: a build is never left with some
-    // exports new and others old.
+    // exports new and others old. Its message names the file and says
+    // whether an earlier file could not be put back.
     const SaveResult saved = SaveFiles(files.Files());
     if (!saved.ok) {
-        err << kProgram << saved.message << ". No file was changed.\n";
+        err << kProgram << saved.message << "\n";
         return ExportFailed;
     }
     return ExportSucceeded;
@@ -198,7 +199,7 @@ int RunKaroExport(std::span<const std::string> args, const ExportEnvironment& en
         return Export(arguments, decoded.Project, day, err);
     } catch (const std::exception& e) {
         // Running out of memory, say: reported like any failed export.
-        err << kProgram << "'" << arguments.project << "': " << e.what() << ". No file was changed.\n";
+        err << kProgram << "'" << arguments.project << "': " << e.what() << "\n";
         return ExportFailed;
     }
 }

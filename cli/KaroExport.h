@@ -10,8 +10,8 @@ enum KaroExportStatus : int {
     /// Everything asked for was written (or listed, or the help shown).
     ExportSucceeded = 0,
     /// The project cannot be read or is damaged, a name is unknown or
-    /// ambiguous, two exports clash or a file cannot be written: nothing
-    /// was written.
+    /// ambiguous, two exports clash or a file cannot be written; the files
+    /// of the run are then left as they were.
     ExportFailed = 1,
     /// The command line is not one karo-export takes.
     ExportUsageError = 2,

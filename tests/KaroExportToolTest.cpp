@@ -310,11 +310,11 @@ TEST_F(KaroExportTool, EachErrorHasItsStatusAndOneLineNamingTheFileOrTheName)
         {{"--all", "-o", "nowhere", "world.kro"},
          {},
          1,
-         "karo-export: Cannot create 'nowhere/level1.c': No such file or directory. No file was changed.\n"},
+         "karo-export: Cannot create 'nowhere/level1.c': No such file or directory\n"},
         {{"--all", "-o", "plain", "world.kro"},
          {},
          1,
-         "karo-export: Cannot create 'plain/level1.c': Not a directory. No file was changed.\n"},
+         "karo-export: Cannot create 'plain/level1.c': Not a directory\n"},
     };
     const std::map<std::string, std::string> before = Files(dir);
     for (const Case& c : cases) {
@@ -342,7 +342,7 @@ TEST_F(KaroExportTool, AFailedWriteLeavesEveryEarlierExportAsItWas)
 
     const ExportToolRun run = Run({"--all", "-o", "gen", "world.kro"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "karo-export: Cannot create 'gen/big_tiles.h': it is a directory. No file was changed.\n");
+    EXPECT_EQ(run.err, "karo-export: Cannot create 'gen/big_tiles.h': it is a directory\n");
     EXPECT_TRUE(Files(dir / "gen") == before);
 
     // Once the way is clear the same run writes all of them.
