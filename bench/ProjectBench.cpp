@@ -1,4 +1,4 @@
-#include "files/ProjectFile.h"
+#include "LargeProject.h"
 
 #include "app/KaroForm.h"
 #include "editor/Map.h"
@@ -15,70 +15,8 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-#include <random>
 
 namespace {
-
-/// 64 maps of 64 x 64, 8 brushes of 8 x 8 and a tile set of 128 x 128
-/// positions of 8 x 8 tiles, all distinct: 3,304,464 bytes as a file.
-struct LargeProject {
-    LargeProject()
-    {
-#ifdef __GLIBC__
-        // Freed memory stays with the process, as it does in an editor after
-        // its first load. Otherwise glibc hands the decoded records' pages
-        // back after each iteration, and the next one measures the kernel
-        // zeroing some 800 fresh pages rather than the decoder; whether it
-        // does depends on which benchmarks ran before.
-        mallopt(M_TRIM_THRESHOLD, 256 << 20);
-        mallopt(M_MMAP_THRESHOLD, 64 << 20);
-#endif
-        std::mt19937 rng(12);
-        auto grid = [&](int side) {
-            ProjectGrid g{"Grid " + std::to_string(rng() % 1000), side, side, {}};
-            g.Cells.resize(size_t(side) * size_t(side));
-            for (MapCell& c : g.Cells)
-                c = {int32_t(rng() % 16384), uint32_t(rng()) & 0x7F};
-            return g;
-        };
-        for (int i = 0; i < 64; ++i)
-            maps.push_back(grid(64));
-        for (int i = 0; i < 8; ++i)
-            brushes.push_back(grid(8));
-        tiles.Name = "Tiles";
-        tiles.TileWidth = tiles.TileHeight = 8;
-        tiles.TilesAcross = tiles.TilesDown = 128;
-        for (int p = 0; p < 16384; ++p)
-            tiles.Cells.push_back({p, uint32_t(p % 32) << 2});
-        tiles.Pixels.resize(16384 * 64);
-        for (uint8_t& v : tiles.Pixels)
-            v = uint8_t(rng());
-        for (const ProjectGrid& m : maps)
-            mapViews.push_back(ViewOf(m));
-        for (const ProjectGrid& b : brushes)
-            brushViews.push_back(ViewOf(b));
-        tileViews.push_back(ViewOf(tiles));
-        image = BuildProjectImage(View());
-    }
-    ProjectView View() const { return {mapViews, brushViews, tileViews}; }
-
-    std::vector<ProjectGrid> maps;
-    std::vector<ProjectGrid> brushes;
-    ProjectTileSet tiles;
-    std::vector<ProjectGridView> mapViews;
-    std::vector<ProjectGridView> brushViews;
-    std::vector<ProjectTileSetView> tileViews;
-    std::vector<uint8_t> image;
-};
-
-const LargeProject& Large()
-{
-    static const LargeProject project;
-    return project;
-}
 
 // The baseline: copying the file's bytes once into a buffer that exists.
 void BM_CopyProjectBytes(benchmark::State& state)

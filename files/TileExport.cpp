@@ -82,17 +82,19 @@ uint16_t Bgr555(const PaletteEntry& entry)
 int HardwareTileCount(const ImageList& images) { return images.Count() * (images.Height() / 8) * (images.Width() / 8); }
 
 void WriteTileExportSource(ByteStream& out, const std::string& name, const ImageList& images,
-                           const Palette256& palette, const std::string& sourcePath, const FramingDates& dates)
+                           const Palette256& palette, const std::string& sourcePath, const FramingDates& dates,
+                           const TileExportOptions& options)
 {
     const std::string id = CIdentifier(name);
     const int tiles = HardwareTileCount(images);
+    const std::string qualifier = options.constData ? "const " : "";
     // Everything but the pixel data is small and made as text first.
     std::string src;
     WriteExportFraming(src, sourcePath, ExportKind::Tiles, FramingPosition::Opening, ExportRole::Source, dates);
     AppendSeparatorTwice(src);
-    src += "\nunsigned short\tg_puhTileCount_" + id + " = " + std::to_string(tiles) + ";\n\n";
+    src += "\n" + qualifier + "unsigned short\tg_puhTileCount_" + id + " = " + std::to_string(tiles) + ";\n\n";
     AppendSeparatorTwice(src);
-    src += "\nunsigned short\tg_puhTilePal_" + id + "[256]={\n\n\t";
+    src += "\n" + qualifier + "unsigned short\tg_puhTilePal_" + id + "[256]={\n\n\t";
     for (int i = 0; i < 256; ++i) {
         AppendHex4(src, Bgr555(palette[size_t(i)]));
         if (i == 255)
@@ -104,7 +106,7 @@ void WriteTileExportSource(ByteStream& out, const std::string& name, const Image
     }
     src += "\n};\n\n";
     AppendSeparatorTwice(src);
-    src += "\nunsigned char\tg_pubTileData_" + id + "[" + std::to_string(64 * tiles) + "]={\n\n\t";
+    src += "\n" + qualifier + "unsigned char\tg_pubTileData_" + id + "[" + std::to_string(64 * tiles) + "]={\n\n\t";
     out.Write(src);
     WritePixelData(out, images);
     src = "\n};\n\n";
@@ -113,27 +115,38 @@ void WriteTileExportSource(ByteStream& out, const std::string& name, const Image
 }
 
 void WriteTileExportHeader(ByteStream& out, const std::string& name, const ImageList& images,
-                           const std::string& headerPath, const FramingDates& dates)
+                           const std::string& headerPath, const FramingDates& dates, const TileExportOptions& options)
 {
     const std::string id = CIdentifier(name);
+    const std::string qualifier = options.constData ? "const " : "";
     const std::string dataBytes = std::to_string(64 * HardwareTileCount(images));
     std::string hdr;
     WriteExportFraming(hdr, headerPath, ExportKind::Tiles, FramingPosition::Opening, ExportRole::Header, dates);
-    hdr += "extern unsigned short\tg_puhTileCount_" + id + ";\n";
-    hdr += "extern unsigned short\tg_puhTilePal_" + id + "[256];\n";
-    hdr += "extern unsigned char\tg_pubTileData_" + id + "[" + dataBytes + "];\n\n";
+    hdr += "extern " + qualifier + "unsigned short\tg_puhTileCount_" + id + ";\n";
+    hdr += "extern " + qualifier + "unsigned short\tg_puhTilePal_" + id + "[256];\n";
+    hdr += "extern " + qualifier + "unsigned char\tg_pubTileData_" + id + "[" + dataBytes + "];\n\n";
     WriteExportFraming(hdr, headerPath, ExportKind::Tiles, FramingPosition::Closing, ExportRole::Header, dates);
     out.Write(hdr);
 }
 
-SaveResult SaveTileExport(const std::string& name, const ImageList& images, const Palette256& palette,
-                          const std::string& sourcePath, const std::string& headerPath, const FramingDates& dates)
+std::array<FileToSave, 2> TileExportFiles(const std::string& name, const ImageList& images,
+                                          const Palette256& palette, const std::string& sourcePath,
+                                          const std::string& headerPath, const FramingDates& dates,
+                                          const TileExportOptions& options)
 {
-    const FileToSave files[] = {
+    return {{
         {sourcePath, SaveMode::Text,
-         [&](ByteStream& out) { WriteTileExportSource(out, name, images, palette, sourcePath, dates); }},
+         [=, &images, &palette](ByteStream& out) {
+             WriteTileExportSource(out, name, images, palette, sourcePath, dates, options);
+         }},
         {headerPath, SaveMode::Text,
-         [&](ByteStream& out) { WriteTileExportHeader(out, name, images, headerPath, dates); }},
-    };
-    return SaveFiles(files);
+         [=, &images](ByteStream& out) { WriteTileExportHeader(out, name, images, headerPath, dates, options); }},
+    }};
+}
+
+SaveResult SaveTileExport(const std::string& name, const ImageList& images, const Palette256& palette,
+                          const std::string& sourcePath, const std::string& headerPath, const FramingDates& dates,
+                          const TileExportOptions& options)
+{
+    return SaveFiles(TileExportFiles(name, images, palette, sourcePath, headerPath, dates, options));
 }

@@ -66,12 +66,15 @@ struct TileExportText {
     std::string header;
 };
 
-TileExportText Export(const std::string& name, const TileSetFixture& set, const std::string& base = "/gba/forest")
+TileExportText Export(const std::string& name, const TileSetFixture& set, const std::string& base = "/gba/forest",
+                      const TileExportOptions& options = {})
 {
     return {Streamed([&](ByteStream& out) {
-                WriteTileExportSource(out, name, set.images, set.palette, base + ".c", kDates);
+                WriteTileExportSource(out, name, set.images, set.palette, base + ".c", kDates, options);
             }),
-            Streamed([&](ByteStream& out) { WriteTileExportHeader(out, name, set.images, base + ".h", kDates); })};
+            Streamed([&](ByteStream& out) {
+                WriteTileExportHeader(out, name, set.images, base + ".h", kDates, options);
+            })};
 }
 
 std::vector<std::string> Lines(const std::string& text)
@@ -235,6 +238,48 @@ TEST(TileExportNames, TileSetNameIsWrittenAsIdentifierInEveryVariable)
         EXPECT_NE(file.find("g_puhTilePal__2_trees_x[256]"), std::string::npos);
         EXPECT_NE(file.find("g_pubTileData__2_trees_x[64]"), std::string::npos);
     }
+}
+
+// ---------------------------------------------------------------------------
+// The const option
+
+TEST(TileExportConst, DeclaresTheCountPaletteAndDataConstAndChangesNothingElse)
+{
+    const auto set = MakeTiles(8, 16, 3, [](int k, int x, int y) { return k * 9 + x + y; });
+    const TileExportText plain = Export("forest", set);
+    const TileExportText constant = Export("forest", set, "/gba/forest", {.constData = true});
+
+    EXPECT_EQ(plain.source.find("const"), std::string::npos);
+    EXPECT_EQ(plain.header.find("const"), std::string::npos);
+    for (const char* line : {"\nconst unsigned short\tg_puhTileCount_forest = 6;\n",
+                             "\nconst unsigned short\tg_puhTilePal_forest[256]={\n",
+                             "\nconst unsigned char\tg_pubTileData_forest[384]={\n"})
+        EXPECT_NE(constant.source.find(line), std::string::npos) << line;
+    for (const char* line : {"\nextern const unsigned short\tg_puhTileCount_forest;\n",
+                             "\nextern const unsigned short\tg_puhTilePal_forest[256];\n",
+                             "\nextern const unsigned char\tg_pubTileData_forest[384];\n"})
+        EXPECT_NE(constant.header.find(line), std::string::npos) << line;
+
+    // Taking the three qualifiers out of each file gives the plain text back.
+    const auto withoutConst = [](std::string text) {
+        int removed = 0;
+        for (size_t at; (at = text.find("const unsigned")) != std::string::npos; ++removed)
+            text.erase(at, 6);
+        return std::make_pair(text, removed);
+    };
+    EXPECT_EQ(withoutConst(constant.source), std::make_pair(plain.source, 3));
+    EXPECT_EQ(withoutConst(constant.header), std::make_pair(plain.header, 3));
+
+    // The saved files carry the option too.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string base = dir.path().toStdString() + "/forest";
+    const SaveResult saved =
+        SaveTileExport("forest", set.images, set.palette, base + ".c", base + ".h", kDates, {.constData = true});
+    ASSERT_TRUE(saved.ok) << saved.message;
+    const TileExportText expected = Export("forest", set, base, {.constData = true});
+    EXPECT_EQ(ReadText(base + ".c"), expected.source);
+    EXPECT_EQ(ReadText(base + ".h"), expected.header);
 }
 
 // ---------------------------------------------------------------------------

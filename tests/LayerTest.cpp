@@ -9,8 +9,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The widget-free folders and the folders of widget code.
-const char* const CoreFolders[] = {"model", "files", "platform", "render"};
+// The widget-free folders (the core, and the command-line exporter built
+// on it alone) and the folders of widget code.
+const char* const CoreFolders[] = {"model", "files", "platform", "render", "cli"};
 const char* const WidgetFolders[] = {"widgets/", "editor/", "app/", "dialogs/"};
 
 /// Why an include line of a core file is not allowed, or "" when it is.

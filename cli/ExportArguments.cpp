@@ -1,0 +1,163 @@
+#include "cli/ExportArguments.h"
+
+#include "cli/ExportDates.h"
+
+#include <string_view>
+
+namespace {
+
+/// Walks the arguments, taking the value of an option that has one.
+class ArgumentReader {
+public:
+    explicit ArgumentReader(std::span<const std::string> args) : args_(args) {}
+
+    ParsedArguments Read()
+    {
+        bool optionsEnded = false;
+        while (next_ < args_.size()) {
+            const std::string& arg = args_[next_++];
+            bool ok = true;
+            if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+                ok = TakeProject(arg);
+            } else if (arg == "--") {
+                optionsEnded = true;
+            } else if (arg == "-h" || arg == "--help") {
+                // Help is given at once, whatever follows.
+                parsed_.ok = true;
+                parsed_.arguments.action = ExportAction::Help;
+                return std::move(parsed_);
+            } else {
+                ok = TakeOption(arg);
+            }
+            if (!ok)
+                return std::move(parsed_);
+        }
+        return Finish();
+    }
+
+private:
+    bool TakeProject(const std::string& arg)
+    {
+        ExportArguments& a = parsed_.arguments;
+        if (!a.project.empty())
+            return Fail("more than one project file: '" + a.project + "' and '" + arg + "'");
+        if (arg.empty())
+            return Fail("the project file name is empty");
+        a.project = arg;
+        return true;
+    }
+
+    bool TakeOption(const std::string& arg)
+    {
+        ExportArguments& a = parsed_.arguments;
+        // "--name=value" carries its value; "-oDIR" too.
+        std::string_view name = arg;
+        std::optional<std::string> inlineValue;
+        if (arg.rfind("--", 0) == 0) {
+            if (const size_t eq = arg.find('='); eq != std::string::npos) {
+                name = std::string_view(arg).substr(0, eq);
+                inlineValue = arg.substr(eq + 1);
+            }
+        } else if (arg.rfind("-o", 0) == 0 && arg.size() > 2) {
+            name = "-o";
+            inlineValue = arg.substr(2);
+        }
+        const auto flag = [&](bool& on) {
+            if (inlineValue)
+                return Fail("option '" + std::string(name) + "' takes no value");
+            on = true;
+            return true;
+        };
+        if (name == "--all")
+            return flag(a.all);
+        if (name == "--const")
+            return flag(a.constData);
+        if (name == "--list") {
+            bool list = false;
+            if (!flag(list))
+                return false;
+            a.action = ExportAction::List;
+            return true;
+        }
+
+        const bool known =
+            name == "-o" || name == "--output" || name == "--map" || name == "--tiles" || name == "--date";
+        if (!known)
+            return Fail("unknown option '" + arg + "'");
+        std::string value;
+        if (inlineValue) {
+            value = *inlineValue;
+        } else if (next_ < args_.size()) {
+            value = args_[next_++];
+        } else {
+            return Fail("option '" + std::string(name) + "' needs " + ValueWord(name));
+        }
+
+        if (name == "--map") {
+            a.maps.push_back(value);
+        } else if (name == "--tiles") {
+            a.tileSets.push_back(value);
+        } else if (name == "--date") {
+            if (a.date)
+                return Fail("option '--date' given twice");
+            a.date = ParseIsoDay(value);
+            if (!a.date)
+                return Fail("--date '" + value + "' is not a day written YYYY-MM-DD");
+        } else {
+            if (outputGiven_)
+                return Fail("option '" + std::string(name) + "' given twice");
+            if (value.empty())
+                return Fail("option '" + std::string(name) + "' needs a directory, not an empty one");
+            outputGiven_ = true;
+            a.outputDir = value;
+        }
+        return true;
+    }
+
+    static std::string ValueWord(std::string_view name)
+    {
+        if (name == "--map")
+            return "a map name";
+        if (name == "--tiles")
+            return "a tile set name";
+        if (name == "--date")
+            return "a day written YYYY-MM-DD";
+        return "a directory";
+    }
+
+    ParsedArguments Finish()
+    {
+        const ExportArguments& a = parsed_.arguments;
+        if (a.project.empty())
+            return Failed("no project file given");
+        if (a.action == ExportAction::List) {
+            if (outputGiven_ || a.all || a.constData || a.date || !a.maps.empty() || !a.tileSets.empty())
+                return Failed("--list takes no other option than the project file");
+        } else if (!a.all && a.maps.empty() && a.tileSets.empty()) {
+            return Failed("nothing to export: give --map NAME, --tiles NAME or --all");
+        }
+        parsed_.ok = true;
+        return std::move(parsed_);
+    }
+
+    bool Fail(std::string error)
+    {
+        parsed_.error = std::move(error);
+        return false;
+    }
+
+    ParsedArguments Failed(std::string error)
+    {
+        Fail(std::move(error));
+        return std::move(parsed_);
+    }
+
+    std::span<const std::string> args_;
+    size_t next_ = 0;
+    bool outputGiven_ = false;
+    ParsedArguments parsed_;
+};
+
+} // namespace
+
+ParsedArguments ParseExportArguments(std::span<const std::string> args) { return ArgumentReader(args).Read(); }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDate>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+/// What karo-export is asked to do.
+enum class ExportAction { Export, List, Help };
+
+/// A command line of karo-export, checked.
+struct ExportArguments {
+    ExportAction action = ExportAction::Export;
+    /// The project file.
+    std::string project;
+    /// The folder the files go to; empty for the current directory.
+    std::string outputDir;
+    /// The names given with --map and --tiles, in the order given.
+    std::vector<std::string> maps;
+    std::vector<std::string> tileSets;
+    /// --all: every map and tile set.
+    bool all = false;
+    /// --const: the exported data declared const.
+    bool constData = false;
+    /// The day given with --date.
+    std::optional<QDate> date;
+};
+
+/// A command line read: the arguments, or what makes it no valid one.
+struct ParsedArguments {
+    bool ok = false;
+    ExportArguments arguments;
+    /// One line without the program's name, e.g. "unknown option '--mpa'".
+    std::string error;
+};
+
+/// Reads the arguments of karo-export (without the program's name). Long
+/// options take their value as the next argument or after '='; -o also
+/// joined ("-ogen"); "--" ends the options. Read in order: -h or --help
+/// asks for help at once, a fault before it is reported. Refused: an unknown option, an option without its value, -o,
+/// --date or a project given twice, no project, --list with anything but the project, and an export that names nothing
+/// to export.
+ParsedArguments ParseExportArguments(std::span<const std::string> args);

@@ -1,0 +1,210 @@
+#include "cli/ExportPlan.h"
+
+#include "files/CIdentifier.h"
+#include "files/ExportFraming.h"
+
+#include <QChar>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+// The code point of the UTF-8 character at text[i] and its length in bytes,
+// or a length of 0 where the bytes there are none (overlong forms and
+// surrogates included).
+std::pair<char32_t, size_t> Utf8At(std::string_view text, size_t i)
+{
+    const auto byte = [&](size_t k) { return uint8_t(text[k]); };
+    const uint8_t lead = byte(i);
+    const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                         : 0;
+    if (length == 0 || i + length > text.size())
+        return {0, 0};
+    char32_t c = lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return {0, 0};
+        c = c << 6 | (byte(i + k) & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < least[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+        return {0, 0};
+    return {c, length};
+}
+
+// Characters that change how a terminal shows what follows: C1 controls,
+// bidirectional marks, embeddings, overrides and isolates, line and
+// paragraph separators, and whatever else does not print.
+bool HiddenCharacter(char32_t c)
+{
+    if (c < 0xA0)
+        return true;
+    if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0x061C ||
+        c == 0x2028 || c == 0x2029)
+        return true;
+    return !QChar::isPrint(c);
+}
+
+void AppendHex(std::string& out, uint32_t value, int digits)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        out += kDigits[(value >> shift) & 15];
+}
+
+const char* KindWord(ExportItemKind kind) { return kind == ExportItemKind::Map ? "map" : "tile set"; }
+
+const std::string& NameOf(const ProjectContents& project, const PlannedExport& e)
+{
+    return e.kind == ExportItemKind::Map ? project.Maps[e.index].Name : project.TileSets[e.index].Name;
+}
+
+std::string OutputPath(const std::string& dir, const std::string& file)
+{
+    return dir.empty() ? file : (std::filesystem::path(dir) / file).string();
+}
+
+// Marks the one record of records that is named name, or says why none is.
+template <typename Record>
+bool MarkNamed(const std::vector<Record>& records, const std::string& name, std::vector<bool>& asked, const char* kind,
+               const char* kinds, const char* option, std::string& error)
+{
+    size_t found = records.size();
+    size_t count = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (records[i].Name == name) {
+            found = i;
+            ++count;
+        }
+    }
+    if (count == 1) {
+        asked[found] = true;
+        return true;
+    }
+    error = count == 0 ? std::string("no ") + kind + " named '" + ShownName(name) + "'"
+                       : std::to_string(count) + " " + kinds + " are named '" + ShownName(name) + "'; " + option +
+                             " cannot tell them apart";
+    return false;
+}
+
+// Why a and b may not be exported together: the same files, or headers
+// with the same include guard.
+std::string Clash(const ProjectContents& project, const PlannedExport& a, const PlannedExport& b)
+{
+    const std::string& nameA = NameOf(project, a);
+    const std::string& nameB = NameOf(project, b);
+    if (a.identifier != b.identifier)
+        return std::string(KindWord(a.kind)) + " '" + ShownName(nameA) + "' and " + KindWord(b.kind) + " '" +
+               ShownName(nameB) + "' would give '" + a.headerPath + "' and '" + b.headerPath +
+               "' the same include guard _" + ExportGuardName(a.headerPath) + "_H";
+    const std::string files = "'" + a.sourcePath + "' and '" + a.headerPath + "'";
+    if (a.kind == b.kind && nameA == nameB)
+        return std::string("two ") + (a.kind == ExportItemKind::Map ? "maps" : "tile sets") + " are named '" +
+               ShownName(nameA) + "'; both would be written to " + files;
+    return std::string(KindWord(a.kind)) + " '" + ShownName(nameA) + "' and " + KindWord(b.kind) + " '" +
+           ShownName(nameB) + "' would both be written to " + files;
+}
+
+} // namespace
+
+ExportPlan PlanExports(const ProjectContents& project, const ExportArguments& arguments)
+{
+    ExportPlan plan;
+    std::vector<bool> mapAsked(project.Maps.size(), arguments.all);
+    std::vector<bool> tileSetAsked(project.TileSets.size(), arguments.all);
+    for (const std::string& name : arguments.maps) {
+        if (!MarkNamed(project.Maps, name, mapAsked, "map", "maps", "--map", plan.error))
+            return plan;
+    }
+    for (const std::string& name : arguments.tileSets) {
+        if (!MarkNamed(project.TileSets, name, tileSetAsked, "tile set", "tile sets", "--tiles", plan.error))
+            return plan;
+    }
+
+    const auto add = [&](ExportItemKind kind, size_t index, const std::string& name) {
+        const std::string id = CIdentifier(name);
+        plan.exports.push_back(
+            {kind, index, id, OutputPath(arguments.outputDir, id + ".c"), OutputPath(arguments.outputDir, id + ".h")});
+    };
+    for (size_t i = 0; i < project.Maps.size(); ++i) {
+        if (mapAsked[i])
+            add(ExportItemKind::Map, i, project.Maps[i].Name);
+    }
+    for (size_t i = 0; i < project.TileSets.size(); ++i) {
+        if (tileSetAsked[i])
+            add(ExportItemKind::TileSet, i, project.TileSets[i].Name);
+    }
+
+    // Identifiers are equal, or equal but for case, exactly when the guard
+    // names of their headers are.
+    std::map<std::string, size_t> byGuard;
+    for (size_t i = 0; i < plan.exports.size(); ++i) {
+        const auto [at, added] = byGuard.emplace(ExportGuardName(plan.exports[i].headerPath), i);
+        if (!added) {
+            plan.error = Clash(project, plan.exports[at->second], plan.exports[i]);
+            plan.exports.clear();
+            return plan;
+        }
+    }
+    plan.ok = true;
+    return plan;
+}
+
+std::string ShownName(std::string_view name)
+{
+    std::string out;
+    out.reserve(name.size());
+    for (size_t i = 0; i < name.size();) {
+        const auto c = uint8_t(name[i]);
+        if (c < 0x80) {
+            if (c == '\\') {
+                out += "\\\\";
+            } else if (c == '\t') {
+                out += "\\t";
+            } else if (c == '\n') {
+                out += "\\n";
+            } else if (c == '\r') {
+                out += "\\r";
+            } else if (c < 0x20 || c == 0x7F) {
+                out += "\\x";
+                AppendHex(out, c, 2);
+            } else {
+                out += char(c);
+            }
+            ++i;
+            continue;
+        }
+        const auto [code, length] = Utf8At(name, i);
+        if (length == 0) {
+            out += "\\x";
+            AppendHex(out, c, 2);
+            ++i;
+        } else if (HiddenCharacter(code)) {
+            out += code > 0xFFFF ? "\\U" : "\\u";
+            AppendHex(out, code, code > 0xFFFF ? 8 : 4);
+            i += length;
+        } else {
+            out.append(name.substr(i, length));
+            i += length;
+        }
+    }
+    return out;
+}
+
+std::string ListProject(const ProjectContents& project)
+{
+    std::string out;
+    for (const ProjectGrid& map : project.Maps)
+        out += "map\t" + ShownName(map.Name) + "\t" + CIdentifier(map.Name) + "\t" + std::to_string(map.Width) + "x" +
+               std::to_string(map.Height) + "\n";
+    for (const ProjectTileSet& set : project.TileSets) {
+        const size_t blockBytes = size_t(set.TileWidth) * size_t(set.TileHeight);
+        const size_t kept = blockBytes == 0 ? 0 : set.Pixels.size() / blockBytes;
+        out += "tiles\t" + ShownName(set.Name) + "\t" + CIdentifier(set.Name) + "\t" + std::to_string(set.TileWidth) +
+               "x" + std::to_string(set.TileHeight) + "\t" + std::to_string(kept) + "\t" +
+               std::to_string(set.Cells.size()) + "\n";
+    }
+    return out;
+}

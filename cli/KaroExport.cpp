@@ -1,0 +1,205 @@
+#include "cli/KaroExport.h"
+
+#include "cli/ExportArguments.h"
+#include "cli/ExportDates.h"
+#include "cli/ExportPlan.h"
+#include "cli/Usage.h"
+#include "files/MapExport.h"
+#include "files/ProjectFile.h"
+#include "files/SaveFiles.h"
+#include "files/TileExport.h"
+#include "platform/ImageList.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr const char* kProgram = "karo-export: ";
+
+/// A project file's bytes, or a line naming the file and why it cannot be
+/// read.
+struct ProjectBytes {
+    bool ok = false;
+    std::vector<uint8_t> bytes;
+    std::string message;
+};
+
+// Reads the project file whole. What is no regular file is refused (a FIFO
+// would block, a device might never end), and so is a file larger than the
+// format's 32-bit offsets reach, before anything is allocated for it.
+ProjectBytes ReadProjectFile(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    ProjectBytes result;
+    const auto refuse = [&](const char* what, const std::string& why) {
+        result.message = std::string(what) + " '" + path + "': " + why;
+        return std::move(result);
+    };
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec)
+        return refuse("Cannot open", ec.message());
+    if (fs::is_directory(status))
+        return refuse("Cannot open", "it is a directory");
+    if (!fs::is_regular_file(status))
+        return refuse("Cannot open", "it is not a regular file");
+    const uintmax_t size = fs::file_size(path, ec);
+    if (ec)
+        return refuse("Cannot read", ec.message());
+    if (size > UINT32_MAX)
+        return refuse("Cannot read", "its " + std::to_string(size) + " bytes are more than a project file can hold");
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return refuse("Cannot open", errno ? std::generic_category().message(errno) : "it cannot be opened");
+    result.bytes.resize(size_t(size));
+    in.read(reinterpret_cast<char*>(result.bytes.data()), std::streamsize(size));
+    const auto got = uintmax_t(in.gcount());
+    if (got != size || in.peek() != std::ifstream::traits_type::eof())
+        return refuse("Cannot read", got != size ? "only " + std::to_string(got) + " of its " + std::to_string(size) +
+                                                       " bytes could be read"
+                                                 : "it grew while it was read");
+    result.ok = true;
+    return result;
+}
+
+// The images of a decoded tile set, as the tile export takes them.
+ImageList ImagesOf(const ProjectTileSet& set)
+{
+    ImageList images(set.TileWidth, set.TileHeight);
+    const size_t blockBytes = images.ImageBytes();
+    const size_t count = blockBytes == 0 ? 0 : set.Pixels.size() / blockBytes;
+    if (count > 0)
+        std::memcpy(images.AppendImages(int(count)), set.Pixels.data(), count * blockBytes);
+    images.SetPalette(set.Palette);
+    return images;
+}
+
+// Writes what out holds; false when standard output did not take it.
+bool Flushed(std::ostream& out, std::ostream& err)
+{
+    out.flush();
+    if (out)
+        return true;
+    err << kProgram << "cannot write to standard output\n";
+    return false;
+}
+
+/// The files of a plan, and the texts and images they are made from, which
+/// must stay in place until the save is done.
+class ExportFiles {
+public:
+    ExportFiles(const ProjectContents& project, const ExportPlan& plan, const FramingDates& dates, bool constData)
+    {
+        // Reserved at once: the files refer to the texts and images.
+        texts_.reserve(plan.exports.size());
+        images_.reserve(plan.exports.size());
+        files_.reserve(2 * plan.exports.size());
+        for (const PlannedExport& e : plan.exports) {
+            if (e.kind == ExportItemKind::Map) {
+                const ProjectGrid& map = project.Maps[e.index];
+                texts_.push_back(BuildMapExport(map.Name, map.Cells, map.Width, map.Height, e.sourcePath, e.headerPath,
+                                                dates, {.constData = constData}));
+                files_.push_back(WholeFile(e.sourcePath, SaveMode::Text, texts_.back().source));
+                files_.push_back(WholeFile(e.headerPath, SaveMode::Text, texts_.back().header));
+            } else {
+                const ProjectTileSet& set = project.TileSets[e.index];
+                images_.push_back(ImagesOf(set));
+                for (FileToSave& file : TileExportFiles(set.Name, images_.back(), set.Palette, e.sourcePath,
+                                                        e.headerPath, dates, {.constData = constData}))
+                    files_.push_back(std::move(file));
+            }
+        }
+    }
+    ExportFiles(const ExportFiles&) = delete;
+    ExportFiles& operator=(const ExportFiles&) = delete;
+
+    std::span<const FileToSave> Files() const { return files_; }
+
+private:
+    std::vector<MapExportText> texts_;
+    std::vector<ImageList> images_;
+    std::vector<FileToSave> files_;
+};
+
+int Export(const ExportArguments& arguments, const ProjectContents& project, const std::optional<QDate>& day,
+           std::ostream& err)
+{
+    const ExportPlan plan = PlanExports(project, arguments);
+    if (!plan.ok) {
+        err << kProgram << "'" << arguments.project << "': " << plan.error << ". Nothing was written.\n";
+        return ExportFailed;
+    }
+    const ExportFiles files(project, plan, ExportFramingDates(day), arguments.constData);
+    // One save for every file of the run: a build is never left with some
+    // exports new and others old. Its message names the file and says
+    // whether an earlier file could not be put back.
+    const SaveResult saved = SaveFiles(files.Files());
+    if (!saved.ok) {
+        err << kProgram << saved.message << "\n";
+        return ExportFailed;
+    }
+    return ExportSucceeded;
+}
+
+} // namespace
+
+int RunKaroExport(std::span<const std::string> args, const ExportEnvironment& environment, std::ostream& out,
+                  std::ostream& err)
+{
+    const ParsedArguments parsed = ParseExportArguments(args);
+    if (!parsed.ok) {
+        err << kProgram << parsed.error << " (see karo-export --help)\n";
+        return ExportUsageError;
+    }
+    const ExportArguments& arguments = parsed.arguments;
+    if (arguments.action == ExportAction::Help) {
+        out << KaroExportUsage();
+        return Flushed(out, err) ? ExportSucceeded : ExportFailed;
+    }
+
+    // The command line's day wins over the environment's; a malformed
+    // SOURCE_DATE_EPOCH fails the run, as the convention asks, rather than
+    // letting today's date into a build meant to be reproducible.
+    std::optional<QDate> day = arguments.date;
+    const std::optional<std::string>& epoch = environment.sourceDateEpoch;
+    if (arguments.action == ExportAction::Export && !day && epoch && !epoch->empty()) {
+        day = DayOfSourceDateEpoch(*epoch);
+        if (!day) {
+            err << kProgram << "SOURCE_DATE_EPOCH '" << ShownName(*epoch)
+                << "' is no whole number of seconds since 1970-01-01 00:00 UTC from 0 to " << LatestSourceDateEpoch
+                << "\n";
+            return ExportUsageError;
+        }
+    }
+
+    try {
+        const ProjectBytes file = ReadProjectFile(arguments.project);
+        if (!file.ok) {
+            err << kProgram << file.message << "\n";
+            return ExportFailed;
+        }
+        const ProjectDecodeResult decoded = DecodeProjectImage(file.bytes);
+        if (!decoded.Complete) {
+            err << kProgram << "'" << arguments.project << "': damaged at byte " << decoded.DamageOffset << ": "
+                << decoded.Damage << " Nothing was written.\n";
+            return ExportFailed;
+        }
+        if (arguments.action == ExportAction::List) {
+            out << ListProject(decoded.Project);
+            return Flushed(out, err) ? ExportSucceeded : ExportFailed;
+        }
+        return Export(arguments, decoded.Project, day, err);
+    } catch (const std::exception& e) {
+        // Running out of memory, say: reported like any failed export.
+        err << kProgram << "'" << arguments.project << "': " << e.what() << "\n";
+        return ExportFailed;
+    }
+}

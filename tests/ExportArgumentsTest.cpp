@@ -1,0 +1,172 @@
+// karo-export's command line, its dates and its output, without a process.
+
+#include "cli/ExportArguments.h"
+#include "cli/ExportDates.h"
+#include "cli/KaroExport.h"
+#include "platform/Convert.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+ParsedArguments Parse(const std::vector<std::string>& args) { return ParseExportArguments(args); }
+
+std::string Joined(const std::vector<std::string>& args)
+{
+    std::string text;
+    for (const std::string& arg : args)
+        text += "[" + arg + "] ";
+    return text;
+}
+
+/// Every field of a, as "export project=[w.kro] out=[gen] maps=[a][b]
+/// tiles=[] all const date=2026-12-21" (unset flags and date left out).
+std::string Described(const ExportArguments& a)
+{
+    const char* action = a.action == ExportAction::Export ? "export" : a.action == ExportAction::List ? "list" : "help";
+    std::string text = std::string(action) + " project=[" + a.project + "] out=[" + a.outputDir +
+                       "] maps=" + Joined(a.maps) + "tiles=" + Joined(a.tileSets);
+    if (a.all)
+        text += "all ";
+    if (a.constData)
+        text += "const ";
+    if (a.date)
+        text += "date=" + a.date->toString(Qt::ISODate).toStdString();
+    return text;
+}
+
+} // namespace
+
+// Each row: a command line and what it asks for.
+TEST(ExportArguments, CommandLinesAreReadIntoWhatTheyAsk)
+{
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--all", "world.kro"}, "export project=[world.kro] out=[] maps=tiles=all "},
+        {{"world.kro", "--all"}, "export project=[world.kro] out=[] maps=tiles=all "},
+        {{"-o", "gen", "--map", "level1", "--tiles", "forest", "--const", "world.kro"},
+         "export project=[world.kro] out=[gen] maps=[level1] tiles=[forest] const "},
+        // Values after '=', a joined -o, a value that looks like an option.
+        {{"--output=gen/", "--map=a b", "--map", "-odd", "--tiles=", "--date=2026-12-21", "w.kro"},
+         "export project=[w.kro] out=[gen/] maps=[a b] [-odd] tiles=[] date=2026-12-21"},
+        {{"-ogen", "--all", "--", "--all.kro"}, "export project=[--all.kro] out=[gen] maps=tiles=all "},
+        {{"--date", "2024-02-29", "--all", "-"}, "export project=[-] out=[] maps=tiles=all date=2024-02-29"},
+        // Repeated flags and names are harmless: a record is exported once.
+        {{"--all", "--all", "--const", "--const", "--map", "x", "--map", "x", "w.kro"},
+         "export project=[w.kro] out=[] maps=[x] [x] tiles=all const "},
+        {{"--list", "w.kro"}, "list project=[w.kro] out=[] maps=tiles="},
+        {{"--help"}, "help project=[] out=[] maps=tiles="},
+        {{"-h", "--bogus"}, "help project=[] out=[] maps=tiles="},
+        {{"--all", "w.kro", "--help", "extra.kro"}, "help project=[w.kro] out=[] maps=tiles=all "},
+    };
+    for (const auto& [args, expected] : cases) {
+        const ParsedArguments parsed = Parse(args);
+        ASSERT_TRUE(parsed.ok) << Joined(args) << parsed.error;
+        EXPECT_EQ(Described(parsed.arguments), expected) << Joined(args);
+    }
+}
+
+TEST(ExportArguments, FaultyCommandLinesAreRefusedWithTheirReason)
+{
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{}, "no project file given"},
+        {{"--all"}, "no project file given"},
+        {{"w.kro"}, "nothing to export: give --map NAME, --tiles NAME or --all"},
+        {{"--const", "-o", "gen", "w.kro"}, "nothing to export: give --map NAME, --tiles NAME or --all"},
+        {{"--all", "a.kro", "b.kro"}, "more than one project file: 'a.kro' and 'b.kro'"},
+        {{"--all", ""}, "the project file name is empty"},
+        {{"--mpa", "x", "w.kro"}, "unknown option '--mpa'"},
+        {{"-x", "w.kro"}, "unknown option '-x'"},
+        {{"--bogus", "--help"}, "unknown option '--bogus'"},
+        {{"--all", "w.kro", "--map"}, "option '--map' needs a map name"},
+        {{"--all", "w.kro", "--tiles"}, "option '--tiles' needs a tile set name"},
+        {{"--all", "w.kro", "-o"}, "option '-o' needs a directory"},
+        {{"--all", "w.kro", "--date"}, "option '--date' needs a day written YYYY-MM-DD"},
+        {{"--all", "-o", "a", "--output", "b", "w.kro"}, "option '--output' given twice"},
+        {{"--all", "--output=", "w.kro"}, "option '--output' needs a directory, not an empty one"},
+        {{"--all", "-o", "", "w.kro"}, "option '-o' needs a directory, not an empty one"},
+        {{"--all", "--date", "2026-02-30", "w.kro"}, "--date '2026-02-30' is not a day written YYYY-MM-DD"},
+        {{"--all", "--date=2026-1-5", "w.kro"}, "--date '2026-1-5' is not a day written YYYY-MM-DD"},
+        {{"--all", "--date", "2026-12-21", "--date", "2026-12-21", "w.kro"}, "option '--date' given twice"},
+        {{"--all=yes", "w.kro"}, "option '--all' takes no value"},
+        {{"--list=1", "w.kro"}, "option '--list' takes no value"},
+        {{"--list", "--all", "w.kro"}, "--list takes no other option than the project file"},
+        {{"--list", "--const", "w.kro"}, "--list takes no other option than the project file"},
+        {{"--list", "-o", "gen", "w.kro"}, "--list takes no other option than the project file"},
+        {{"--list", "--map", "a", "w.kro"}, "--list takes no other option than the project file"},
+        {{"--list", "--tiles", "a", "w.kro"}, "--list takes no other option than the project file"},
+        {{"--list", "--date", "2026-12-21", "w.kro"}, "--list takes no other option than the project file"},
+        {{"--list"}, "no project file given"},
+    };
+    for (const auto& [args, error] : cases) {
+        const ParsedArguments parsed = Parse(args);
+        EXPECT_FALSE(parsed.ok) << Joined(args);
+        EXPECT_EQ(parsed.error, error) << Joined(args);
+    }
+}
+
+TEST(ExportDates, IsoDaysAreTakenOnlyWhenWrittenInFullAndReal)
+{
+    const std::pair<const char*, QDate> taken[] = {
+        {"2026-12-21", {2026, 12, 21}}, {"0001-01-01", {1, 1, 1}},    {"9999-12-31", {9999, 12, 31}},
+        {"2024-02-29", {2024, 2, 29}},  {"1970-01-01", {1970, 1, 1}},
+    };
+    for (const auto& [text, day] : taken)
+        EXPECT_EQ(ParseIsoDay(text), day) << text;
+    for (const char* text :
+         {"2023-02-29", "2026-13-01", "2026-00-10", "2026-12-00", "2026-12-32", "0000-01-01", "2026-1-05", "26-12-21",
+          "2026/12/21", "2026-12-21x", " 2026-12-21", "+026-12-21", "2026-12-2 ", "20261221", ""})
+        EXPECT_EQ(ParseIsoDay(text), std::nullopt) << "'" << text << "'";
+}
+
+TEST(ExportDates, SourceDateEpochGivesItsDayInUtc)
+{
+    const std::pair<const char*, QDate> taken[] = {
+        {"0", {1970, 1, 1}},
+        {"86399", {1970, 1, 1}},
+        {"86400", {1970, 1, 2}},
+        {"0000086400", {1970, 1, 2}},
+        {"951782400", {2000, 2, 29}},
+        {"1797811199", {2026, 12, 20}},
+        {"1797811200", {2026, 12, 21}},
+        {"2147472000", {2038, 1, 19}},
+        {"253402300799", {9999, 12, 31}},
+    };
+    for (const auto& [value, day] : taken)
+        EXPECT_EQ(DayOfSourceDateEpoch(value), day) << value;
+    for (const char* value :
+         {"", "-1", "+1", " 1", "1 ", "1.5", "1e9", "0x10", "12ab", "253402300800", "99999999999999999999999999999999"})
+        EXPECT_EQ(DayOfSourceDateEpoch(value), std::nullopt) << "'" << value << "'";
+}
+
+// A fixed day is written the way the editor writes today, and the build
+// date stays the program's own.
+TEST(ExportDates, FixedDayIsWrittenInTheEditorsShortDateFormat)
+{
+    const std::string before = DateToStr();
+    const std::string today = ShortDateText(QDate::currentDate());
+    const std::string after = DateToStr();
+    EXPECT_TRUE(today == before || today == after) << today << " / " << before;
+
+    const FramingDates current = CurrentFramingDates();
+    const FramingDates unfixed = ExportFramingDates(std::nullopt);
+    EXPECT_TRUE(unfixed.created == before || unfixed.created == after) << unfixed.created;
+    EXPECT_EQ(unfixed.built, current.built);
+
+    const FramingDates fixed = ExportFramingDates(QDate(2026, 12, 21));
+    EXPECT_EQ(fixed.created, ShortDateText(QDate(2026, 12, 21)));
+    EXPECT_NE(fixed.created, ShortDateText(QDate(2026, 12, 22)));
+    EXPECT_EQ(fixed.built, current.built);
+}
+
+// The list or the help lost on the way out is no success.
+TEST(KaroExportRun, StandardOutputThatFailsIsAnError)
+{
+    std::ostringstream out, err;
+    out.setstate(std::ios::badbit);
+    const std::vector<std::string> args{"--help"};
+    EXPECT_EQ(RunKaroExport(args, {}, out, err), ExportFailed);
+    EXPECT_EQ(err.str(), "karo-export: cannot write to standard output\n");
+}

@@ -1,0 +1,371 @@
+// The built karo-export, run as a build script runs it: with no display,
+// on a project saved from the editor's own records.
+
+#include "cli/ExportDates.h"
+#include "files/ProjectFile.h"
+#include "support/EditorProject.h"
+#include "support/KaroExportRun.h"
+#include "support/ToolRun.h"
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const QDate kDay(2026, 12, 21);
+// 2026-12-21 00:00 UTC.
+const QString kDayEpoch = "1797811200";
+
+/// Every file under dir, as paths relative to it with their bytes.
+std::map<std::string, std::string> Files(const fs::path& dir)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        files[fs::relative(entry.path(), dir).string()] = entry.is_regular_file() ? ReadText(entry.path()) : "<dir>";
+    return files;
+}
+
+/// The CREATED ON line's date of an exported file.
+std::string CreatedOn(const std::string& text)
+{
+    const std::string tag = "\tCREATED ON:\t\t";
+    const size_t at = text.find(tag);
+    if (at == std::string::npos)
+        return "<none>";
+    const size_t begin = at + tag.size();
+    return text.substr(begin, text.find('\n', begin) - begin);
+}
+
+/// A world of two maps, a named brush and two tile sets, saved as world.kro
+/// in a fresh directory where karo-export runs. The maps hold every kind of
+/// cell an export treats apart; the tile sets lose repeated tiles when cut.
+class KaroExportTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        dir = fs::path(tmp.path().toStdString());
+        // Plain tile 5; tile 3 mirrored; tile 1 both ways with left 2, right
+        // 3, up; tile 1024 upside down; tile -1 with code 5; tile 1023 with
+        // every bit but the flips.
+        project.AddMap("level1", 3, 2, {{5, 0x00}, {3, 0x01}, {1, 0x7B}, {1024, 0x02}, {-1, 0x15}, {1023, 0xFFFFFFFC}});
+        std::mt19937 random(7);
+        std::vector<MapCell> cells(64 * 64);
+        for (MapCell& cell : cells)
+            cell = {int32_t(random() % 1200) - 50, uint32_t(random())};
+        project.AddMap("2nd level", 64, 64, cells);
+        project.brushes.push_back({"stones", 2, 1, {{1, 0}, {2, 1}}});
+        // Four 8 x 8 tiles across, two down: position 2 mirrors position 0,
+        // position 5 repeats position 1, so 6 images stay.
+        const auto tile = [](int x, int y) {
+            const int tx = x / 8, ty = y / 8, px = x % 8, py = y % 8;
+            const int position = ty * 4 + tx;
+            if (position == 2)
+                return uint8_t(7 - px + py * 8);
+            if (position == 0)
+                return uint8_t(px + py * 8);
+            return uint8_t((position == 5 ? 1 : position) * 40 + px * py);
+        };
+        TileSetRecord& forest = project.AddTileSet("forest", MakeBitmap(32, 16, tile), 8, 8);
+        ASSERT_EQ(forest.TileCount, 6);
+        TileSetRecord& big = project.AddTileSet(
+            "big tiles", MakeBitmap(48, 16, [](int x, int y) { return uint8_t(x * 5 + y * 3); }), 16, 16);
+        ASSERT_EQ(big.TileCount, 3);
+        project.Save((dir / "world.kro").string());
+    }
+
+    ExportToolRun Run(const QStringList& args, const std::map<QString, QString>& environment = {}) const
+    {
+        return RunExportTool(args, Dir(), environment);
+    }
+    QString Dir() const { return QString::fromStdString(dir.string()); }
+
+    /// The files the menu commands write for every map and tile set, under
+    /// the names karo-export gives them in out ("" for the current
+    /// directory), keyed by path relative to dir.
+    std::map<std::string, std::string> MenuFiles(const std::string& out, const FramingDates& dates,
+                                                 bool constData = false) const
+    {
+        std::map<std::string, std::string> files;
+        const auto path = [&](const std::string& name) { return out.empty() ? name : out + "/" + name; };
+        for (const auto& [id, map] :
+             {std::pair{"level1", project.maps[0].get()}, {"_2nd_level", project.maps[1].get()}}) {
+            const MapExportText text =
+                MenuMapExport(*map, path(std::string(id) + ".c"), path(std::string(id) + ".h"), dates, {constData});
+            files[path(std::string(id) + ".c")] = text.source;
+            files[path(std::string(id) + ".h")] = text.header;
+        }
+        for (const auto& [id, set] :
+             {std::pair{"forest", project.tileSets[0].get()}, {"big_tiles", project.tileSets[1].get()}}) {
+            const TileExportText text =
+                MenuTileExport(*set, path(std::string(id) + ".c"), path(std::string(id) + ".h"), dates, {constData});
+            files[path(std::string(id) + ".c")] = text.source;
+            files[path(std::string(id) + ".h")] = text.header;
+        }
+        return files;
+    }
+
+    QTemporaryDir tmp;
+    fs::path dir;
+    EditorProject project;
+};
+
+FramingDates DatesOf(const QDate& day) { return {ShortDateText(day), CurrentFramingDates().built}; }
+
+} // namespace
+
+TEST_F(KaroExportTool, AllWritesTheMenuCommandsFilesByteForByte)
+{
+    fs::create_directory(dir / "gen");
+    const ExportToolRun run = Run({"--all", "-o", "gen", "--date", "2026-12-21", "world.kro"});
+    ASSERT_TRUE(run.started) << KARO_EXPORT_TOOL;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+
+    std::map<std::string, std::string> expected = MenuFiles("gen", DatesOf(kDay));
+    expected["world.kro"] = ReadText(dir / "world.kro");
+    expected["gen"] = "<dir>";
+    const std::map<std::string, std::string> written = Files(dir);
+    // Exactly these files, nothing left beside them.
+    ASSERT_EQ(written.size(), expected.size());
+    for (const auto& [path, text] : expected) {
+        ASSERT_TRUE(written.contains(path)) << path;
+        EXPECT_TRUE(written.at(path) == text) << path << " differs from the menu command's file";
+    }
+    EXPECT_NE(written.at("gen/level1.c").find("\tFILE:\t\t\tgen/level1.c\n"), std::string::npos);
+}
+
+// Without -o the files go to the current directory and their FILE lines
+// show the bare names; an absolute -o shows absolute paths.
+TEST_F(KaroExportTool, NamedMapAndTileSetGoWhereAskedUnderTheirIdentifiers)
+{
+    ExportToolRun run =
+        Run({"--map", "2nd level", "--tiles=big tiles", "world.kro"}, {{"SOURCE_DATE_EPOCH", kDayEpoch}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::map<std::string, std::string> menu = MenuFiles("", DatesOf(kDay));
+    for (const char* file : {"_2nd_level.c", "_2nd_level.h", "big_tiles.c", "big_tiles.h"})
+        EXPECT_TRUE(ReadText(dir / file) == menu.at(file)) << file;
+    EXPECT_FALSE(fs::exists(dir / "level1.c"));
+    EXPECT_FALSE(fs::exists(dir / "forest.c"));
+
+    const std::string absolute = (dir / "abs").string();
+    fs::create_directory(absolute);
+    run = Run({"--map", "level1", "-o", QString::fromStdString(absolute), "world.kro"},
+              {{"SOURCE_DATE_EPOCH", kDayEpoch}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    menu = MenuFiles(absolute, DatesOf(kDay));
+    EXPECT_EQ(ReadText(absolute + "/level1.c"), menu.at(absolute + "/level1.c"));
+    EXPECT_EQ(ReadText(absolute + "/level1.h"), menu.at(absolute + "/level1.h"));
+}
+
+TEST_F(KaroExportTool, ConstDeclaresTheDataOfEveryFileConst)
+{
+    const ExportToolRun run = Run({"--all", "--const", "world.kro"}, {{"SOURCE_DATE_EPOCH", kDayEpoch}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::map<std::string, std::string> expected = MenuFiles("", DatesOf(kDay), true);
+    for (const auto& [path, text] : expected) {
+        const std::string written = ReadText(dir / path);
+        EXPECT_TRUE(written == text) << path;
+        EXPECT_NE(written.find("const unsigned"), std::string::npos) << path;
+    }
+}
+
+// Each row: how the day is given and the CREATED ON line it gives. --date
+// wins over SOURCE_DATE_EPOCH, which wins over today; the format is the
+// locale's short one, as in the editor.
+TEST_F(KaroExportTool, DayComesFromDateThenSourceDateEpochThenToday)
+{
+    struct Case {
+        QStringList args;
+        std::map<QString, QString> environment;
+        std::string created;
+    };
+    const std::string today = CurrentFramingDates().created;
+    const Case cases[] = {
+        {{"--date", "2026-12-21"}, {}, ShortDateText(kDay)},
+        {{}, {{"SOURCE_DATE_EPOCH", kDayEpoch}}, ShortDateText(kDay)},
+        {{}, {{"SOURCE_DATE_EPOCH", "1797811199"}}, ShortDateText(QDate(2026, 12, 20))},
+        {{"--date=2027-01-02"}, {{"SOURCE_DATE_EPOCH", kDayEpoch}}, ShortDateText(QDate(2027, 1, 2))},
+        {{"--date=2027-01-02"}, {{"SOURCE_DATE_EPOCH", "not a number"}}, ShortDateText(QDate(2027, 1, 2))},
+        {{}, {{"SOURCE_DATE_EPOCH", ""}}, today},
+        {{}, {}, today},
+        {{"--date", "2026-12-21"}, {{"LC_ALL", "de_DE.UTF-8"}}, "21.12.26"},
+        {{}, {{"SOURCE_DATE_EPOCH", kDayEpoch}, {"LC_ALL", "en_US.UTF-8"}}, "12/21/26"},
+        {{"--date", "2026-12-21"}, {{"LC_ALL", "C"}}, "21 Dec 2026"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString() + " " + c.created);
+        const ExportToolRun run = Run(c.args + QStringList{"--tiles", "forest", "world.kro"}, c.environment);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(CreatedOn(ReadText(dir / "forest.c")), c.created);
+        EXPECT_EQ(CreatedOn(ReadText(dir / "forest.h")), c.created);
+    }
+}
+
+TEST_F(KaroExportTool, ListShowsEveryMapAndTileSetInFileOrder)
+{
+    const ExportToolRun run = Run({"--list", "world.kro"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "map\tlevel1\tlevel1\t3x2\n"
+                       "map\t2nd level\t_2nd_level\t64x64\n"
+                       "tiles\tforest\tforest\t8x8\t6\t8\n"
+                       "tiles\tbig tiles\tbig_tiles\t16x16\t3\t3\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(KaroExportTool, HelpIsAManualPageOnStandardOutput)
+{
+    const ExportToolRun run = Run({"--help"});
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    size_t at = 0;
+    for (const char* section :
+         {"NAME\n", "SYNOPSIS\n", "DESCRIPTION\n", "OPTIONS\n", "EXIT STATUS\n", "ENVIRONMENT\n", "EXAMPLES\n"}) {
+        const size_t found = run.out.find(std::string(at == 0 ? "" : "\n") + section, at);
+        ASSERT_NE(found, std::string::npos) << section << " missing or out of order";
+        at = found + 1;
+    }
+    EXPECT_EQ(run.out.rfind("NAME\n    karo-export - ", 0), 0u);
+    for (const char* option : {"-o DIR, --output DIR", "--map NAME", "--tiles NAME", "--all", "--const",
+                               "--date YYYY-MM-DD", "--list", "-h, --help", "SOURCE_DATE_EPOCH"})
+        EXPECT_NE(run.out.find(std::string("\n    ") + option), std::string::npos) << option;
+}
+
+// Each row: a run that must fail, its exit status and the one line it
+// writes to standard error. No run writes or changes a file.
+TEST_F(KaroExportTool, EachErrorHasItsStatusAndOneLineNamingTheFileOrTheName)
+{
+    // The tile sets' chunk cut short: the maps before it are intact, and
+    // still nothing is exported.
+    std::vector<uint8_t> damaged = project.Image();
+    damaged.resize(damaged.size() - 100);
+    const ProjectDecodeResult decoded = DecodeProjectImage(damaged);
+    ASSERT_FALSE(decoded.Complete);
+    ASSERT_EQ(decoded.Project.Maps.size(), 2u);
+    std::ofstream(dir / "damaged.kro", std::ios::binary)
+        .write(reinterpret_cast<const char*>(damaged.data()), std::streamsize(damaged.size()));
+    const std::string damage = "karo-export: 'damaged.kro': damaged at byte " + std::to_string(decoded.DamageOffset) +
+                               ": " + decoded.Damage + " Nothing was written.\n";
+    fs::create_directory(dir / "sub");
+    std::ofstream(dir / "plain") << "a file";
+    EditorProject clash;
+    clash.AddMap("my map", 1, 1, {{1, 0}});
+    clash.AddTileSet("my-map", MakeBitmap(8, 8, [](int x, int) { return uint8_t(x); }), 8, 8);
+    clash.Save((dir / "clash.kro").string());
+
+    struct Case {
+        QStringList args;
+        std::map<QString, QString> environment;
+        int status;
+        std::string err;
+    };
+    const std::string help = " (see karo-export --help)\n";
+    const Case cases[] = {
+        {{}, {}, 2, "karo-export: no project file given" + help},
+        {{"world.kro"}, {}, 2, "karo-export: nothing to export: give --map NAME, --tiles NAME or --all" + help},
+        {{"--al", "world.kro"}, {}, 2, "karo-export: unknown option '--al'" + help},
+        {{"--all", "world.kro", "--map"}, {}, 2, "karo-export: option '--map' needs a map name" + help},
+        {{"--all", "--date", "21.12.2026", "world.kro"},
+         {},
+         2,
+         "karo-export: --date '21.12.2026' is not a day written YYYY-MM-DD" + help},
+        {{"--list", "--all", "world.kro"},
+         {},
+         2,
+         "karo-export: --list takes no other option than the project file" + help},
+        {{"--all", "world.kro"},
+         {{"SOURCE_DATE_EPOCH", "1.7e9"}},
+         2,
+         "karo-export: SOURCE_DATE_EPOCH '1.7e9' is no whole number of seconds since 1970-01-01 00:00 UTC from 0 to "
+         "253402300799\n"},
+        {{"--all", "missing.kro"}, {}, 1, "karo-export: Cannot open 'missing.kro': No such file or directory\n"},
+        {{"--list", "sub"}, {}, 1, "karo-export: Cannot open 'sub': it is a directory\n"},
+        {{"--all", "damaged.kro"}, {}, 1, damage},
+        {{"--map", "level1", "damaged.kro"}, {}, 1, damage},
+        {{"--list", "damaged.kro"}, {}, 1, damage},
+        {{"--map", "Level1", "world.kro"},
+         {},
+         1,
+         "karo-export: 'world.kro': no map named 'Level1'. Nothing was written.\n"},
+        {{"--map", "level1", "--tiles", "level1", "world.kro"},
+         {},
+         1,
+         "karo-export: 'world.kro': no tile set named 'level1'. Nothing was written.\n"},
+        {{"--all", "clash.kro"},
+         {},
+         1,
+         "karo-export: 'clash.kro': map 'my map' and tile set 'my-map' would both be written to 'my_map.c' and "
+         "'my_map.h'. Nothing was written.\n"},
+        {{"--all", "-o", "nowhere", "world.kro"},
+         {},
+         1,
+         "karo-export: Cannot create 'nowhere/level1.c': No such file or directory\n"},
+        {{"--all", "-o", "plain", "world.kro"},
+         {},
+         1,
+         "karo-export: Cannot create 'plain/level1.c': Not a directory\n"},
+    };
+    const std::map<std::string, std::string> before = Files(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ExportToolRun run = Run(c.args, c.environment);
+        ASSERT_TRUE(run.started);
+        EXPECT_EQ(run.exitCode, c.status);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(Files(dir) == before) << "a failed run changed the directory";
+    }
+}
+
+// One file of the run cannot be written: every earlier file stays as it
+// was, also those of the exports that could be written, and nothing new is
+// left behind.
+TEST_F(KaroExportTool, AFailedWriteLeavesEveryEarlierExportAsItWas)
+{
+    fs::create_directory(dir / "gen");
+    std::ofstream(dir / "gen" / "level1.c") << "old level1.c";
+    std::ofstream(dir / "gen" / "level1.h") << "old level1.h";
+    std::ofstream(dir / "gen" / "big_tiles.c") << "old big_tiles.c";
+    fs::create_directory(dir / "gen" / "big_tiles.h");
+    const std::map<std::string, std::string> before = Files(dir / "gen");
+
+    const ExportToolRun run = Run({"--all", "-o", "gen", "world.kro"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "karo-export: Cannot create 'gen/big_tiles.h': it is a directory\n");
+    EXPECT_TRUE(Files(dir / "gen") == before);
+
+    // Once the way is clear the same run writes all of them.
+    fs::remove(dir / "gen" / "big_tiles.h");
+    ASSERT_EQ(Run({"--all", "-o", "gen", "world.kro"}).exitCode, 0);
+    EXPECT_EQ(Files(dir / "gen").size(), 8u);
+    EXPECT_NE(ReadText(dir / "gen" / "level1.c"), "old level1.c");
+}
+
+// The environment of every run lacks DISPLAY, WAYLAND_DISPLAY and
+// QT_QPA_PLATFORM; a display that cannot be reached and a platform plugin
+// that would need one change nothing either, and the program does not link
+// Qt Widgets.
+TEST_F(KaroExportTool, RunsWithoutADisplayAndLinksNoWidgets)
+{
+    ASSERT_EQ(Run({"--all", "world.kro"}).exitCode, 0);
+    const ExportToolRun run = Run({"--all", "world.kro"}, {{"DISPLAY", ":97"}, {"QT_QPA_PLATFORM", "xcb"}});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    const RunResult dynamic = RunTool(KARO_READELF, {"-d", KARO_EXPORT_TOOL}, Dir());
+    ASSERT_TRUE(dynamic.started) << "readelf not found: " << KARO_READELF;
+    ASSERT_EQ(dynamic.exitCode, 0) << dynamic.output;
+    EXPECT_NE(dynamic.output.find("libQt6Core"), std::string::npos) << dynamic.output;
+    EXPECT_EQ(dynamic.output.find("libQt6Widgets"), std::string::npos) << dynamic.output;
+}
