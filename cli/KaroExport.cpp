@@ -6,81 +6,18 @@
 #include "cli/Usage.h"
 #include "files/MapExport.h"
 #include "files/ProjectFile.h"
+#include "files/ReadFiles.h"
 #include "files/SaveFiles.h"
 #include "files/TileExport.h"
+#include "model/TileSetRecord.h"
 #include "platform/ImageList.h"
 
-#include <cerrno>
-#include <cstdint>
-#include <cstring>
 #include <exception>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 #include <vector>
 
 namespace {
 
 constexpr const char* kProgram = "karo-export: ";
-
-/// A project file's bytes, or a line naming the file and why it cannot be
-/// read.
-struct ProjectBytes {
-    bool ok = false;
-    std::vector<uint8_t> bytes;
-    std::string message;
-};
-
-// Reads the project file whole. What is no regular file is refused (a FIFO
-// would block, a device might never end), and so is a file larger than the
-// format's 32-bit offsets reach, before anything is allocated for it.
-ProjectBytes ReadProjectFile(const std::string& path)
-{
-    namespace fs = std::filesystem;
-    ProjectBytes result;
-    const auto refuse = [&](const char* what, const std::string& why) {
-        result.message = std::string(what) + " '" + path + "': " + why;
-        return std::move(result);
-    };
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (ec)
-        return refuse("Cannot open", ec.message());
-    if (fs::is_directory(status))
-        return refuse("Cannot open", "it is a directory");
-    if (!fs::is_regular_file(status))
-        return refuse("Cannot open", "it is not a regular file");
-    const uintmax_t size = fs::file_size(path, ec);
-    if (ec)
-        return refuse("Cannot read", ec.message());
-    if (size > UINT32_MAX)
-        return refuse("Cannot read", "its " + std::to_string(size) + " bytes are more than a project file can hold");
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return refuse("Cannot open", errno ? std::generic_category().message(errno) : "it cannot be opened");
-    result.bytes.resize(size_t(size));
-    in.read(reinterpret_cast<char*>(result.bytes.data()), std::streamsize(size));
-    const auto got = uintmax_t(in.gcount());
-    if (got != size || in.peek() != std::ifstream::traits_type::eof())
-        return refuse("Cannot read", got != size ? "only " + std::to_string(got) + " of its " + std::to_string(size) +
-                                                       " bytes could be read"
-                                                 : "it grew while it was read");
-    result.ok = true;
-    return result;
-}
-
-// The images of a decoded tile set, as the tile export takes them.
-ImageList ImagesOf(const ProjectTileSet& set)
-{
-    ImageList images(set.TileWidth, set.TileHeight);
-    const size_t blockBytes = images.ImageBytes();
-    const size_t count = blockBytes == 0 ? 0 : set.Pixels.size() / blockBytes;
-    if (count > 0)
-        std::memcpy(images.AppendImages(int(count)), set.Pixels.data(), count * blockBytes);
-    images.SetPalette(set.Palette);
-    return images;
-}
 
 // Writes what out holds; false when standard output did not take it.
 bool Flushed(std::ostream& out, std::ostream& err)
@@ -111,7 +48,7 @@ public:
                 files_.push_back(WholeFile(e.headerPath, SaveMode::Text, texts_.back().header));
             } else {
                 const ProjectTileSet& set = project.TileSets[e.index];
-                images_.push_back(ImagesOf(set));
+                images_.push_back(StoredImages(set));
                 for (FileToSave& file : TileExportFiles(set.Name, images_.back(), set.Palette, e.sourcePath,
                                                         e.headerPath, dates, {.constData = constData}))
                     files_.push_back(std::move(file));
@@ -181,7 +118,7 @@ int RunKaroExport(std::span<const std::string> args, const ExportEnvironment& en
     }
 
     try {
-        const ProjectBytes file = ReadProjectFile(arguments.project);
+        const FileReadResult file = ReadWholeFile(arguments.project, MaxProjectFileSize);
         if (!file.ok) {
             err << kProgram << file.message << "\n";
             return ExportFailed;

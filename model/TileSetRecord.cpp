@@ -46,15 +46,21 @@ std::unique_ptr<TileSetRecord> TileSetFromProject(ProjectTileSet&& tileSet)
     record->Name = std::move(tileSet.Name);
     record->Palette = tileSet.Palette;
     record->Cells = std::move(tileSet.Cells);
-    record->Images = ImageList(tileSet.TileWidth, tileSet.TileHeight);
-    record->Images.SetPalette(record->Palette);
+    record->Images = StoredImages(tileSet);
+    record->TileCount = record->Images.Count();
+    return record;
+}
+
+ImageList StoredImages(const ProjectTileSet& tileSet)
+{
+    ImageList images(tileSet.TileWidth, tileSet.TileHeight);
+    images.SetPalette(tileSet.Palette);
     // The decoder gives one whole block per image: they go in as one piece.
-    const size_t bytes = record->Images.ImageBytes();
+    const size_t bytes = images.ImageBytes();
     const int count = bytes ? int(tileSet.Pixels.size() / bytes) : 0;
     if (count > 0)
-        std::memcpy(record->Images.AppendImages(count), tileSet.Pixels.data(), size_t(count) * bytes);
-    record->TileCount = count;
-    return record;
+        std::memcpy(images.AppendImages(count), tileSet.Pixels.data(), size_t(count) * bytes);
+    return images;
 }
 
 void BuildTileImages(TileSetRecord& record, const TileSetChunkView& chunk)

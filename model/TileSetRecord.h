@@ -48,6 +48,8 @@ std::unique_ptr<TileSetRecord> TileSetFromChunk(const TileSetChunkView& chunk);
 /// A tile set rebuilt from one read by the project decoder, taking over its
 /// cells; its images are the pixel blocks, in order.
 std::unique_ptr<TileSetRecord> TileSetFromProject(ProjectTileSet&& tileSet);
+/// The images of a tile set read from a project file, with its palette.
+ImageList StoredImages(const ProjectTileSet& tileSet);
 /// Fills Palette, Cells, Images and TileCount of record from chunk: each
 /// position without the duplicate mark takes the next pixel block.
 void BuildTileImages(TileSetRecord& record, const TileSetChunkView& chunk);
