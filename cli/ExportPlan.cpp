@@ -2,50 +2,12 @@
 
 #include "files/CIdentifier.h"
 #include "files/ExportFraming.h"
+#include "files/TextChars.h"
 
-#include <QChar>
 #include <filesystem>
 #include <map>
 
 namespace {
-
-// The code point of the UTF-8 character at text[i] and its length in bytes,
-// or a length of 0 where the bytes there are none (overlong forms and
-// surrogates included).
-std::pair<char32_t, size_t> Utf8At(std::string_view text, size_t i)
-{
-    const auto byte = [&](size_t k) { return uint8_t(text[k]); };
-    const uint8_t lead = byte(i);
-    const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                          : lead >= 0xE0 && lead <= 0xEF ? 3
-                          : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                         : 0;
-    if (length == 0 || i + length > text.size())
-        return {0, 0};
-    char32_t c = lead & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return {0, 0};
-        c = c << 6 | (byte(i + k) & 0x3F);
-    }
-    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < least[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
-        return {0, 0};
-    return {c, length};
-}
-
-// Characters that change how a terminal shows what follows: C1 controls,
-// bidirectional marks, embeddings, overrides and isolates, line and
-// paragraph separators, and whatever else does not print.
-bool HiddenCharacter(char32_t c)
-{
-    if (c < 0xA0)
-        return true;
-    if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0x061C ||
-        c == 0x2028 || c == 0x2029)
-        return true;
-    return !QChar::isPrint(c);
-}
 
 void AppendHex(std::string& out, uint32_t value, int digits)
 {
@@ -176,12 +138,12 @@ std::string ShownName(std::string_view name)
             ++i;
             continue;
         }
-        const auto [code, length] = Utf8At(name, i);
+        const auto [code, length] = DecodeUtf8(name, i);
         if (length == 0) {
             out += "\\x";
             AppendHex(out, c, 2);
             ++i;
-        } else if (HiddenCharacter(code)) {
+        } else if (IsHiddenCharacter(code)) {
             out += code > 0xFFFF ? "\\U" : "\\u";
             AppendHex(out, code, code > 0xFFFF ? 8 : 4);
             i += length;

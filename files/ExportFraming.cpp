@@ -2,9 +2,9 @@
 
 #include "files/CIdentifier.h"
 #include "files/ExportText.h"
+#include "files/TextChars.h"
 #include "platform/Convert.h"
 
-#include <QChar>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
@@ -16,21 +16,6 @@ constexpr const char* kBannerStart = "\n/***************************************
 constexpr const char* kClosingStart = "/**********************************************************************\n";
 constexpr const char* kBannerEnd = " **********************************************************************/\n\n";
 
-// A character a reader of the banner must see for what it is: controls
-// (C0, DEL, C1), the bidirectional marks, embeddings, overrides and isolates
-// (which make text read differently from how a compiler sees it, and which
-// gcc's -Wbidi-chars refuses), line and paragraph separators, and anything
-// else Unicode does not count as printable.
-bool NeedsEscape(char32_t c)
-{
-    if (c < 0x20 || (c >= 0x7F && c < 0xA0))
-        return true;
-    if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0x061C ||
-        c == 0x2028 || c == 0x2029)
-        return true;
-    return c >= 0x80 && !QChar::isPrint(c);
-}
-
 void AppendHex(std::string& out, uint32_t value, int digits)
 {
     static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -38,34 +23,10 @@ void AppendHex(std::string& out, uint32_t value, int digits)
         out += kDigits[(value >> shift) & 15];
 }
 
-// The code point of the UTF-8 sequence at text[i] and its length, or a
-// length of 0 when the bytes there are not one.
-std::pair<char32_t, size_t> DecodeUtf8(std::string_view text, size_t i)
-{
-    const auto byte = [&](size_t k) { return uint8_t(text[k]); };
-    const uint8_t lead = byte(i);
-    if (lead < 0x80)
-        return {lead, 1};
-    const size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
-    if (length == 0 || (length == 3 && lead > 0xEF) || i + length > text.size())
-        return {0, 0};
-    char32_t c = lead & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return {0, 0};
-        c = c << 6 | (byte(i + k) & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are no characters.
-    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < least[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
-        return {0, 0};
-    return {c, length};
-}
-
-// Text as it may stand inside the banner comment. Every character of
-// NeedsEscape is written as <U+XXXX> and every byte that is not part of a
-// UTF-8 character as <0xXX>, so the line shows what is there and nothing in
-// it can reorder or break the text around it. A backslash between the two
+// Text as it may stand inside the banner comment. Every hidden character
+// (IsHiddenCharacter) is written as <U+XXXX> and every byte that is not part
+// of a UTF-8 character as <0xXX>, so the line shows what is there and nothing
+// in it can reorder or break the text around it. A backslash between the two
 // characters of "*/" or "/*" keeps the comment from ending early and keeps
 // compilers from warning about a nested comment opener.
 void AppendCommentSafe(std::string& out, std::string_view text)
@@ -79,7 +40,7 @@ void AppendCommentSafe(std::string& out, std::string_view text)
             ++i;
             continue;
         }
-        if (NeedsEscape(c)) {
+        if (IsHiddenCharacter(c)) {
             out += "<U+";
             AppendHex(out, c, c > 0xFFFF ? 6 : 4);
             out += '>';
