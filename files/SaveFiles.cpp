@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -180,7 +181,13 @@ SaveResult WriteStaged(Staged& s)
                                          " bytes were written";
         return false;
     });
-    s.file->write(stream);
+    // A writer that throws (out of memory, say) fails the save like a failed
+    // write: the caller then removes what was made.
+    try {
+        s.file->write(stream);
+    } catch (const std::exception& e) {
+        return Failure(path, "Cannot write", e.what());
+    }
     if (!stream.Finish())
         return Failure(path, "Cannot write", writeError);
     if (Injected(SaveStep::Flush, path))

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <map>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -74,6 +75,23 @@ TEST_F(SaveFilesTest, AFileThatCannotBeCreatedLeavesTheOthersAsTheyWere)
     EXPECT_NE(result.message.find(File("a.h").string()), std::string::npos);
     EXPECT_EQ(ReadBytes(File("a.c")), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(root), {}), 2);
+}
+
+// A writer that throws halfway (out of memory, say) fails the save: the
+// earlier files stay and nothing the save made is left behind.
+TEST_F(SaveFilesTest, AWriterThatThrowsFailsTheSaveAndLeavesNothingBehind)
+{
+    WriteBytes(File("a.c"), "old source");
+    WriteBytes(File("a.h"), "old header");
+    const FileToSave files[] = {Text(File("a.c"), "new source"),
+                                {File("a.h").string(), SaveMode::Text, [](ByteStream& out) {
+                                     out.Write("half");
+                                     throw std::bad_alloc();
+                                 }}};
+    const SaveResult result = SaveFiles(files);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.failedPath, File("a.h").string());
+    EXPECT_EQ(Snapshot(root), (std::map<std::string, std::string>{{"a.c", "old source"}, {"a.h", "old header"}}));
 }
 
 TEST_F(SaveFilesTest, WritesEveryFileWhole)
