@@ -32,6 +32,8 @@ struct ExportCase {
     const char* dataLine;
 };
 
+void PrintTo(const ExportCase& c, std::ostream* out) { *out << c.label; }
+
 const ExportCase TilesCase{"Tiles", &TKaroForm::MenuExportTiles, "Tile Data", "g_pubTileData_forest[128]={"};
 const ExportCase MapCase{"Map", &TKaroForm::MenuExportMap, "Map Data", "g_puhMapData_forest[2]={"};
 
