@@ -237,9 +237,10 @@ private:
         // A map without cells is no map; a brush may be empty.
         if (type == MapChunkType && (width == 0 || height == 0))
             return true;
-        if (width > MaxStoredGridSide || height > MaxStoredGridSide) {
-            why = ChunkName(type) + " refused: its size of " + size() + " is larger than " +
-                  std::to_string(MaxStoredGridSide) + " x " + std::to_string(MaxStoredGridSide) + ".";
+        const int32_t largest = type == MapChunkType ? MaxStoredMapSide : MaxStoredBrushSide;
+        if (width > largest || height > largest) {
+            why = ChunkName(type) + " refused: its size of " + size() + " is larger than " + std::to_string(largest) +
+                  " x " + std::to_string(largest) + ".";
             return false;
         }
         const size_t count = size_t(width) * size_t(height);

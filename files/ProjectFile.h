@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/TileSetChunk.h"
 #include "model/MapCell.h"
 #include "platform/PaletteEntry.h"
 
@@ -27,9 +28,12 @@ constexpr size_t MaxChunkNameLength = 63;
 /// The largest project file: its offsets are 32-bit, so no file this
 /// program writes is longer.
 constexpr uint64_t MaxProjectFileSize = UINT32_MAX;
-/// The largest map, and brush, a project file may hold on each side: the
-/// largest map the New Map command makes.
-constexpr int32_t MaxStoredGridSide = 64;
+/// The largest map a project file may hold on each side: the largest map the
+/// New Map command makes.
+constexpr int32_t MaxStoredMapSide = 64;
+/// The largest brush on each side: a grab from the tile strip of the widest
+/// tile set, 8-pixel tiles across the widest picture.
+constexpr int32_t MaxStoredBrushSide = MaxChunkTileSide / 8;
 
 /// A map or a named brush to write: a name and Width x Height cells,
 /// row-major, borrowed from the caller. Cells the span lacks are written as

@@ -393,6 +393,26 @@ TEST(ProjectFile, ImageBlocksAreTheListsImagesInOrder)
 
 // Random projects survive a save and a load field by field, and saving the
 // loaded project gives the same bytes.
+// Brushes are not bound by the map's 64 cells: one grabbed across a wide tile
+// strip, or from a block of the map that takes in its numbered border, comes
+// back whole and so does everything after it.
+TEST(ProjectFile, BrushesLargerThanAMapRoundTrip)
+{
+    std::mt19937 rng(7);
+    for (const auto [w, h] : {std::pair{1024, 1}, {100, 3}, {65, 65}, {1, 1024}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        ProjectContents project = RandomProject(rng);
+        ProjectGrid wide{"wide", w, h, {}};
+        for (int i = 0; i < w * h; ++i)
+            wide.Cells.push_back({i, uint32_t(i * 7)});
+        project.Brushes.insert(project.Brushes.begin(), wide);
+        const std::vector<uint8_t> image = EncodeProject(project);
+        const ProjectDecodeResult r = Decode(image);
+        ASSERT_TRUE(r.Complete) << r.Damage;
+        ExpectSameProject(r.Project, project);
+    }
+}
+
 TEST(ProjectFile, RandomProjectsRoundTrip)
 {
     std::mt19937 rng(20240612);

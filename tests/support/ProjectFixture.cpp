@@ -113,7 +113,7 @@ ProjectContents RandomProject(std::mt19937& rng)
 {
     ProjectContents project;
     for (uint32_t n = rng() % 5; n > 0; --n)
-        project.Maps.push_back(RandomGrid(rng, MaxStoredGridSide, false));
+        project.Maps.push_back(RandomGrid(rng, MaxStoredMapSide, false));
     for (uint32_t n = rng() % 4; n > 0; --n)
         project.Brushes.push_back(RandomGrid(rng, 8, true));
     for (uint32_t n = rng() % 3; n > 0; --n)
