@@ -92,10 +92,12 @@ void KRBrush::SelectFromList()
     if (entry == 0) {
         Current = &UserBrush;
     } else {
-        BrushRecord* named = FindNamed(combo->itemText(entry).toStdString());
-        if (!named)
+        // The entry's name as the brush keeps it: a name that is no UTF-8
+        // would not come back through the combo box's text unchanged.
+        const std::vector<const BrushRecord*> named = Named();
+        if (size_t(entry - 1) >= named.size())
             return;
-        Current = named;
+        Current = FindNamed(named[size_t(entry - 1)]->Name);
     }
     // Of two brushes of one name the first becomes current, and the combo
     // box shows its entry, so that Delete removes the entry of the brush it

@@ -525,6 +525,22 @@ TEST_F(BrushCommands, TwoLoadedBrushesOfOneNamePickTheFirst)
     EXPECT_EQ(form->ComboBox1->currentIndex(), 1);
 }
 
+// A project file may hold names that are no UTF-8 (a Latin-1 "été"): picking
+// such a brush's entry makes that brush current all the same.
+TEST_F(BrushCommands, APickFindsABrushWhoseNameIsNoUtf8)
+{
+    Brushes().Clear();
+    for (const char* name : {"plain", "\xE9t\xE9"}) {
+        ASSERT_TRUE(Brushes().UserBrush.SetOwnedCells(1, 1, {MapCell{1, 0}}));
+        Brushes().AddNamed(name);
+    }
+    Brushes().Deselect();
+    PickEntry(2);
+    ASSERT_NE(Brushes().Current, nullptr);
+    EXPECT_EQ(Brushes().Current->Name, "\xE9t\xE9");
+    EXPECT_EQ(form->ComboBox1->currentIndex(), 2);
+}
+
 TEST_F(BrushCommands, DeleteAsksAndRemovesTheCurrentBrush)
 {
     StripTiles();
