@@ -9,6 +9,7 @@
 #include "editor/Tile.h"
 #include "model/MapEdit.h"
 #include "render/CellRenderer.h"
+#include "widgets/Controls.h"
 #include "widgets/Handler.h"
 
 #include <QAction>
@@ -59,6 +60,12 @@ TKaroForm::TKaroForm()
 TKaroForm::~TKaroForm()
 {
     FormDestroy();
+    // A grid taken off every tab waits on a parking widget that outlives the
+    // window; it must go with the window, its events bound to this form.
+    for (QWidget* grid : {static_cast<QWidget*>(DrawGrid1), static_cast<QWidget*>(DrawGrid2)}) {
+        if (!ContainerOf(grid))
+            grid->setParent(this);
+    }
     Coll.reset();
     Brushes.reset();
     Tiles.reset();

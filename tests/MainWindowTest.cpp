@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -458,4 +459,18 @@ TEST_F(MainWindow, ExitClosesTheWindowAtOnce)
     form->MenuFileExit->trigger();
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+// New Project takes the map grid off every tab, and deleting the last tile
+// set takes the strip off its tab; both must still go with the window, so no
+// grid outlives the form its events call.
+TEST_F(MainWindow, GridsTakenOffTheirTabsGoWithTheWindow)
+{
+    NewProject();
+    ASSERT_EQ(ContainerOf(form->DrawGrid1), nullptr);
+    MoveOnto(form->DrawGrid2, nullptr);
+    const QPointer<QWidget> map = form->DrawGrid1, strip = form->DrawGrid2;
+    DestroyForm();
+    EXPECT_TRUE(map.isNull());
+    EXPECT_TRUE(strip.isNull());
 }
