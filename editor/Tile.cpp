@@ -4,7 +4,6 @@
 #include "dialogs/NewTileset.h"
 #include "editor/Project.h"
 #include "files/BmpReader.h"
-#include "files/TileSetChunk.h"
 #include "model/TileDedup.h"
 #include "platform/Convert.h"
 #include "widgets/Controls.h"
@@ -142,19 +141,6 @@ void KRTile::ShowTileSet(QWidget* tab, TileSetRecord* record)
     EnsureCells(*record);
     Current = record;
     strip->Repaint();
-}
-
-bool KRTile::AddTileSetFromChunk(const uint8_t* chunk, size_t size, std::string* error)
-{
-    TileSetChunkView view;
-    std::string why;
-    if (!DecodeTileSetChunk(chunk, size, view, why)) {
-        if (error)
-            *error = why;
-        return false;
-    }
-    AddTileSet(TileSetFromChunk(view));
-    return true;
 }
 
 void KRTile::AddTileSet(std::unique_ptr<TileSetRecord> record)

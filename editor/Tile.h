@@ -24,10 +24,6 @@ public:
     /// Makes the tile set of tab (or record) current and moves the tile
     /// strip onto its tab, with cells of three times its tile size.
     void ShowTileSet(QWidget* tab, TileSetRecord* record);
-    /// Rebuilds one tile set from a tile-set chunk of size bytes of the
-    /// project file, makes it current and shows it. A damaged chunk adds
-    /// nothing: false, with the reason in error when given.
-    bool AddTileSetFromChunk(const uint8_t* chunk, size_t size, std::string* error = nullptr);
     /// Appends a rebuilt tile set on a new tab captioned with its name,
     /// makes it current and shows it; its cells stay as they are.
     void AddTileSet(std::unique_ptr<TileSetRecord> record);

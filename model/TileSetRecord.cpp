@@ -1,7 +1,6 @@
 #include "model/TileSetRecord.h"
 
 #include "files/ProjectFile.h"
-#include "files/TileSetChunk.h"
 #include "model/TileCutter.h"
 
 #include <cstring>
@@ -19,20 +18,6 @@ std::unique_ptr<TileSetRecord> TileSetFromBitmap(const Bitmap& source, int tileW
     record->Palette = source.Palette();
     record->Images = ImageList(tileWidth, tileHeight);
     CutTiles(source, record->Images);
-    return record;
-}
-
-std::unique_ptr<TileSetRecord> TileSetFromChunk(const TileSetChunkView& chunk)
-{
-    auto record = std::make_unique<TileSetRecord>();
-    record->TileWidth = chunk.TileWidth;
-    record->TileHeight = chunk.TileHeight;
-    record->TilesAcross = chunk.TilesAcross;
-    record->TilesDown = chunk.TilesDown;
-    record->TileCount = chunk.TilesAcross * chunk.TilesDown;
-    record->Name = chunk.Name;
-    record->Images = ImageList(chunk.TileWidth, chunk.TileHeight);
-    BuildTileImages(*record, chunk);
     return record;
 }
 
@@ -61,18 +46,6 @@ ImageList StoredImages(const ProjectTileSet& tileSet)
     if (count > 0)
         std::memcpy(images.AppendImages(count), tileSet.Pixels.data(), size_t(count) * bytes);
     return images;
-}
-
-void BuildTileImages(TileSetRecord& record, const TileSetChunkView& chunk)
-{
-    record.Palette = chunk.Palette;
-    record.Cells = chunk.Cells;
-    record.Images.SetPalette(record.Palette);
-    record.Images.Reserve(chunk.BlockCount);
-    const size_t bytes = record.Images.ImageBytes();
-    for (int32_t k = 0; k < chunk.BlockCount; ++k)
-        record.Images.AddPixels(chunk.Pixels + size_t(k) * bytes);
-    record.TileCount = chunk.BlockCount;
 }
 
 void EnsureCells(TileSetRecord& record)

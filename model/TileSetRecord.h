@@ -12,7 +12,6 @@
 
 class QWidget;
 struct ProjectTileSet;
-struct TileSetChunkView;
 
 /// One tile set cut from a bitmap: its distinct tile images, and for every
 /// tile position of the source which image stands there and how mirrored.
@@ -43,16 +42,11 @@ int CutTileSide(int pixels);
 /// out. No cells yet (EnsureCells) and no duplicate removal.
 std::unique_ptr<TileSetRecord> TileSetFromBitmap(const Bitmap& source, int tileWidth, int tileHeight);
 
-/// A tile set rebuilt from a decoded tile-set chunk of the project file.
-std::unique_ptr<TileSetRecord> TileSetFromChunk(const TileSetChunkView& chunk);
 /// A tile set rebuilt from one read by the project decoder, taking over its
 /// cells; its images are the pixel blocks, in order.
 std::unique_ptr<TileSetRecord> TileSetFromProject(ProjectTileSet&& tileSet);
 /// The images of a tile set read from a project file, with its palette.
 ImageList StoredImages(const ProjectTileSet& tileSet);
-/// Fills Palette, Cells, Images and TileCount of record from chunk: each
-/// position without the duplicate mark takes the next pixel block.
-void BuildTileImages(TileSetRecord& record, const TileSetChunkView& chunk);
 
 /// Gives a tile set without cells its layout: position p shows image p.
 void EnsureCells(TileSetRecord& record);

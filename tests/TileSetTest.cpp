@@ -1,6 +1,7 @@
 #include "dialogs/NewTileset.h"
 #include "editor/Map.h"
 #include "editor/Project.h"
+#include "editor/ProjectChunks.h"
 #include "editor/Tile.h"
 #include "support/Fixtures.h"
 #include "support/TileChunkFixture.h"
@@ -55,6 +56,24 @@ protected:
     }
 
     KRTile& Tiles() { return *form->Tiles; }
+
+    /// Loads the first size bytes of a tile-set chunk as the project reader
+    /// does, adding to what the project holds; false, with the reason in
+    /// error, when the chunk is refused.
+    bool Load(const std::vector<uint8_t>& chunk, size_t size, std::string* error = nullptr)
+    {
+        std::vector<uint8_t> image(ProjectHeaderSize, 0);
+        image.insert(image.end(), chunk.begin(), chunk.begin() + ptrdiff_t(size));
+        ProjectDecodeResult decoded = DecodeProjectImage(image);
+        if (!decoded.Complete) {
+            if (error)
+                *error = decoded.Damage;
+            return false;
+        }
+        ApplyProjectChunks(std::move(decoded.Project));
+        return true;
+    }
+    bool Load(const std::vector<uint8_t>& chunk) { return Load(chunk, chunk.size()); }
 
     std::string Bmp(const std::string& name, const BmpSpec& bmp)
     {
@@ -315,7 +334,7 @@ TEST_F(TileSetTest, TheBottomPanelStaysWithinHalfTheWindow)
     ChunkSpec fields;
     fields.tileHeight = 4096;
     const std::vector<uint8_t> chunk = MakeTileSetChunk(fields);
-    ASSERT_TRUE(Tiles().AddTileSetFromChunk(chunk.data(), chunk.size()));
+    ASSERT_TRUE(Load(chunk));
     EXPECT_EQ(form->DrawGrid2->DefaultRowHeight(), 3 * 4096);
     EXPECT_EQ(Height(form->PanelBottom), 558 / 2);
 
@@ -413,7 +432,7 @@ TEST_F(TileSetTest, ChunkRebuildsImagesFromTheBlocksOfUnmarkedPositions)
     const std::vector<uint8_t> chunk = MakeTileSetChunk(fields);
     Create("First", "16", "16", Bmp("a.bmp", {.width = 16, .height = 16}));
 
-    ASSERT_TRUE(Tiles().AddTileSetFromChunk(chunk.data(), chunk.size()));
+    ASSERT_TRUE(Load(chunk));
     TileSetRecord* t = Tiles().Current;
     ASSERT_EQ(Records().size(), 2u);
     EXPECT_EQ(Records()[1], t);
@@ -440,7 +459,7 @@ TEST_F(TileSetTest, ChunkRebuildsImagesFromTheBlocksOfUnmarkedPositions)
 
     const Snapshot before = Take();
     std::string error;
-    EXPECT_FALSE(Tiles().AddTileSetFromChunk(chunk.data(), chunk.size() - 64 * 3 - 1, &error));
+    EXPECT_FALSE(Load(chunk, chunk.size() - 64 * 3 - 1, &error));
     EXPECT_EQ(error, "Tile set chunk refused: its 17 pixel blocks run past its end.");
     EXPECT_EQ(Take(), before);
 }
@@ -453,7 +472,7 @@ TEST_F(TileSetTest, RemoveDuplicatesReportsWhatItRemovedFromALoadedSet)
     fields.cells = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
     fields.blocks = {Ramp(1), Ramp(100), MirrorLeftRight(Ramp(1)), Ramp(1)};
     const std::vector<uint8_t> chunk = MakeTileSetChunk(fields);
-    ASSERT_TRUE(Tiles().AddTileSetFromChunk(chunk.data(), chunk.size()));
+    ASSERT_TRUE(Load(chunk));
     EXPECT_EQ(Tiles().Current->TileCount, 4); // loading runs no scan
 
     ui.AnswerMessage(MsgResult::Ok);

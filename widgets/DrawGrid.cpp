@@ -249,7 +249,6 @@ void DrawGrid::ScrollIntoView(int col, int row)
 
 void DrawGrid::Invalidate() { viewport()->update(); }
 
-void DrawGrid::InvalidateCell(int col, int row) { InvalidateCells({col, row, col, row}); }
 
 namespace {
 

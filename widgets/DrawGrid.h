@@ -71,7 +71,6 @@ public:
     Rect CellRect(int col, int row) const;
 
     void Invalidate();
-    void InvalidateCell(int col, int row);
     /// Redraws later the cells of cells that are in view, and nothing else;
     /// cells past the last column or row or scrolled away are left out.
     void InvalidateCells(const GridRect& cells);
