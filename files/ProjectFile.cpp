@@ -1,6 +1,7 @@
 #include "files/ProjectFile.h"
 
 #include "files/TileSetChunk.h"
+#include "model/Names.h"
 #include "platform/ImageList.h"
 
 #include <QtEndian>
@@ -77,18 +78,6 @@ size_t Add(size_t a, size_t b)
 // A side as a count of cells or tiles; a negative side holds none.
 size_t Side(int32_t side) { return side > 0 ? size_t(side) : 0; }
 
-// The length of name cut to MaxChunkNameLength bytes, backed up to the start
-// of a UTF-8 sequence that the cut would split.
-size_t CutNameLength(std::string_view name)
-{
-    if (name.size() <= MaxChunkNameLength)
-        return name.size();
-    size_t end = MaxChunkNameLength;
-    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
-        --end;
-    return end;
-}
-
 void PutI32(uint8_t* at, int32_t value) { qToLittleEndian(value, at); }
 void PutU32(uint8_t* at, uint32_t value) { qToLittleEndian(value, at); }
 int32_t GetI32(const uint8_t* at) { return qFromLittleEndian<int32_t>(at); }
@@ -105,7 +94,7 @@ void PutChunkType(uint8_t* chunk, uint8_t type)
 // the field is zeros.
 void PutName(uint8_t* field, size_t fieldSize, std::string_view name)
 {
-    const size_t length = CutNameLength(name.substr(0, name.find('\0')));
+    const size_t length = CutNameLength(name.substr(0, name.find('\0')), MaxChunkNameLength);
     std::memcpy(field, name.data(), length);
     std::memset(field + length, 0, fieldSize - length);
 }
@@ -282,7 +271,7 @@ private:
     {
         const auto* text = reinterpret_cast<const char*>(field);
         const std::string_view name(text, std::find(text, text + fieldSize, '\0') - text);
-        return std::string(name.substr(0, CutNameLength(name)));
+        return CutName(name, MaxChunkNameLength);
     }
 
     ProjectDecodeResult Refuse(size_t offset, std::string why)

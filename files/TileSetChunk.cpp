@@ -1,6 +1,10 @@
 #include "files/TileSetChunk.h"
 
+#include "model/Names.h"
+
 #include <QtEndian>
+#include <algorithm>
+#include <string_view>
 
 // Tile-set chunk, little-endian, offsets from the chunk's first byte:
 //    0   4  next chunk's file offset (the reader's business)
@@ -76,11 +80,10 @@ bool DecodeTileSetChunk(const uint8_t* chunk, size_t size, TileSetChunkView& out
     if (count > (size - CellsOffset) / 8)
         return Refuse(error, "its " + std::to_string(count) + " cells run past its end.");
 
-    const uint8_t* name = chunk + NameOffset;
-    size_t length = 0;
-    while (length < NameField - 1 && name[length] != 0)
-        ++length;
-    v.Name.assign(reinterpret_cast<const char*>(name), length);
+    // Up to the terminating NUL or the field's end, then cut as every name
+    // of the file is: 63 bytes at most, never inside a UTF-8 sequence.
+    const auto* name = reinterpret_cast<const char*>(chunk + NameOffset);
+    v.Name = CutName(std::string_view(name, size_t(std::find(name, name + NameField, '\0') - name)), NameField - 1);
     for (size_t i = 0; i < 256; ++i) {
         const uint8_t* e = chunk + PaletteOffset + 4 * i;
         v.Palette[i] = {e[0], e[1], e[2], e[3]};

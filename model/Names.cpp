@@ -1,12 +1,17 @@
 #include "model/Names.h"
 
-std::string CutName(std::string_view name, size_t maxBytes)
+size_t CutNameLength(std::string_view name, size_t maxBytes)
 {
     if (name.size() <= maxBytes)
-        return std::string(name);
+        return name.size();
     // Step back over continuation bytes to the start of the cut sequence.
     size_t end = maxBytes;
     while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
         --end;
-    return std::string(name.substr(0, end));
+    return end;
+}
+
+std::string CutName(std::string_view name, size_t maxBytes)
+{
+    return std::string(name.substr(0, CutNameLength(name, maxBytes)));
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+/// The length of name cut to at most maxBytes bytes, backed up to the start
+/// of a UTF-8 sequence the cut would split.
+size_t CutNameLength(std::string_view name, size_t maxBytes);
 /// name cut to at most maxBytes bytes, never inside a UTF-8 sequence: the
 /// longest name a fixed-size field of the project file keeps.
 std::string CutName(std::string_view name, size_t maxBytes);

@@ -71,6 +71,16 @@ TEST(TileSetChunk, NameStopsAtTerminatorOrFieldEnd)
     std::string error;
     ASSERT_TRUE(DecodeTileSetChunk(bytes.data(), bytes.size(), view, error)) << error;
     EXPECT_EQ(view.Name, std::string(63, 'n'));
+
+    // 32 two-byte characters fill the field: the 63-byte cut would split the
+    // last one, so it goes whole.
+    for (size_t i = 0; i < 32; ++i) {
+        bytes[32 + 2 * i] = 0xC3;
+        bytes[33 + 2 * i] = 0xA9;
+    }
+    ASSERT_TRUE(DecodeTileSetChunk(bytes.data(), bytes.size(), view, error)) << error;
+    EXPECT_EQ(view.Name.size(), 62u);
+    EXPECT_EQ(view.Name.substr(60), "\xC3\xA9");
 }
 
 // Each row: a damaged chunk and why it is refused. Each is handed over in a

@@ -249,7 +249,6 @@ void DrawGrid::ScrollIntoView(int col, int row)
 
 void DrawGrid::Invalidate() { viewport()->update(); }
 
-
 namespace {
 
 /// Where the cells first to last of one axis of a grid lie in the view, as
