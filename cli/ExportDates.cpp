@@ -1,6 +1,6 @@
 #include "cli/ExportDates.h"
 
-#include <QLocale>
+#include "platform/Convert.h"
 
 namespace {
 
@@ -47,15 +47,10 @@ std::optional<QDate> DayOfSourceDateEpoch(std::string_view value)
     return QDate(1970, 1, 1).addDays(seconds / 86400);
 }
 
-std::string ShortDateText(const QDate& day)
-{
-    return QLocale::system().toString(day, QLocale::ShortFormat).toStdString();
-}
-
 FramingDates ExportFramingDates(const std::optional<QDate>& day)
 {
     FramingDates dates = CurrentFramingDates();
     if (day)
-        dates.created = ShortDateText(*day);
+        dates.created = DateToStr(*day);
     return dates;
 }

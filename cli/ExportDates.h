@@ -20,9 +20,6 @@ std::optional<QDate> ParseIsoDay(std::string_view text);
 /// to LatestSourceDateEpoch. Anything else gives nothing.
 std::optional<QDate> DayOfSourceDateEpoch(std::string_view value);
 
-/// day in the system's short date format, as the editor writes today's date.
-std::string ShortDateText(const QDate& day);
-
 /// The dates of the banners: the editor's current ones (CurrentFramingDates),
 /// with the export day replaced by day when one is given.
 FramingDates ExportFramingDates(const std::optional<QDate>& day);

@@ -5,7 +5,6 @@
 #include "files/ExportFraming.h"
 #include "files/MapExport.h"
 
-
 void ExportMap(const std::string& path)
 {
     const MapRecord* map = gMap->Current;

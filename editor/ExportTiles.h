@@ -3,8 +3,10 @@
 #include <string>
 
 /// Exports the current tile set as C source and header for the file name
-/// the user chose: the source gets the extension "c", the header "h". With
-/// no current tile set nothing is written and nothing shown. A file that
-/// cannot be written is reported with the failed-save box (Retry tries the
-/// whole export again); success with the saved message naming the source.
+/// the user chose: the source goes to that name (".c" added when none was
+/// typed, a chosen ".h" becomes ".c"), the header beside it with the
+/// extension "h". With no current tile set nothing is written and nothing
+/// shown. A file that cannot be written is reported with the failed-save box
+/// (Retry tries the whole export again); success with the saved message
+/// naming the source.
 void ExportTiles(const std::string& path);

@@ -1,12 +1,9 @@
 #include "editor/ProjectChunks.h"
 
-#include "app/KaroForm.h"
 #include "editor/Brush.h"
 #include "editor/Map.h"
 #include "editor/Tile.h"
 
-#include <QComboBox>
-#include <QSignalBlocker>
 
 std::vector<uint8_t> BuildEditorProjectImage()
 {
@@ -26,12 +23,7 @@ std::vector<uint8_t> BuildEditorProjectImage()
 void EmptyProject()
 {
     gMap->DeleteAllMaps();
-    {
-        QComboBox* combo = KaroForm->ComboBox1;
-        const QSignalBlocker quiet(combo);
-        combo->clear();
-        combo->addItem(QString::fromUtf8(BrushList::UserBrushName.data(), qsizetype(BrushList::UserBrushName.size())));
-    }
+    // Clear leaves the brush combo box with the one entry "User Brush".
     gBrush->Clear();
     gTile->DeleteAllTileSets();
 }

@@ -11,8 +11,8 @@ class QWidget;
 
 /// One map: its name, size in cells, tab, cells and the one-level undo copy.
 struct MapRecord {
-    /// The longest name a map keeps; the project file gives it 64 bytes
-    /// with the terminating NUL.
+    /// The longest name a map keeps, in bytes: what the project file keeps
+    /// of every name.
     static constexpr size_t MaxNameLength = 63;
 
     std::string Name;

@@ -23,7 +23,6 @@ int StrToInt(const std::string& text)
 
 std::string IntToStr(int value) { return std::to_string(value); }
 
-std::string DateToStr()
-{
-    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
-}
+std::string DateToStr() { return DateToStr(QDate::currentDate()); }
+
+std::string DateToStr(const QDate& day) { return QLocale::system().toString(day, QLocale::ShortFormat).toStdString(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <stdexcept>
 #include <string>
 
@@ -16,3 +17,5 @@ int StrToInt(const std::string& text);
 std::string IntToStr(int value);
 /// Today's date in the system's short date format.
 std::string DateToStr();
+/// day in the system's short date format.
+std::string DateToStr(const QDate& day);

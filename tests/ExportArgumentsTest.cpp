@@ -146,7 +146,7 @@ TEST(ExportDates, SourceDateEpochGivesItsDayInUtc)
 TEST(ExportDates, FixedDayIsWrittenInTheEditorsShortDateFormat)
 {
     const std::string before = DateToStr();
-    const std::string today = ShortDateText(QDate::currentDate());
+    const std::string today = DateToStr(QDate::currentDate());
     const std::string after = DateToStr();
     EXPECT_TRUE(today == before || today == after) << today << " / " << before;
 
@@ -156,8 +156,8 @@ TEST(ExportDates, FixedDayIsWrittenInTheEditorsShortDateFormat)
     EXPECT_EQ(unfixed.built, current.built);
 
     const FramingDates fixed = ExportFramingDates(QDate(2026, 12, 21));
-    EXPECT_EQ(fixed.created, ShortDateText(QDate(2026, 12, 21)));
-    EXPECT_NE(fixed.created, ShortDateText(QDate(2026, 12, 22)));
+    EXPECT_EQ(fixed.created, DateToStr(QDate(2026, 12, 21)));
+    EXPECT_NE(fixed.created, DateToStr(QDate(2026, 12, 22)));
     EXPECT_EQ(fixed.built, current.built);
 }
 

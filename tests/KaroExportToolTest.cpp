@@ -3,6 +3,7 @@
 
 #include "cli/ExportDates.h"
 #include "files/ProjectFile.h"
+#include "platform/Convert.h"
 #include "support/EditorProject.h"
 #include "support/KaroExportRun.h"
 #include "support/ToolRun.h"
@@ -120,7 +121,7 @@ protected:
     EditorProject project;
 };
 
-FramingDates DatesOf(const QDate& day) { return {ShortDateText(day), CurrentFramingDates().built}; }
+FramingDates DatesOf(const QDate& day) { return {DateToStr(day), CurrentFramingDates().built}; }
 
 } // namespace
 
@@ -193,11 +194,11 @@ TEST_F(KaroExportTool, DayComesFromDateThenSourceDateEpochThenToday)
     };
     const std::string today = CurrentFramingDates().created;
     const Case cases[] = {
-        {{"--date", "2026-12-21"}, {}, ShortDateText(kDay)},
-        {{}, {{"SOURCE_DATE_EPOCH", kDayEpoch}}, ShortDateText(kDay)},
-        {{}, {{"SOURCE_DATE_EPOCH", "1797811199"}}, ShortDateText(QDate(2026, 12, 20))},
-        {{"--date=2027-01-02"}, {{"SOURCE_DATE_EPOCH", kDayEpoch}}, ShortDateText(QDate(2027, 1, 2))},
-        {{"--date=2027-01-02"}, {{"SOURCE_DATE_EPOCH", "not a number"}}, ShortDateText(QDate(2027, 1, 2))},
+        {{"--date", "2026-12-21"}, {}, DateToStr(kDay)},
+        {{}, {{"SOURCE_DATE_EPOCH", kDayEpoch}}, DateToStr(kDay)},
+        {{}, {{"SOURCE_DATE_EPOCH", "1797811199"}}, DateToStr(QDate(2026, 12, 20))},
+        {{"--date=2027-01-02"}, {{"SOURCE_DATE_EPOCH", kDayEpoch}}, DateToStr(QDate(2027, 1, 2))},
+        {{"--date=2027-01-02"}, {{"SOURCE_DATE_EPOCH", "not a number"}}, DateToStr(QDate(2027, 1, 2))},
         {{}, {{"SOURCE_DATE_EPOCH", ""}}, today},
         {{}, {}, today},
         {{"--date", "2026-12-21"}, {{"LC_ALL", "de_DE.UTF-8"}}, "21.12.26"},
