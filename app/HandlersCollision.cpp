@@ -43,10 +43,7 @@ void TKaroForm::PUSetCollisionClick()
         return;
     const CollisionCode code = Coll->CurrentCode;
     Maps->SaveUndo();
-    if (const auto changed = SetCollision(*map, MenuViewMapBorder->isChecked(), DrawGrid1->Selection(), code)) {
-        DrawGrid1->InvalidateCells(*changed);
-        Project->MarkModified();
-    }
+    ShowEdit(DrawGrid1, SetCollision(*map, MenuViewMapBorder->isChecked(), DrawGrid1->Selection(), code));
 }
 
 void TKaroForm::PUClrCollisionClick()
@@ -55,10 +52,7 @@ void TKaroForm::PUClrCollisionClick()
     if (!map)
         return;
     Maps->SaveUndo();
-    if (const auto changed = ClearCollision(*map, MenuViewMapBorder->isChecked(), DrawGrid1->Selection())) {
-        DrawGrid1->InvalidateCells(*changed);
-        Project->MarkModified();
-    }
+    ShowEdit(DrawGrid1, ClearCollision(*map, MenuViewMapBorder->isChecked(), DrawGrid1->Selection()));
 }
 
 // A tile's code is the default that travels with it into brushes: the
@@ -69,10 +63,7 @@ void TKaroForm::PUTSetCollisionClick()
     TileSetRecord* tiles = Tiles->Current;
     if (!tiles)
         return;
-    if (const auto changed = SetTileCollision(*tiles, DrawGrid2->Selection(), Coll->CurrentCode)) {
-        DrawGrid2->InvalidateCells(*changed);
-        Project->MarkModified();
-    }
+    ShowEdit(DrawGrid2, SetTileCollision(*tiles, DrawGrid2->Selection(), Coll->CurrentCode));
     Brushes->Grab(DrawGrid2);
 }
 
@@ -81,10 +72,7 @@ void TKaroForm::PUTClrCollisionClick()
     TileSetRecord* tiles = Tiles->Current;
     if (!tiles)
         return;
-    if (const auto changed = ClearTileCollision(*tiles, DrawGrid2->Selection())) {
-        DrawGrid2->InvalidateCells(*changed);
-        Project->MarkModified();
-    }
+    ShowEdit(DrawGrid2, ClearTileCollision(*tiles, DrawGrid2->Selection()));
     Brushes->Grab(DrawGrid2);
 }
 

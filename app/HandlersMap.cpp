@@ -43,10 +43,7 @@ void TKaroForm::MenuMapClearMapClick()
     MapRecord* map = Maps->Current;
     if (!map)
         return;
-    if (const std::optional<GridRect> changed = ClearMap(*map, MenuViewMapBorder->isChecked())) {
-        DrawGrid1->InvalidateCells(*changed);
-        Project->MarkModified();
-    }
+    ShowEdit(DrawGrid1, ClearMap(*map, MenuViewMapBorder->isChecked()));
 }
 
 // One level: the undo copy and the map change places, so the same command
@@ -79,10 +76,7 @@ void TKaroForm::MenuEditBlockHFlipClick()
     MapRecord* map = Maps->Current;
     if (!map)
         return;
-    if (const auto changed = YFlipBlock(*map, MenuViewMapBorder->isChecked(), DrawGrid1->Selection())) {
-        DrawGrid1->InvalidateCells(*changed);
-        Project->MarkModified();
-    }
+    ShowEdit(DrawGrid1, YFlipBlock(*map, MenuViewMapBorder->isChecked(), DrawGrid1->Selection()));
 }
 
 // "Block VFlip" mirrors the block left to right: the X flip.
@@ -91,10 +85,7 @@ void TKaroForm::MenuEditBlockVFlipClick()
     MapRecord* map = Maps->Current;
     if (!map)
         return;
-    if (const auto changed = XFlipBlock(*map, MenuViewMapBorder->isChecked(), DrawGrid1->Selection())) {
-        DrawGrid1->InvalidateCells(*changed);
-        Project->MarkModified();
-    }
+    ShowEdit(DrawGrid1, XFlipBlock(*map, MenuViewMapBorder->isChecked(), DrawGrid1->Selection()));
 }
 
 void TKaroForm::DrawGrid1Click() {}

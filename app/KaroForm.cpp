@@ -109,6 +109,14 @@ int TKaroForm::CellIndex(int col, int row) const
     return ::CellIndex(*Maps->Current, MenuViewMapBorder->isChecked(), col, row);
 }
 
+void TKaroForm::ShowEdit(DrawGrid* grid, const std::optional<GridRect>& changed)
+{
+    if (!changed)
+        return;
+    grid->InvalidateCells(*changed);
+    Project->MarkModified();
+}
+
 CellViewOptions TKaroForm::ViewOptions(bool strip) const
 {
     return {Zoom, strip, MenuViewMapGuide->isChecked(), MenuViewCollision->isChecked(), MenuViewShowDups->isChecked()};

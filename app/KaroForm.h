@@ -204,6 +204,9 @@ public:
     void DrawTileCell(DrawGrid* grid, const MapCell* cell, int label, const Rect& rect, GridDrawState state);
     /// Whether DrawTileCell paints the whole cell rectangle of the map grid.
     bool DrawTileCellCovers(const MapCell* cell, bool fixed);
+    /// After an edit of saved cells: repaints the cells of grid it changed
+    /// and marks the project modified; nothing when it changed none.
+    void ShowEdit(DrawGrid* grid, const std::optional<GridRect>& changed);
     /// The View menu's options as the cell renderer takes them.
     CellViewOptions ViewOptions(bool strip) const;
     void EnableProjectCommands();
