@@ -7,7 +7,7 @@
 #include "editor/Map.h"
 #include "editor/Project.h"
 #include "editor/Tile.h"
-#include "support/Fixtures.h"
+#include "support/EditorFixture.h"
 #include "support/Records.h"
 #include "widgets/Controls.h"
 #include "widgets/DrawGrid.h"
@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int TilesAcross = 4, TilesDown = 3;
-
 ModalResult ResultOf(const QDialog& dialog)
 {
     return dialog.result() == QDialog::Accepted ? ModalResult::Ok : ModalResult::Cancel;
@@ -35,66 +33,21 @@ ModalResult ResultOf(const QDialog& dialog)
 
 std::vector<MapCell> CellsOf(const BrushRecord& brush) { return {brush.Cells().begin(), brush.Cells().end()}; }
 
-/// The main window with a project open, shown, so that the strip and the
-/// brush panel take real sizes.
-class BrushCommands : public FormTest {
+/// The editor fixture with the brush commands' own helpers.
+class BrushCommands : public EditorTest {
 protected:
-    void SetUp() override
-    {
-        FormTest::SetUp();
-        NewProject();
-        form->resize(900, 700);
-        form->show();
-        QApplication::processEvents();
-    }
-
     KRBrush& Brushes() { return *form->Brushes; }
-
-    /// A tile set of 4 x 3 positions of 8 x 8 one-coloured tiles: tile t
-    /// in palette colour 10 + t, position p showing tile p.
-    TileSetRecord& StripTiles()
-    {
-        TestTileSet tileSet;
-        tileSet.palette = TestPalette();
-        tileSet.across = TilesAcross;
-        tileSet.down = TilesDown;
-        for (int t = 0; t < TilesAcross * TilesDown; ++t)
-            tileSet.tiles.push_back(std::vector<uint8_t>(64, uint8_t(10 + t)));
-        TileSetRecord& added = AddTestTileSet(*form, tileSet);
-        // Room for every row of the strip, as creating the tile set gives.
-        SetHeight(form->PanelBottom, 3 * 8 * TilesDown + 50);
-        QApplication::processEvents();
-        return added;
-    }
 
     static QRgb TileColour(int tile) { return TestPalette()[size_t(10 + tile)].ToRgb() | 0xFF000000; }
 
-    /// A width x height map whose cell i holds tile 100 + i.
+    /// A width x height map whose cell i holds tile 100 + i, and i in the
+    /// attribute bits no edit reads, so that whole words can be told apart.
     MapRecord& NumberedMap(int width, int height)
     {
         std::vector<MapCell> cells;
         for (int i = 0; i < width * height; ++i)
             cells.push_back({100 + i, uint32_t(i) << 8});
         return AddTestMap(*form, width, height, cells);
-    }
-
-    static QPoint Centre(DrawGrid& grid, int col, int row)
-    {
-        const Rect cell = grid.CellRect(col, row);
-        EXPECT_GT(cell.Width(), 0) << "cell " << col << "," << row << " is not in view";
-        return {cell.left + cell.Width() / 2, cell.top + cell.Height() / 2};
-    }
-
-    /// Presses button over strip cell (c0, r0), drags to (c1, r1) and
-    /// releases it there.
-    void DragOnStrip(int c0, int r0, int c1, int r1, Qt::MouseButton button = Qt::LeftButton)
-    {
-        DrawGrid& strip = *form->DrawGrid2;
-        const QPoint from = Centre(strip, c0, r0), to = Centre(strip, c1, r1);
-        QTest::mousePress(strip.viewport(), button, {}, from);
-        if (to != from)
-            QTest::mouseMove(strip.viewport(), to);
-        QTest::mouseRelease(strip.viewport(), button, {}, to);
     }
 
     /// Scripts the next New Brush dialog: fills in name and presses OK.
