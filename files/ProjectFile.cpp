@@ -57,10 +57,6 @@ constexpr size_t ChunkHeaderSize = 12;
 constexpr size_t GridNameOffset = 20;
 constexpr size_t MapNameField = 320;
 constexpr size_t BrushNameField = 64;
-constexpr size_t TileNameOffset = 32;
-constexpr size_t TileNameField = 64;
-constexpr size_t PaletteOffset = 96;
-constexpr size_t TileCellsOffset = PaletteOffset + 256 * 4;
 constexpr size_t CellSize = 8;
 
 // Sizes that saturate at SIZE_MAX instead of wrapping around.
@@ -302,7 +298,7 @@ size_t PutTileSetChunk(const ProjectTileSetView& tileSet, uint8_t* destination)
 {
     const size_t count = Mul(Side(tileSet.TilesAcross), Side(tileSet.TilesDown));
     const size_t pixelBytes = Mul(count, Mul(Side(tileSet.TileWidth), Side(tileSet.TileHeight)));
-    const size_t pixelsOffset = Add(TileCellsOffset, Mul(count, CellSize));
+    const size_t pixelsOffset = Add(TileSetCellsOffset, Mul(count, CellSize));
     const size_t size = Add(pixelsOffset, pixelBytes);
     if (!destination || size == SIZE_MAX)
         return size;
@@ -312,8 +308,8 @@ size_t PutTileSetChunk(const ProjectTileSetView& tileSet, uint8_t* destination)
     PutI32(destination + 20, tileSet.TilesAcross);
     PutI32(destination + 24, tileSet.TilesDown);
     PutI32(destination + 28, int32_t(uint32_t(count)));
-    PutName(destination + TileNameOffset, TileNameField, tileSet.Name);
-    uint8_t* entry = destination + PaletteOffset;
+    PutName(destination + TileSetNameOffset, TileSetNameField, tileSet.Name);
+    uint8_t* entry = destination + TileSetPaletteOffset;
     for (size_t i = 0; i < 256; ++i, entry += 4) {
         const PaletteEntry e = i < tileSet.Palette.size() ? tileSet.Palette[i] : PaletteEntry{};
         entry[0] = e.red;
@@ -321,7 +317,7 @@ size_t PutTileSetChunk(const ProjectTileSetView& tileSet, uint8_t* destination)
         entry[2] = e.blue;
         entry[3] = e.flags;
     }
-    PutCells(destination + TileCellsOffset, tileSet.Cells, count);
+    PutCells(destination + TileSetCellsOffset, tileSet.Cells, count);
     const size_t given = std::min(pixelBytes, tileSet.Pixels.size());
     if (given > 0)
         std::memcpy(destination + pixelsOffset, tileSet.Pixels.data(), given);

@@ -25,11 +25,6 @@
 
 namespace {
 
-constexpr size_t NameOffset = 32;
-constexpr size_t NameField = 64;
-constexpr size_t PaletteOffset = 96;
-constexpr size_t CellsOffset = 1120;
-
 uint32_t U32(const uint8_t* p) { return qFromLittleEndian<quint32>(p); }
 int32_t I32(const uint8_t* p) { return qFromLittleEndian<qint32>(p); }
 
@@ -43,8 +38,8 @@ bool Refuse(std::string& error, const std::string& why)
 
 bool DecodeTileSetChunk(const uint8_t* chunk, size_t size, TileSetChunkView& out, std::string& error)
 {
-    if (size < CellsOffset)
-        return Refuse(error, "its fixed part needs " + std::to_string(CellsOffset) + " bytes, only " +
+    if (size < TileSetCellsOffset)
+        return Refuse(error, "its fixed part needs " + std::to_string(TileSetCellsOffset) + " bytes, only " +
                                  std::to_string(size) + " are left.");
     if (chunk[4] != TileSetChunkType)
         return Refuse(error, "it is of type " + std::to_string(chunk[4]) + ".");
@@ -77,23 +72,23 @@ bool DecodeTileSetChunk(const uint8_t* chunk, size_t size, TileSetChunkView& out
         return Refuse(error, layout + " has one side of 0 tiles but not the other.");
 
     const uint64_t count = uint64_t(v.TilesAcross) * uint64_t(v.TilesDown);
-    if (count > (size - CellsOffset) / 8)
+    if (count > (size - TileSetCellsOffset) / 8)
         return Refuse(error, "its " + std::to_string(count) + " cells run past its end.");
 
     // Up to the terminating NUL or the field's end, then cut as every name
     // of the file is: 63 bytes at most, never inside a UTF-8 sequence.
-    const auto* name = reinterpret_cast<const char*>(chunk + NameOffset);
-    v.Name = CutName(std::string_view(name, size_t(std::find(name, name + NameField, '\0') - name)), NameField - 1);
+    const auto* name = reinterpret_cast<const char*>(chunk + TileSetNameOffset);
+    v.Name = CutName(std::string_view(name, size_t(std::find(name, name + TileSetNameField, '\0') - name)), TileSetNameField - 1);
     for (size_t i = 0; i < 256; ++i) {
-        const uint8_t* e = chunk + PaletteOffset + 4 * i;
+        const uint8_t* e = chunk + TileSetPaletteOffset + 4 * i;
         v.Palette[i] = {e[0], e[1], e[2], e[3]};
     }
 
-    const size_t cellsEnd = CellsOffset + 8 * size_t(count);
+    const size_t cellsEnd = TileSetCellsOffset + 8 * size_t(count);
     v.Cells.resize(size_t(count));
     int32_t blocks = 0;
     for (size_t p = 0; p < count; ++p) {
-        const uint8_t* c = chunk + CellsOffset + 8 * p;
+        const uint8_t* c = chunk + TileSetCellsOffset + 8 * p;
         MapCell& cell = v.Cells[p];
         cell.TileIndex = I32(c);
         cell.Attributes = U32(c + 4);

@@ -26,6 +26,13 @@ struct TileSetChunkView {
 
 /// The chunk type byte of a tile set.
 constexpr uint8_t TileSetChunkType = 4;
+/// Where the fields of a tile-set chunk lie, in bytes from its start (the
+/// whole layout is described above the decoder): the name field, the
+/// palette and the cells, which the pixel blocks follow.
+constexpr size_t TileSetNameOffset = 32;
+constexpr size_t TileSetNameField = 64;
+constexpr size_t TileSetPaletteOffset = 96;
+constexpr size_t TileSetCellsOffset = TileSetPaletteOffset + 256 * 4;
 /// The largest tile side and layout extent a chunk may give: a tile set is
 /// cut from a bitmap, and no bitmap larger than MaxBmpSide pixels either way
 /// is read, so no tile is larger than that and no layout covers more.
