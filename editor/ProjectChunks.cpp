@@ -39,5 +39,5 @@ void ApplyProjectChunks(ProjectContents&& project)
         gBrush->AddNamed(brush.Name);
     }
     for (ProjectTileSet& tileSet : project.TileSets)
-        gTile->AddTileSet(TileSetFromProject(std::move(tileSet)));
+        gTile->AddTileSetFromChunk(std::move(tileSet));
 }

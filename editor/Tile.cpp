@@ -4,6 +4,7 @@
 #include "dialogs/NewTileset.h"
 #include "editor/Project.h"
 #include "files/BmpReader.h"
+#include "files/ProjectFile.h"
 #include "model/TileDedup.h"
 #include "platform/Convert.h"
 #include "widgets/Controls.h"
@@ -143,8 +144,9 @@ void KRTile::ShowTileSet(QWidget* tab, TileSetRecord* record)
     strip->Repaint();
 }
 
-void KRTile::AddTileSet(std::unique_ptr<TileSetRecord> record)
+void KRTile::AddTileSetFromChunk(ProjectTileSet&& chunk)
 {
+    std::unique_ptr<TileSetRecord> record = TileSetFromProject(std::move(chunk));
     const std::string name = record->Name;
     TileSetRecord* added = AddRecord(std::move(record), name);
     ShowTileSet(added->Tab, added);

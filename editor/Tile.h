@@ -8,6 +8,7 @@
 #include <string>
 
 class QWidget;
+struct ProjectTileSet;
 
 /// The tile sets of the project, in order of creation (First), and the
 /// current one (Current), each on its own tab of the tile page control.
@@ -24,9 +25,10 @@ public:
     /// Makes the tile set of tab (or record) current and moves the tile
     /// strip onto its tab, with cells of three times its tile size.
     void ShowTileSet(QWidget* tab, TileSetRecord* record);
-    /// Appends a rebuilt tile set on a new tab captioned with its name,
-    /// makes it current and shows it; its cells stay as they are.
-    void AddTileSet(std::unique_ptr<TileSetRecord> record);
+    /// Rebuilds one tile set from its chunk of the project file, as the
+    /// project decoder read it, on a new tab captioned with its name; makes
+    /// it current and shows it. Its cells stay as stored: no duplicate scan.
+    void AddTileSetFromChunk(ProjectTileSet&& chunk);
     /// Deletes the current tile set, asking first when confirm is set.
     bool DeleteTileSet(bool confirm);
     void DeleteAllTileSets();
