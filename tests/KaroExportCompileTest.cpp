@@ -2,6 +2,7 @@
 // without --const, compiled strictly by the host C compiler and run, and by
 // arm-none-eabi-gcc, every array in the section its qualifier puts it in.
 
+#include "support/CheckProgram.h"
 #include "support/EditorProject.h"
 #include "support/KaroExportRun.h"
 #include "support/ToolRun.h"
@@ -51,27 +52,7 @@ protected:
         const ExportToolRun run = RunExportTool(args, Dir());
         ASSERT_EQ(run.exitCode, 0) << run.err;
 
-        std::ofstream(dir / "gen" / "check.c")
-            << "#include \"_1st_level.h\"\n"
-               "#include \"forest.h\"\n"
-               "#include \"_1st_level.h\"\n"
-               "#include \"forest.h\"\n"
-               "typedef char MapSize[sizeof g_puhMapData__1st_level == 30 ? 1 : -1];\n"
-               "typedef char CollSize[sizeof g_pubMapCollision__1st_level == 15 ? 1 : -1];\n"
-               "typedef char PalSize[sizeof g_puhTilePal_forest == 512 ? 1 : -1];\n"
-               "typedef char DataSize[sizeof g_pubTileData_forest == 128 ? 1 : -1];\n"
-               "int main(void)\n{\n"
-               "    return !(g_uhMapData__1st_level_Width == 5\n"
-               "             && g_uhMapData__1st_level_Height == 3\n"
-               "             && g_puhMapData__1st_level[0] == 40\n"
-               "             && g_puhMapData__1st_level[1] == 0x0403\n"
-               "             && g_puhMapData__1st_level[7] == 0x0c01\n"
-               "             && g_puhMapData__1st_level[14] == 0x0800\n"
-               "             && g_pubMapCollision__1st_level[7] == 0x17\n"
-               "             && g_pubMapCollision__1st_level[14] == 0x0a\n"
-               "             && g_puhTileCount_forest == 2\n"
-               "             && g_puhTilePal_forest[1] == 0x03e0\n"
-               "             && g_pubTileData_forest[64 + 9] == 109);\n}\n";
+        std::ofstream(dir / "gen" / "check.c") << MapAndTilesCheckProgram("_1st_level.h", "forest.h", 0x03e0);
     }
 
     QString Dir() const { return QString::fromStdString(dir.string()); }

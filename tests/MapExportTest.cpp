@@ -2,6 +2,7 @@
 #include "files/MapExport.h"
 #include "files/SaveFiles.h"
 #include "files/TileExport.h"
+#include "support/CheckProgram.h"
 #include "support/ToolRun.h"
 
 #include <QTemporaryDir>
@@ -348,29 +349,7 @@ protected:
         ASSERT_TRUE(SaveTileExport("forest", images, palette, ExportSourcePath(tilesChosen),
                                    ExportHeaderPath(tilesChosen), CurrentFramingDates())
                         .ok);
-        // Each header twice: the guards must hold. The sizes the
-        // declarations promise, then a few values of each array.
-        std::ofstream(dir / "check.c") << "#include \"my-map 1.h\"\n"
-                                          "#include \"forest.h\"\n"
-                                          "#include \"my-map 1.h\"\n"
-                                          "#include \"forest.h\"\n"
-                                          "typedef char MapSize[sizeof g_puhMapData__1st_level == 30 ? 1 : -1];\n"
-                                          "typedef char CollSize[sizeof g_pubMapCollision__1st_level == 15 ? 1 : -1];\n"
-                                          "typedef char PalSize[sizeof g_puhTilePal_forest == 512 ? 1 : -1];\n"
-                                          "typedef char DataSize[sizeof g_pubTileData_forest == 128 ? 1 : -1];\n"
-                                          "int main(void)\n{\n"
-                                          "    return !(g_uhMapData__1st_level_Width == 5\n"
-                                          "             && g_uhMapData__1st_level_Height == 3\n"
-                                          "             && g_puhMapData__1st_level[0] == 40\n"
-                                          "             && g_puhMapData__1st_level[1] == 0x0403\n"
-                                          "             && g_puhMapData__1st_level[7] == 0x0c01\n"
-                                          "             && g_puhMapData__1st_level[14] == 0x0800\n"
-                                          "             && g_pubMapCollision__1st_level[7] == 0x17\n"
-                                          "             && g_pubMapCollision__1st_level[14] == 0x0a\n"
-                                          "             && g_pubMapCollision__1st_level[0] == 0\n"
-                                          "             && g_puhTileCount_forest == 2\n"
-                                          "             && g_puhTilePal_forest[1] == 0x001f\n"
-                                          "             && g_pubTileData_forest[64 + 9] == 109);\n}\n";
+        std::ofstream(dir / "check.c") << MapAndTilesCheckProgram("my-map 1.h", "forest.h", 0x001f);
     }
 
     QString Dir() const { return QString::fromStdString(dir.string()); }
