@@ -129,6 +129,7 @@ std::vector<HardwareExportFile> BuildHardwareExport(const HardwareMap& map, cons
     h += Define(id, "BG_SIZE", std::to_string(map.sizeCode), "control register bits 14-15");
     h += Define(id, "BG_CONTROL", Hex4(map.controlBits), "size and 8-bit colour bits");
     h += Define(id, "SCREENBLOCKS", std::to_string(map.screenblocks), nullptr);
+    h += Define(id, "MAP_SCREENBLOCK", std::to_string(map.MapScreenblock()), "the first one after the tiles");
     h += Define(id, "TILE_COUNT", std::to_string(map.tileCount), "8 x 8 tiles, 64 bytes each");
     h += Define(id, "CELLS_WIDTH", std::to_string(map.cellsWidth), "map cells: one collision byte each");
     h += Define(id, "CELLS_HEIGHT", std::to_string(map.cellsHeight), nullptr);

@@ -295,8 +295,9 @@ TEST(HardwareMap, BudgetLimits)
         EXPECT_EQ(full, c.vramFull) << c.tiles;
         const HardwareTileScan scan = ScanHardwareTiles(distinct);
         EXPECT_EQ(HardwareBudgetOf(cells, 2, 2, distinct, scan).over, c.tooMany || c.vramFull) << c.tiles;
-        if (c.tooMany)
+        if (c.tooMany) {
             EXPECT_EQ(m.entries[0], 0); // tile 1024 has no entry
+        }
     }
 }
 
