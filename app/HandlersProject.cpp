@@ -1,5 +1,6 @@
 #include "app/KaroForm.h"
 
+#include "editor/ExportHardware.h"
 #include "editor/ExportMap.h"
 #include "editor/ExportTiles.h"
 #include "editor/Project.h"
@@ -71,6 +72,8 @@ void TKaroForm::MenuExportMapClick()
         return;
     ExportMap(SaveDialogExportMap.fileName);
 }
+
+void TKaroForm::MenuExportHardwareClick() { ExportHardware(); }
 
 void TKaroForm::MenuExportTilesClick()
 {

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -152,6 +153,7 @@ void TKaroForm::BuildMenus()
     MenuExport = TopMenu(bar, "MenuExport", "&Export", false);
     MenuExportMap = Item(MenuExport, "MenuExportMap", "&Map");
     MenuExportTiles = Item(MenuExport, "MenuExportTiles", "&Tiles");
+    MenuExportHardware = Item(MenuExport, "MenuExportHardware", "For &Hardware...");
     MenuExport->addSeparator();
     MenuExportSettings = Item(MenuExport, "MenuExportSettings", "&Settings");
     MenuExportSettings->setEnabled(false);
@@ -346,6 +348,9 @@ void TKaroForm::BuildPanels()
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName("StatusBar1");
     setStatusBar(StatusBar1);
+    LabelVramBudget = new QLabel(StatusBar1);
+    LabelVramBudget->setObjectName("LabelVramBudget");
+    StatusBar1->addPermanentWidget(LabelVramBudget);
 }
 
 void TKaroForm::BuildCollisionTab(QWidget* sheet)
@@ -444,6 +449,7 @@ void TKaroForm::WireControls()
 
     Wire(MenuExportMap, &TKaroForm::MenuExportMapClick);
     Wire(MenuExportTiles, &TKaroForm::MenuExportTilesClick);
+    Wire(MenuExportHardware, &TKaroForm::MenuExportHardwareClick);
     Wire(MenuHelpAbout, &TKaroForm::MenuHelpAboutClick);
 
     Wire(ButtonNewProject, &TKaroForm::MenuFileNewProjectClick);

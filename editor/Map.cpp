@@ -2,7 +2,9 @@
 
 #include "app/KaroForm.h"
 #include "dialogs/NewMap.h"
+#include "editor/ExportHardware.h"
 #include "editor/Project.h"
+#include "editor/Tile.h"
 #include "model/MapEdit.h"
 #include "platform/Convert.h"
 #include "widgets/Controls.h"
@@ -97,6 +99,12 @@ void KRMap::ShowMap(QWidget* tab, MapRecord* record)
 
     Current = record;
     KaroForm->PageControl->SetActivePage(tab);
+    // A map painted with a tile set brings it into the strip.
+    if (TileSetRecord* set = MapTileSet(*record); set && set != gTile->Current && !record->TileSetName.empty()) {
+        gTile->ShowTileSet(set->Tab, set);
+        KaroForm->PageControlTiles->SetActivePage(set->Tab);
+    }
+    UpdateVramBudget();
     grid->Repaint();
 }
 
@@ -123,6 +131,7 @@ bool KRMap::DeleteMap(bool confirm)
     }
     pages->DeleteSheet(doomed->Tab);
     gProject->MarkModified();
+    UpdateVramBudget();
     return true;
 }
 

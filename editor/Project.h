@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/HardwareExport.h"
 #include "model/RecentProjects.h"
 #include "widgets/Ui.h"
 
@@ -75,6 +76,8 @@ public:
     std::string projectPath;
     /// Saved data changed since the project was started, loaded or saved.
     bool modified = false;
+    /// The hardware export's choices, kept with the project.
+    HardwareExportOptions hardwareOptions;
 };
 
 extern KRProject* gProject;

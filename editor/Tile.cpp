@@ -2,6 +2,7 @@
 
 #include "app/KaroForm.h"
 #include "dialogs/NewTileset.h"
+#include "editor/ExportHardware.h"
 #include "editor/Project.h"
 #include "files/BmpReader.h"
 #include "files/ProjectFile.h"
@@ -142,6 +143,7 @@ void KRTile::ShowTileSet(QWidget* tab, TileSetRecord* record)
     EnsureCells(*record);
     Current = record;
     strip->Repaint();
+    UpdateVramBudget();
 }
 
 void KRTile::AddTileSetFromChunk(ProjectTileSet&& chunk)
@@ -180,6 +182,7 @@ bool KRTile::DeleteTileSet(bool confirm)
     dead.reset();
     InvalidateGrids();
     gProject->MarkModified();
+    UpdateVramBudget();
     return true;
 }
 
@@ -205,6 +208,7 @@ void KRTile::RemoveDuplicates(bool show)
     Current->TileCount -= removed;
     if (removed > 0)
         gProject->MarkModified();
+    UpdateVramBudget();
     if (show) {
         char text[96];
         std::snprintf(text, sizeof text, "Duplicate Tiles Removed : %d\nTiles Remaining : %d", removed,

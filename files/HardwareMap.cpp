@@ -295,9 +295,28 @@ HardwareBudget HardwareBudgetOf(std::span<const MapCell> cells, int width, int h
     budget.streamed = !RegularBackgroundSize(we, he, bw, bh);
     budget.screenblocks = ScreenblocksFor(we, he);
     size_t first = 0;
-    const bool pastSet = CellsPastSet(cells, images.Count(), first) > 0;
-    budget.over = pastSet || scan.tileCount > HardwareMap::MaxTiles ||
-                  RoundToScreenblocks(budget.tileBytes) + size_t(budget.screenblocks) * HardwareMap::ScreenblockBytes >
+    budget.pastSet = CellsPastSet(cells, images.Count(), first) > 0;
+    budget.tooMany = scan.tileCount > HardwareMap::MaxTiles;
+    budget.vramFull = RoundToScreenblocks(budget.tileBytes) +
+                          size_t(budget.screenblocks) * HardwareMap::ScreenblockBytes >
                       HardwareMap::VramBytes;
     return budget;
+}
+
+std::string HardwareBudgetText(const HardwareBudget& budget)
+{
+    const size_t tiles = RoundToScreenblocks(budget.tileBytes);
+    const size_t map = size_t(budget.screenblocks) * HardwareMap::ScreenblockBytes;
+    std::string text = "VRAM: " + std::to_string(budget.tileCount) + " tiles " + std::to_string(budget.tileBytes) +
+                       " B + map " + std::to_string(budget.screenblocks) + " screenblocks " + std::to_string(map) +
+                       " B" + (budget.streamed ? " (streamed)" : "") + " = " + std::to_string(tiles + map) + " of " +
+                       std::to_string(HardwareMap::VramBytes) + " B, " + std::to_string(budget.coloursUsed) +
+                       " colours";
+    if (budget.pastSet)
+        text += " - a cell's tile is past the tile set";
+    if (budget.tooMany)
+        text += " - more than " + std::to_string(HardwareMap::MaxTiles) + " tiles";
+    if (budget.vramFull)
+        text += " - does not fit";
+    return text;
 }

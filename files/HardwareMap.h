@@ -110,9 +110,12 @@ struct HardwareBudget {
     int screenblocks = 0;
     int coloursUsed = 0;
     bool streamed = false;
-    /// Set when the export would warn: tiles plus map past 64 KB, more than
-    /// 1024 tiles, or a cell's tile index past the set.
-    bool over = false;
+    /// The export's problems: a cell's tile index past the set, more than
+    /// 1024 tiles, tiles plus map past 64 KB.
+    bool pastSet = false;
+    bool tooMany = false;
+    bool vramFull = false;
+    bool Over() const { return pastSet || tooMany || vramFull; }
 };
 
 /// The regular background size of a map of widthEntries x heightEntries
@@ -134,6 +137,11 @@ size_t ScreenblockOffset(int x, int y, int backgroundWidth);
 /// std::invalid_argument when the size does not match the cells or the
 /// tile size is no multiple of 8.
 HardwareMap BuildHardwareMap(std::span<const MapCell> cells, int width, int height, const HardwareTileSet& tileSet);
+
+/// The budget as the status bar shows it, e.g. "VRAM: 812 tiles 51968 B +
+/// map 2 screenblocks 4096 B = 56064 of 65536 B, 37 colours", and what is
+/// wrong when the export would warn.
+std::string HardwareBudgetText(const HardwareBudget& budget);
 
 /// The distinct 8 x 8 tiles of images and, for every 8 x 8 part of every
 /// image (image by image, each row by row), the tile it shows and the

@@ -30,6 +30,8 @@ struct ClientCase {
     bool streamed;
 };
 
+void PrintTo(const ClientCase& c, std::ostream* os) { *os << c.name; }
+
 ImageList FewColourTiles(int side, int count, std::mt19937& rng)
 {
     ImageList images(side, side);

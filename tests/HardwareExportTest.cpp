@@ -294,7 +294,10 @@ TEST(HardwareMap, BudgetLimits)
         EXPECT_EQ(tooMany, c.tooMany) << c.tiles;
         EXPECT_EQ(full, c.vramFull) << c.tiles;
         const HardwareTileScan scan = ScanHardwareTiles(distinct);
-        EXPECT_EQ(HardwareBudgetOf(cells, 2, 2, distinct, scan).over, c.tooMany || c.vramFull) << c.tiles;
+        const HardwareBudget budget = HardwareBudgetOf(cells, 2, 2, distinct, scan);
+        EXPECT_EQ(budget.tooMany, c.tooMany) << c.tiles;
+        EXPECT_EQ(budget.vramFull, c.vramFull) << c.tiles;
+        EXPECT_FALSE(budget.pastSet);
         if (c.tooMany) {
             EXPECT_EQ(m.entries[0], 0); // tile 1024 has no entry
         }

@@ -1,0 +1,19 @@
+#pragma once
+
+struct MapRecord;
+struct TileSetRecord;
+
+/// The tile set map is drawn and exported with: the one it was last painted
+/// with, found by name, else the current one (a map never painted, or whose
+/// tile set is gone). Null without tile sets.
+TileSetRecord* MapTileSet(const MapRecord& map);
+
+/// Export > For Hardware: asks for the form, compression and array name
+/// (kept with the project), refuses with a warning box a map that the
+/// hardware cannot show as the editor does, then asks for the header's path
+/// and writes the files, all or none.
+void ExportHardware();
+
+/// Shows the current map's VRAM budget in the status bar, red when the
+/// hardware export would warn; empty without a map or tile set.
+void UpdateVramBudget();
