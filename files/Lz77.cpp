@@ -1,6 +1,7 @@
 #include "files/Lz77.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -12,7 +13,7 @@ constexpr size_t MaxDistance = 4096;
 constexpr size_t HashBits = 14;
 // Candidates looked at per position: enough to stay within a few percent
 // of an exhaustive search on tile data while keeping the encoder fast.
-constexpr int MaxChain = 48;
+constexpr int MaxChain = 64;
 
 uint32_t Hash3(const uint8_t* p) { return ((uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]) * 2654435761u) >> (32 - HashBits); }
 
@@ -102,6 +103,9 @@ std::vector<uint8_t> Lz77Compress(std::span<const uint8_t> data)
     size_t flagAt = 0;
     int item = 8;
     size_t at = 0;
+    // The match found one byte ahead, kept when the look-ahead chose a
+    // literal so that it is not searched twice.
+    std::optional<Match> ahead;
     while (at < data.size()) {
         if (item == 8) {
             flagAt = out.size();
@@ -109,14 +113,17 @@ std::vector<uint8_t> Lz77Compress(std::span<const uint8_t> data)
             item = 0;
         }
         finder.InsertUpTo(at);
-        Match match = finder.Longest(at);
+        Match match = ahead ? *ahead : finder.Longest(at);
+        ahead.reset();
         if (match.length >= MinMatch && match.length < MaxMatch && at + 1 < data.size()) {
-            // One step of look-ahead: a longer match one byte on is worth a
-            // literal now.
+            // One step of look-ahead: a match two bytes longer one byte on is
+            // worth a literal now.
             finder.InsertUpTo(at + 1);
             const Match later = finder.Longest(at + 1);
-            if (later.length > match.length + 1)
+            if (later.length > match.length + 1) {
                 match = {};
+                ahead = later;
+            }
         }
         if (match.length >= MinMatch) {
             out[flagAt] |= uint8_t(0x80 >> item);

@@ -23,7 +23,7 @@ constexpr size_t Lz77MaxInput = 0xFFFFFF;
 
 /// data compressed in the BIOS's LZ77 format, never referencing distance 1,
 /// padded with zeros to a multiple of 4 bytes so that the next array stays
-/// aligned for the BIOS call. Greedy longest match with a one-step
+/// aligned for the BIOS call. Longest match (among 64 candidates) with a one-step
 /// look-ahead, found through hash chains over 3-byte prefixes. Throws
 /// std::length_error for data longer than Lz77MaxInput.
 std::vector<uint8_t> Lz77Compress(std::span<const uint8_t> data);
