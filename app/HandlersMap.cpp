@@ -42,7 +42,7 @@ std::optional<GridRect> TKaroForm::PasteCurrentBrush()
             Maps->Current->TileSetName = Tiles->Current->Name;
             DrawGrid1->Invalidate();
         }
-        UpdateVramBudget();
+        UpdateVramBudget(LabelVramBudget);
     }
     return changed;
 }
@@ -67,7 +67,7 @@ void TKaroForm::ButtonUndoClick()
     const bool changes = map->Cells != map->UndoCells;
     Maps->SwapUndo();
     DrawGrid1->Repaint();
-    UpdateVramBudget();
+    UpdateVramBudget(LabelVramBudget);
     if (changes)
         Project->MarkModified();
 }

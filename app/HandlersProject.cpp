@@ -73,7 +73,7 @@ void TKaroForm::MenuExportMapClick()
     ExportMap(SaveDialogExportMap.fileName);
 }
 
-void TKaroForm::MenuExportHardwareClick() { ExportHardware(); }
+void TKaroForm::MenuExportHardwareClick() { ExportHardware(this, SaveDialogExportHardware); }
 
 void TKaroForm::MenuExportTilesClick()
 {

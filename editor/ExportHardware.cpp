@@ -1,6 +1,5 @@
 #include "editor/ExportHardware.h"
 
-#include "app/KaroForm.h"
 #include "dialogs/HardwareExport.h"
 #include "editor/Map.h"
 #include "editor/Project.h"
@@ -9,6 +8,7 @@
 #include "files/CIdentifier.h"
 #include "files/HardwareExport.h"
 #include "files/HardwareMap.h"
+#include "widgets/Ui.h"
 
 #include <QLabel>
 
@@ -48,7 +48,7 @@ TileSetRecord* MapTileSet(const MapRecord& map)
     return gTile->Current;
 }
 
-void ExportHardware()
+void ExportHardware(QWidget* parent, FileDialogSpec& request)
 {
     MapRecord* map = gMap->Current;
     if (!map)
@@ -65,7 +65,7 @@ void ExportHardware()
     bool over = false;
     const std::string budget = BudgetTextOf(*map, *set, over);
     const std::string proposed = map->ExportName.empty() ? CIdentifier(map->Name) : map->ExportName;
-    TDlgHardwareExport dialog(gProject->hardwareOptions, proposed, budget, KaroForm);
+    TDlgHardwareExport dialog(gProject->hardwareOptions, proposed, budget, parent);
     if (CurrentUi().ShowModal(dialog) != ModalResult::Ok)
         return;
     const HardwareExportOptions options = dialog.Options();
@@ -88,7 +88,6 @@ void ExportHardware()
         return;
     }
 
-    FileDialogSpec& request = KaroForm->SaveDialogExportHardware;
     request.fileName = CIdentifier(name) + ".h";
     if (!CurrentUi().SaveFile(request))
         return;
@@ -96,9 +95,8 @@ void ExportHardware()
     SaveWithRetry("Hardware Data", [&] { return SaveFiles(FilesToSave(files)); }, files.front().path);
 }
 
-void UpdateVramBudget()
+void UpdateVramBudget(QLabel* label)
 {
-    QLabel* label = KaroForm->LabelVramBudget;
     const MapRecord* map = gMap->Current;
     const TileSetRecord* set = map ? MapTileSet(*map) : nullptr;
     if (!map || !set || map->Cells.empty()) {

@@ -1,5 +1,8 @@
 #pragma once
 
+class QLabel;
+class QWidget;
+struct FileDialogSpec;
 struct MapRecord;
 struct TileSetRecord;
 
@@ -9,11 +12,11 @@ struct TileSetRecord;
 TileSetRecord* MapTileSet(const MapRecord& map);
 
 /// Export > For Hardware: asks for the form, compression and array name
-/// (kept with the project), refuses with a warning box a map that the
-/// hardware cannot show as the editor does, then asks for the header's path
-/// and writes the files, all or none.
-void ExportHardware();
+/// (kept with the project) in a dialog over parent, refuses with a warning
+/// box a map that the hardware cannot show as the editor does, then asks
+/// for the header's path with request and writes the files, all or none.
+void ExportHardware(QWidget* parent, FileDialogSpec& request);
 
-/// Shows the current map's VRAM budget in the status bar, red when the
-/// hardware export would warn; empty without a map or tile set.
-void UpdateVramBudget();
+/// Shows the current map's VRAM budget in label, red when the hardware
+/// export would warn; empty without a map or tile set.
+void UpdateVramBudget(QLabel* label);

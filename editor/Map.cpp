@@ -1,6 +1,5 @@
 #include "editor/Map.h"
 
-#include "app/KaroForm.h"
 #include "dialogs/NewMap.h"
 #include "editor/ExportHardware.h"
 #include "editor/Project.h"
@@ -8,6 +7,7 @@
 #include "model/MapEdit.h"
 #include "platform/Convert.h"
 #include "widgets/Controls.h"
+#include "widgets/DrawGrid.h"
 #include "widgets/PageControl.h"
 #include "widgets/Ui.h"
 
@@ -18,7 +18,7 @@
 
 KRMap* gMap = nullptr;
 
-KRMap::KRMap() { gMap = this; }
+KRMap::KRMap(const EditorControls& controls) : Controls(controls) { gMap = this; }
 
 KRMap::~KRMap() { gMap = nullptr; }
 
@@ -56,7 +56,7 @@ bool KRMap::AddMap(const std::string& name, int width, int height, const MapCell
     std::unique_ptr<MapRecord> record = MakeMapRecord(name, width, height, storedCells);
     if (!record)
         return false;
-    ::PageControl* pages = KaroForm->PageControl;
+    ::PageControl* pages = Controls.PageControl;
     record->Tab = pages->AddSheet(record->Name);
 
     SetVisibleFlag(pages, true);
@@ -69,10 +69,10 @@ bool KRMap::AddMap(const std::string& name, int width, int height, const MapCell
     return true;
 }
 
-void KRMap::SizeGrid(const MapRecord& map)
+void KRMap::SizeGrid(const MapRecord& map) const
 {
-    DrawGrid* grid = KaroForm->DrawGrid1;
-    const bool border = KaroForm->MenuViewMapBorder->isChecked();
+    DrawGrid* grid = Controls.DrawGrid1;
+    const bool border = Controls.MenuViewMapBorder->isChecked();
     // The counts go first: the grid limits its fixed cells to them.
     grid->SetColCount(map.Width + (border ? 1 : 0));
     grid->SetRowCount(map.Height + (border ? 1 : 0));
@@ -89,7 +89,7 @@ void KRMap::ShowMap(QWidget* tab, MapRecord* record)
     if (!record)
         return;
 
-    DrawGrid* grid = KaroForm->DrawGrid1;
+    DrawGrid* grid = Controls.DrawGrid1;
     MoveOnto(grid, tab);
     SizeGrid(*record);
     SetVisibleFlag(grid, true);
@@ -98,13 +98,13 @@ void KRMap::ShowMap(QWidget* tab, MapRecord* record)
     EnsureCells(*record);
 
     Current = record;
-    KaroForm->PageControl->SetActivePage(tab);
+    Controls.PageControl->SetActivePage(tab);
     // A map painted with a tile set brings it into the strip.
     if (TileSetRecord* set = MapTileSet(*record); set && set != gTile->Current && !record->TileSetName.empty()) {
         gTile->ShowTileSet(set->Tab, set);
-        KaroForm->PageControlTiles->SetActivePage(set->Tab);
+        Controls.PageControlTiles->SetActivePage(set->Tab);
     }
-    UpdateVramBudget();
+    UpdateVramBudget(Controls.LabelVramBudget);
     grid->Repaint();
 }
 
@@ -117,8 +117,8 @@ bool KRMap::DeleteMap(bool confirm)
                                MsgButtons::YesNo) != MsgResult::Yes)
         return true;
 
-    DrawGrid* grid = KaroForm->DrawGrid1;
-    ::PageControl* pages = KaroForm->PageControl;
+    DrawGrid* grid = Controls.DrawGrid1;
+    ::PageControl* pages = Controls.PageControl;
     const std::unique_ptr<MapRecord> doomed = RemoveCurrent();
 
     if (Current) {
@@ -131,13 +131,13 @@ bool KRMap::DeleteMap(bool confirm)
     }
     pages->DeleteSheet(doomed->Tab);
     gProject->MarkModified();
-    UpdateVramBudget();
+    UpdateVramBudget(Controls.LabelVramBudget);
     return true;
 }
 
 void KRMap::DeleteAllMaps()
 {
-    DrawGrid* grid = KaroForm->DrawGrid1;
+    DrawGrid* grid = Controls.DrawGrid1;
     SetVisibleFlag(grid, false);
     while (Current)
         DeleteMap(false);

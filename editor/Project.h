@@ -1,9 +1,11 @@
 #pragma once
 
+#include "editor/EditorControls.h"
 #include "files/HardwareExport.h"
 #include "model/RecentProjects.h"
 #include "widgets/Ui.h"
 
+#include <QString>
 #include <array>
 #include <string>
 #include <string_view>
@@ -13,7 +15,7 @@
 /// and the two boxes that report a save.
 class KRProject {
 public:
-    KRProject();
+    explicit KRProject(const EditorControls& controls);
     ~KRProject();
     KRProject(const KRProject&) = delete;
     KRProject& operator=(const KRProject&) = delete;
@@ -78,6 +80,12 @@ public:
     bool modified = false;
     /// The hardware export's choices, kept with the project.
     HardwareExportOptions hardwareOptions;
+
+private:
+    /// A recent item's caption for path.
+    QString RecentCaption(const QString& path) const;
+
+    EditorControls Controls;
 };
 
 extern KRProject* gProject;

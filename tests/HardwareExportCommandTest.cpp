@@ -133,7 +133,7 @@ TEST_F(HardwareExportCommand, TilePastTheSetWarnsAndWritesNothing)
 {
     StripTiles();
     MapRecord& map = NumberedMap(3, 2); // tiles 100 and up: past the 12 tiles
-    UpdateVramBudget();
+    UpdateVramBudget(form->LabelVramBudget);
     EXPECT_EQ(Budget().styleSheet(), "color: red");
     EXPECT_NE(Budget().text().toStdString().find("a cell's tile is past the tile set"), std::string::npos);
 
