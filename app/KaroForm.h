@@ -1,12 +1,14 @@
 #pragma once
 
 #include "editor/EditorControls.h"
+#include "editor/PreviewWindow.h"
 #include "platform/Rect.h"
 #include "render/CellRenderer.h"
 #include "widgets/DrawGrid.h"
 #include "widgets/Ui.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -80,6 +82,7 @@ public:
     QAction* MenuViewBrushScaled = nullptr;
     QAction* MenuViewCollision = nullptr;
     QAction* MenuViewShowDups = nullptr;
+    QAction* MenuViewPreview = nullptr;
 
     QMenu* MenuTiles = nullptr;
     QAction* NewTileSet1 = nullptr;
@@ -257,6 +260,7 @@ public:
     void MenuViewBrushScaledClick();
     void MenuViewCollisionClick();
     void MenuViewShowDupsClick();
+    void MenuViewPreviewClick();
     void MenuTilesDeleteSetClick();
     void RemoveDuplicateTiles1Click();
     void MenuMapDeleteClick();
@@ -323,6 +327,10 @@ private:
     void Wire(QAction* command, Handler handler);
 
     std::map<const QObject*, Handler> wired_;
+
+public:
+    /// View > Preview on GBA's window while it is open.
+    QPointer<TPreviewWindow> Preview;
 };
 
 /// The main window of the run.
