@@ -87,7 +87,8 @@ private:
         }
 
         const bool known =
-            name == "-o" || name == "--output" || name == "--map" || name == "--tiles" || name == "--date";
+            name == "-o" || name == "--output" || name == "--map" || name == "--tiles" || name == "--date" ||
+            name == "--rom";
         if (!known)
             return Fail("unknown option '" + arg + "'");
         std::string value;
@@ -99,7 +100,13 @@ private:
             return Fail("option '" + std::string(name) + "' needs " + ValueWord(name));
         }
 
-        if (name == "--map") {
+        if (name == "--rom") {
+            if (!a.rom.empty())
+                return Fail("option '--rom' given twice");
+            if (value.empty())
+                return Fail("option '--rom' needs a file name, not an empty one");
+            a.rom = value;
+        } else if (name == "--map") {
             a.maps.push_back(value);
         } else if (name == "--tiles") {
             a.tileSets.push_back(value);
@@ -128,6 +135,8 @@ private:
             return "a tile set name";
         if (name == "--date")
             return "a day written YYYY-MM-DD";
+        if (name == "--rom")
+            return "a file name";
         return "a directory";
     }
 
@@ -138,8 +147,15 @@ private:
             return Failed("no project file given");
         if (a.action == ExportAction::List) {
             if (outputGiven_ || a.all || a.constData || a.date || !a.maps.empty() || !a.tileSets.empty() ||
-                a.hardware || a.binary || a.lz77)
+                a.hardware || a.binary || a.lz77 || !a.rom.empty())
                 return Failed("--list takes no other option than the project file");
+        } else if (!a.rom.empty()) {
+            if (a.hardware || a.binary || a.lz77 || a.all || a.constData || a.date || outputGiven_)
+                return Failed("--rom takes only --map NAME and --tiles NAME: the ROM goes to the file it names");
+            if (a.maps.size() != 1)
+                return Failed("--rom takes one --map: the map the ROM shows");
+            if (a.tileSets.size() > 1)
+                return Failed("--rom takes one --tiles: the tile set the map is shown with");
         } else if (!a.hardware && (a.binary || a.lz77)) {
             return Failed(std::string(a.binary ? "--bin" : "--lz77") + " belongs to the hardware export: add --hw");
         } else if (a.hardware && a.tileSets.size() > 1) {

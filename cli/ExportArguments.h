@@ -29,6 +29,9 @@ struct ExportArguments {
     bool hardware = false;
     bool binary = false;
     bool lz77 = false;
+    /// --rom FILE: the preview ROM of the one --map asked for, showing it
+    /// as the editor's View > Preview on GBA does, written to FILE.
+    std::string rom;
     /// The day given with --date.
     std::optional<QDate> date;
 };
@@ -46,5 +49,7 @@ struct ParsedArguments {
 /// joined ("-ogen"); "--" ends the options. Read in order: -h or --help
 /// asks for help at once, a fault before it is reported. Refused: an unknown option, an option without its value, -o,
 /// --date or a project given twice, no project, --list with anything but the project, an export that names nothing
-/// to export, --bin or --lz77 without --hw, and --hw with more than one --tiles or without a map.
+/// to export, --bin or --lz77 without --hw, and --hw with more than one --tiles or without a map; --rom given
+/// twice or empty, with another map count than one, with more than one --tiles, or with --all, -o, --const,
+/// --date or --hw.
 ParsedArguments ParseExportArguments(std::span<const std::string> args);

@@ -8,6 +8,7 @@ const char* KaroExportUsage()
 SYNOPSIS
     karo-export [-o DIR] [--map NAME]... [--tiles NAME]... [--all] [--const]
                 [--date YYYY-MM-DD] PROJECT.kro
+    karo-export --rom FILE.gba --map NAME [--tiles NAME] PROJECT.kro
     karo-export --list PROJECT.kro
     karo-export --help
 
@@ -49,6 +50,13 @@ OPTIONS
     --date YYYY-MM-DD
         The day the CREATED ON line shows, instead of today. Takes
         precedence over SOURCE_DATE_EPOCH.
+
+    --rom FILE.gba
+        Writes to FILE.gba the GBA program the editor's View > Preview on GBA
+        runs, showing the one map --map names with the tile set --tiles
+        names, or the one the map was painted with: a ROM for an emulator
+        or, once its header has the logo (see the README), a flash cart.
+        A map the hardware cannot show as the editor does writes nothing.
 
     --list
         Prints one line for each map and tile set, in file order, its fields
