@@ -113,7 +113,10 @@ std::vector<HardwareExportFile> BuildHardwareExport(const HardwareMap& map, cons
         }
     }
 
-    const std::string guard = "_" + ExportGuardName(headerPath) + "_H";
+    // Built in steps: g++ 12 warns falsely about "_" + a string.
+    std::string guard = "_";
+    guard += ExportGuardName(headerPath);
+    guard += "_H";
     std::string h = "/* " + id +
                     ": a map for the GBA's text background, made by KARO.\n"
                     " * Tiles at 8 bits per pixel go to charblock 0, the map to the screenblocks\n"

@@ -155,7 +155,7 @@ TEST_F(HardwareExportCommand, BudgetFollowsEachPaintStep)
     AddTestMap(*form, 40, 20);
     // 12 one-coloured tiles are one 8 x 8 tile and its mirrors: one tile of
     // each colour; a 40 x 20 map is two screenblocks.
-    EXPECT_EQ(Budget().text(), "VRAM: 12 tiles 768 B + map 2 screenblocks 4096 B = 6144 of 65536 B, 12 colours");
+    EXPECT_EQ(Budget().text(), "VRAM: 12 tiles (768 B, 1 screenblock) + map 2 screenblocks = 6144 of 65536 B, 12 colours");
     EXPECT_EQ(Budget().styleSheet(), "");
     At(5, 5).TileIndex = 12;
     Paint(1, 0, 0, 0);

@@ -304,6 +304,18 @@ TEST(HardwareMap, BudgetLimits)
     }
 }
 
+TEST(HardwareMap, BudgetTextSaysWhatIsWrong)
+{
+    HardwareBudget b{1, 64, 1, 1, false};
+    EXPECT_EQ(HardwareBudgetText(b), "VRAM: 1 tile (64 B, 1 screenblock) + map 1 screenblock = 4096 of 65536 B, 1 colour");
+    b = {1100, 70400, 4, 200, true};
+    b.tooMany = b.vramFull = true;
+    b.pastSet = true;
+    EXPECT_EQ(HardwareBudgetText(b), "VRAM: 1100 tiles (70400 B, 35 screenblocks) + map 4 screenblocks (streamed) = "
+                                     "79872 of 65536 B, 200 colours - a cell's tile is past the tile set - more than "
+                                     "1024 tiles - does not fit");
+}
+
 TEST(Lz77, RoundTripsThroughAnIndependentDecoderWithoutDistanceOne)
 {
     std::mt19937 rng(77);

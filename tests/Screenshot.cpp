@@ -5,6 +5,8 @@
 // folder named on the command line.
 
 #include "app/KaroForm.h"
+#include "dialogs/HardwareExport.h"
+#include "editor/Project.h"
 #include "editor/Brush.h"
 #include "editor/Collision.h"
 #include "support/Records.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -262,5 +265,13 @@ int main(int argc, char** argv)
     form.DrawGrid1->SetSelection({29, 6, 33, 12});
     form.MenuEditBlockHFlip->trigger();
     QApplication::processEvents();
-    return Save(form, folder, "karo-editing.png") ? 0 : 1;
+    if (!Save(form, folder, "karo-editing.png"))
+        return 1;
+
+    // The Export > For Hardware dialog as it opens for this map.
+    TDlgHardwareExport dialog(form.Project->hardwareOptions, "landscape", form.LabelVramBudget->text().toStdString(),
+                              &form);
+    dialog.show();
+    QApplication::processEvents();
+    return Save(dialog, folder, "karo-hardware-dialog.png") ? 0 : 1;
 }
