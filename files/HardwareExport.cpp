@@ -140,9 +140,11 @@ std::vector<HardwareExportFile> BuildHardwareExport(const HardwareMap& map, cons
     for (size_t i = 0; i < arrays.size(); ++i) {
         const std::string part = Upper(arrays[i].part);
         h += Define(id, part + "_SIZE", std::to_string(plainSizes[i]), "bytes, decompressed");
+        const size_t stored = options.form == HardwareForm::Binary ? (arrays[i].bytes.size() + 3) / 4 * 4
+                                                                   : arrays[i].bytes.size();
         if (options.lz77 || options.form == HardwareForm::Binary)
             h += Define(id, part + (options.form == HardwareForm::Binary ? "_BIN_SIZE" : "_LZ77_SIZE"),
-                        std::to_string(arrays[i].bytes.size()), "bytes as stored");
+                        std::to_string(stored), "bytes as stored");
     }
     h += "\n";
 
@@ -166,8 +168,11 @@ std::vector<HardwareExportFile> BuildHardwareExport(const HardwareMap& map, cons
         }
         files.push_back({sourcePath, SaveMode::Text, std::move(c)});
     } else {
+        // Padded to whole words, so that files linked one after another
+        // each start 4-byte aligned.
         for (const Array& a : arrays)
-            files.push_back({beside(stem + "_" + a.part + ".bin"), SaveMode::Binary, a.bytes});
+            files.push_back({beside(stem + "_" + a.part + ".bin"), SaveMode::Binary,
+                             a.bytes + std::string((4 - a.bytes.size() % 4) % 4, '\0')});
     }
     h += "\n#endif /* " + guard + " */\n";
     files.insert(files.begin(), {headerPath, SaveMode::Text, std::move(h)});
