@@ -62,6 +62,17 @@ void ExportHardware(QWidget* parent, FileDialogSpec& request)
                                MsgButtons::Ok);
         return;
     }
+    // Before any question: a map the hardware cannot show as it is drawn
+    // here is not exported at all.
+    const HardwareMap hardware = BuildHardwareMap(map->Cells, map->Width, map->Height, {&set->Images, &set->Palette});
+    if (!hardware.warnings.empty()) {
+        std::string text = "The map '" + map->Name + "' with the tile set '" + set->Name +
+                           "' cannot go to the hardware as the editor shows it:\n";
+        for (const HardwareWarning& w : hardware.warnings)
+            text += "\n- " + w.text + ".";
+        CurrentUi().MessageBox(MsgKind::Warning, text + "\n\nNothing was written.", MsgButtons::Ok);
+        return;
+    }
     bool over = false;
     const std::string budget = BudgetTextOf(*map, *set, over);
     const std::string proposed = map->ExportName.empty() ? CIdentifier(map->Name) : map->ExportName;
@@ -76,16 +87,6 @@ void ExportHardware(QWidget* parent, FileDialogSpec& request)
         gProject->hardwareOptions = options;
         map->ExportName = keptName;
         gProject->MarkModified();
-    }
-
-    const HardwareMap hardware = BuildHardwareMap(map->Cells, map->Width, map->Height, {&set->Images, &set->Palette});
-    if (!hardware.warnings.empty()) {
-        std::string text = "The map '" + map->Name + "' with the tile set '" + set->Name +
-                           "' cannot go to the hardware as the editor shows it:\n";
-        for (const HardwareWarning& w : hardware.warnings)
-            text += "\n- " + w.text + ".";
-        CurrentUi().MessageBox(MsgKind::Warning, text + "\n\nNothing was written.", MsgButtons::Ok);
-        return;
     }
 
     request.fileName = CIdentifier(name) + ".h";

@@ -119,9 +119,9 @@ std::vector<HardwareExportFile> BuildHardwareExport(const HardwareMap& map, cons
     guard += "_H";
     std::string h = "/* " + id +
                     ": a map for the GBA's text background, made by KARO.\n"
-                    " * Tiles at 8 bits per pixel go to charblock 0, the map to the screenblocks\n"
-                    " * after them; set the background control register to " +
-                    id + "_BG_CONTROL\n * with the screenblock and charblock added. */\n";
+                    " * The tiles (8 bits per pixel) go to charblock 0, the map to screenblock\n"
+                    " * " + id + "_MAP_SCREENBLOCK on; the background control register takes\n"
+                    " * " + id + "_BG_CONTROL | (" + id + "_MAP_SCREENBLOCK << 8). */\n";
     h += "#ifndef " + guard + "\n#define " + guard + "\n\n";
     h += Define(id, "WIDTH", std::to_string(map.widthEntries), "in screen entries");
     h += Define(id, "HEIGHT", std::to_string(map.heightEntries), "in screen entries");

@@ -129,7 +129,7 @@ TEST_F(HardwareExportCommand, DialogProposesTheMapsNameAndWritesTheChosenForm)
     form->MenuExportHardware->trigger();
 }
 
-TEST_F(HardwareExportCommand, TilePastTheSetWarnsAndWritesNothing)
+TEST_F(HardwareExportCommand, TilePastTheSetWarnsFirstAndWritesNothing)
 {
     StripTiles();
     MapRecord& map = NumberedMap(3, 2); // tiles 100 and up: past the 12 tiles
@@ -137,9 +137,10 @@ TEST_F(HardwareExportCommand, TilePastTheSetWarnsAndWritesNothing)
     EXPECT_EQ(Budget().styleSheet(), "color: red");
     EXPECT_NE(Budget().text().toStdString().find("a cell's tile is past the tile set"), std::string::npos);
 
-    AnswerDialog(HardwareForm::CArrays, false, "m");
+    // The warning comes before any question.
     ui.AnswerMessage(MsgResult::Ok);
     form->MenuExportHardware->trigger();
+    EXPECT_TRUE(ui.modals.empty());
     EXPECT_TRUE(ui.fileDialogs.empty());
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].kind, MsgKind::Warning);
