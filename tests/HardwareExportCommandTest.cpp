@@ -57,7 +57,7 @@ protected:
     /// compression and name.
     void AnswerDialog(HardwareForm pick, bool lz77, const QString& name, std::string* proposedName = nullptr)
     {
-        ui.AnswerModal([=](QDialog& d) {
+        ui.AnswerModal([=, this](QDialog& d) {
             auto& dialog = dynamic_cast<TDlgHardwareExport&>(d);
             if (proposedName)
                 *proposedName = dialog.EditName->text().toStdString();
