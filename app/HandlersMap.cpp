@@ -39,8 +39,10 @@ std::optional<GridRect> TKaroForm::PasteCurrentBrush()
         // The map keeps the tile set it was last painted with, and is drawn
         // with it from now on.
         if (Maps->Current->TileSetName != Tiles->Current->Name) {
+            const TileSetRecord* drawnWith = MapTileSet(*Maps->Current);
             Maps->Current->TileSetName = Tiles->Current->Name;
-            DrawGrid1->Invalidate();
+            if (drawnWith != Tiles->Current)
+                DrawGrid1->Invalidate();
         }
         UpdateVramBudget(LabelVramBudget);
     }
