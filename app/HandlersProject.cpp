@@ -28,18 +28,9 @@ void TKaroForm::MenuFileOpenClick()
         EnableProjectCommands();
 }
 
-void TKaroForm::MenuFileSaveClick() { Project->WriteProjectFile(); }
+void TKaroForm::MenuFileSaveClick() { Project->Save(); }
 
-// The caption names the new path before the write, also when the write is
-// then given up.
-void TKaroForm::MenuFileSaveAsClick()
-{
-    if (!CurrentUi().SaveFile(SaveDialogProject))
-        return;
-    Project->projectPath = SaveDialogProject.fileName;
-    Project->SetCaption(Project->projectPath);
-    Project->WriteProjectFile();
-}
+void TKaroForm::MenuFileSaveAsClick() { Project->SaveAs(); }
 
 // The item keeps the path as its data: its caption is escaped and may be
 // shortened.

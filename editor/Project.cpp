@@ -110,15 +110,21 @@ void KRProject::NewProject()
         const PaintingHeldBack held;
         EmptyProject();
     }
-    ++newProjectCount;
     // Without a current directory (it may have been removed) the project
     // goes where the settings were last read.
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
     const std::string directory = error ? settingsDir : current.string();
-    projectPath = directory + char(std::filesystem::path::preferred_separator) + "Project" +
-                  std::to_string(newProjectCount) + ".kro";
+    // The first name on from the run's count that nothing holds yet, so that
+    // a Save right after New Project cannot replace an earlier project.
+    do {
+        ++newProjectCount;
+        projectPath = directory + char(std::filesystem::path::preferred_separator) + "Project" +
+                      std::to_string(newProjectCount) + ".kro";
+    } while (std::filesystem::exists(std::filesystem::symlink_status(projectPath, error)));
     modified = false;
+    pathIsOurs = false;
+    loadedInPart = false;
     SetCaption(projectPath);
     projectOpen = true;
     KaroForm->EnableProjectCommands();
@@ -144,6 +150,8 @@ bool KRProject::ReadProjectFile(const std::string& path)
     }
     projectPath = path;
     modified = false;
+    pathIsOurs = true;
+    loadedInPart = !decoded.Complete;
     SetCaption(projectPath);
     AddRecentProject(projectPath);
     projectOpen = true;
@@ -171,13 +179,48 @@ bool KRProject::WriteProjectFile()
             // is already right.
             if (result.ok) {
                 modified = false;
+                pathIsOurs = true;
+                loadedInPart = false;
                 SetCaption(path);
             }
             return result;
         },
         path);
-    AddRecentProject(path);
+    // An abandoned save of a new file leaves nothing to reopen.
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error))
+        AddRecentProject(path);
     return saved;
+}
+
+bool KRProject::Save()
+{
+    if (loadedInPart) {
+        const std::filesystem::path damaged(projectPath);
+        return SaveAs((damaged.parent_path() / (damaged.stem().string() + "-recovered.kro")).string());
+    }
+    std::error_code error;
+    if (!pathIsOurs && std::filesystem::exists(std::filesystem::symlink_status(projectPath, error)) &&
+        CurrentUi().MessageBox(MsgKind::Confirmation, "'" + projectPath + "' already exists. Replace it?",
+                               MsgButtons::YesNo) != MsgResult::Yes)
+        return SaveAs(projectPath);
+    return WriteProjectFile();
+}
+
+// The caption names the new path before the write, also when the write is
+// then given up.
+bool KRProject::SaveAs(const std::optional<std::string>& proposal)
+{
+    FileDialogSpec& dialog = KaroForm->SaveDialogProject;
+    if (proposal)
+        dialog.fileName = *proposal;
+    if (!CurrentUi().SaveFile(dialog))
+        return false;
+    projectPath = dialog.fileName;
+    // The dialog asks before the user picks a file that is there.
+    pathIsOurs = true;
+    SetCaption(projectPath);
+    return WriteProjectFile();
 }
 
 void KRProject::MarkModified()
@@ -194,7 +237,7 @@ bool KRProject::AskSaveChanges()
         return true;
     switch (CurrentUi().MessageBox(MsgKind::Confirmation, "Save changes to " + projectPath + "?",
                                    MsgButtons::YesNoCancel)) {
-    case MsgResult::Yes: return WriteProjectFile();
+    case MsgResult::Yes: return Save();
     case MsgResult::No: return true;
     default: return false;
     }
@@ -202,7 +245,9 @@ bool KRProject::AskSaveChanges()
 
 void KRProject::SetCaption(const std::string& path)
 {
-    const QString caption = QString::fromStdString(ProjectCaption(path));
+    QString caption = QString::fromStdString(ProjectCaption(path));
+    if (loadedInPart)
+        caption += " (loaded in part)";
     KaroForm->setWindowTitle(modified ? '*' + caption : caption);
 }
 
