@@ -251,9 +251,13 @@ void KRProject::SetCaption(const std::string& path)
     KaroForm->setWindowTitle(modified ? '*' + caption : caption);
 }
 
-void KRProject::ShowSavedMessage(const std::string& what, const std::string& path)
+void KRProject::ShowSavedMessage(const std::string& what, const std::string& path,
+                                 const std::vector<std::string>& copiesLeft)
 {
-    CurrentUi().MessageBox(MsgKind::Information, "Succesfully Saved " + what + " :\n'" + path + "'.", MsgButtons::Ok);
+    std::string text = "Succesfully Saved " + what + " :\n'" + path + "'.";
+    for (const std::string& copy : copiesLeft)
+        text += "\nThe earlier copy '" + copy + "' could not be removed.";
+    CurrentUi().MessageBox(MsgKind::Information, text, MsgButtons::Ok);
 }
 
 MsgResult KRProject::AskRetryFailedSave(const std::string& what, const std::string& path)

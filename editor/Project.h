@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// The project object: where the current project lives, whether one is
 /// open, the four most recent projects kept in KARO.ini, the window caption
@@ -76,8 +77,10 @@ public:
     /// project holds unsaved changes and followed by "(loaded in part)"
     /// after a damaged load.
     void SetCaption(const std::string& path);
-    /// The information box after a successful save of what to path.
-    void ShowSavedMessage(const std::string& what, const std::string& path);
+    /// The information box after a successful save of what to path; it
+    /// also names each earlier copy kept aside during the save that stayed.
+    void ShowSavedMessage(const std::string& what, const std::string& path,
+                          const std::vector<std::string>& copiesLeft = {});
     /// The error box after a failed save; returns Abort or Retry.
     MsgResult AskRetryFailedSave(const std::string& what, const std::string& path);
 
