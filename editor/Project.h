@@ -1,8 +1,10 @@
 #pragma once
 
+#include "editor/EditorControls.h"
 #include "model/RecentProjects.h"
 #include "widgets/Ui.h"
 
+#include <QString>
 #include <array>
 #include <optional>
 #include <string>
@@ -14,7 +16,7 @@
 /// and the two boxes that report a save.
 class KRProject {
 public:
-    KRProject();
+    explicit KRProject(const EditorControls& controls);
     ~KRProject();
     KRProject(const KRProject&) = delete;
     KRProject& operator=(const KRProject&) = delete;
@@ -100,6 +102,12 @@ public:
     /// the damage was read; cleared by a load or a save under a name chosen
     /// in the save dialog.
     bool loadedInPart = false;
+
+private:
+    /// A recent item's caption for path.
+    QString RecentCaption(const QString& path) const;
+
+    EditorControls Controls;
 };
 
 extern KRProject* gProject;
