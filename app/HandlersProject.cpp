@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QByteArray>
 #include <QCloseEvent>
+#include <filesystem>
 
 // New Project, Open and the recent items first offer to save unsaved
 // changes; Cancel there, or a save that did not succeed, ends the command.
@@ -44,6 +45,17 @@ void TKaroForm::MenuFileUser1Click(QAction* sender)
 }
 
 bool TKaroForm::FormCloseQuery() { return Project->AskSaveChanges(); }
+
+// The settings are read first, as the window's activation would read them,
+// so that the recent list keeps its order with the opened project in it.
+void TKaroForm::OpenProjectAtStart(const std::string& path)
+{
+    Project->ReadSettings();
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (Project->ReadProjectFile(error ? path : absolute.lexically_normal().string()))
+        EnableProjectCommands();
+}
 
 void TKaroForm::closeEvent(QCloseEvent* event)
 {

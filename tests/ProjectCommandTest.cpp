@@ -840,3 +840,30 @@ TEST_F(ProjectCommands, SaveAfterADamagedLoadGoesThroughSaveAs)
     Open(recovered);
     EXPECT_EQ(Caption(), ProjectCaption(recovered));
 }
+
+// "karo PROJECT.kro": the project opens as File > Open opens it, under its
+// full path, and enters the recent list after the projects the settings
+// file holds, as a later Open would.
+TEST_F(ProjectCommands, ProjectNamedAtStartOpens)
+{
+    OtherProject("start.kro", "Start");
+    std::ofstream(cwd.File("KARO.ini")) << "+/p/a.kro\n+/p/b.kro\n";
+    form->OpenProjectAtStart("./start.kro");
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(MapNames(), std::vector<std::string>{"Start"});
+    EXPECT_EQ(form->Project->projectPath, cwd.File("start.kro"));
+    EXPECT_EQ(Caption(), ProjectCaption(cwd.File("start.kro")));
+    EXPECT_EQ(Recent(), (std::vector<std::string>{"/p/a.kro", "/p/b.kro", cwd.File("start.kro")}));
+    EXPECT_TRUE(form->MenuFileSave->isEnabled());
+
+    // A file that cannot be read says so and leaves the window without a
+    // project.
+    DestroyForm();
+    form = std::make_unique<TKaroForm>();
+    ui.AnswerMessage(MsgResult::Ok);
+    form->OpenProjectAtStart("gone.kro");
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Cannot open '" + cwd.File("gone.kro") + "': No such file or directory");
+    EXPECT_FALSE(form->Project->projectOpen);
+    EXPECT_FALSE(form->MenuFileSave->isEnabled());
+}
