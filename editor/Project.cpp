@@ -33,6 +33,19 @@ private:
     QWidget* window_;
 };
 
+// The first "<directory>/Project<n>.kro" after number n that nothing holds
+// yet; n becomes its number.
+std::string FreeProjectPath(const std::string& directory, int& n)
+{
+    std::string path;
+    std::error_code error;
+    do {
+        ++n;
+        path = directory + char(std::filesystem::path::preferred_separator) + "Project" + std::to_string(n) + ".kro";
+    } while (std::filesystem::exists(std::filesystem::symlink_status(path, error)));
+    return path;
+}
+
 } // namespace
 
 KRProject::KRProject(const EditorControls& controls) : Controls(controls) { gProject = this; }
@@ -113,13 +126,9 @@ void KRProject::NewProject()
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
     const std::string directory = error ? settingsDir : current.string();
-    // The first name on from the run's count that nothing holds yet, so that
-    // a Save right after New Project cannot replace an earlier project.
-    do {
-        ++newProjectCount;
-        projectPath = directory + char(std::filesystem::path::preferred_separator) + "Project" +
-                      std::to_string(newProjectCount) + ".kro";
-    } while (std::filesystem::exists(std::filesystem::symlink_status(projectPath, error)));
+    // A name nothing holds yet, so that a Save right after New Project
+    // cannot replace an earlier project.
+    projectPath = FreeProjectPath(directory, newProjectCount);
     modified = false;
     pathIsOurs = false;
     loadedInPart = false;
@@ -197,11 +206,14 @@ bool KRProject::Save()
         const std::filesystem::path damaged(projectPath);
         return SaveAs((damaged.parent_path() / (damaged.stem().string() + "-recovered.kro")).string());
     }
+    // Only New Project's name is not ours: No proposes the next free one.
     std::error_code error;
     if (!pathIsOurs && std::filesystem::exists(std::filesystem::symlink_status(projectPath, error)) &&
         CurrentUi().MessageBox(MsgKind::Confirmation, "'" + projectPath + "' already exists. Replace it?",
-                               MsgButtons::YesNo) != MsgResult::Yes)
-        return SaveAs(projectPath);
+                               MsgButtons::YesNo) != MsgResult::Yes) {
+        int n = newProjectCount;
+        return SaveAs(FreeProjectPath(std::filesystem::path(projectPath).parent_path().string(), n));
+    }
     return WriteProjectFile();
 }
 

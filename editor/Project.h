@@ -61,7 +61,8 @@ public:
     /// "<name>-recovered.kro" beside the damaged file, so that the file keeps
     /// what could not be read. A file at projectPath that this window did
     /// not write or load is replaced only after "Replace it?": No goes to
-    /// Save As. True when the project was saved.
+    /// Save As, proposing the next free Project<n>.kro. True when the
+    /// project was saved.
     bool Save();
     /// The Save As command: the save dialog, proposing proposal when given
     /// (else the last choice), then the caption and WriteProjectFile for the

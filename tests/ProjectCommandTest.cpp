@@ -700,7 +700,8 @@ TEST_F(ProjectCommands, NewProjectProposesTheFirstFreeName)
 }
 
 // A file that turned up at the proposed path after New Project is no file
-// this window wrote: Save asks before replacing it, and No goes to Save As.
+// this window wrote: Save asks before replacing it, and No goes to Save As
+// with the next free name.
 // Once this window has saved there, and for a file the user opened or
 // picked, Save writes without a question.
 TEST_F(ProjectCommands, SaveAsksBeforeReplacingAFileThisWindowDidNotWrite)
@@ -743,7 +744,7 @@ TEST_F(ProjectCommands, SaveAsksBeforeReplacingAFileThisWindowDidNotWrite)
         if (row.answer == MsgResult::No) {
             ASSERT_EQ(ui.fileDialogs.size(), 1u);
             EXPECT_EQ(ui.fileDialogs[0].title, "Save KARO Project File");
-            EXPECT_EQ(ui.fileDialogs[0].fileName, path);
+            EXPECT_EQ(ui.fileDialogs[0].fileName, DefaultPath(2)) << "the next free name";
         } else {
             EXPECT_TRUE(ui.fileDialogs.empty());
         }
