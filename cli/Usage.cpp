@@ -104,8 +104,8 @@ OPTIONS
 EXIT STATUS
     0   Success.
     1   The project cannot be read or is damaged, a name is unknown or has
-        two records, two exports clash, or a file cannot be written.
-        Nothing was written.
+        two records, two exports clash, a map cannot go to the hardware
+        as it is (--hw), or a file cannot be written. Nothing was written.
     2   Usage error: an unknown option, a missing or extra argument, a day
         that is not YYYY-MM-DD, a malformed SOURCE_DATE_EPOCH.
     Every error is one line on standard error naming the file or the name.
