@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <algorithm>
 #include <vector>
 
 KRBrush* gBrush = nullptr;
@@ -24,12 +23,6 @@ KRBrush::~KRBrush() { gBrush = nullptr; }
 void KRBrush::Grab(DrawGrid* grid)
 {
     BrushRecord& target = GrabTarget();
-    // A named brush is saved with the project; the user brush is not.
-    const bool saved = &target != &UserBrush;
-    const int32_t width = target.Width, height = target.Height;
-    std::vector<MapCell> before;
-    if (saved)
-        before.assign(target.Cells().begin(), target.Cells().end());
     if (grid == KaroForm->DrawGrid1) {
         const MapRecord* map = gMap->Current;
         if (!map)
@@ -43,9 +36,6 @@ void KRBrush::Grab(DrawGrid* grid)
     } else {
         return;
     }
-    if (saved && (target.Width != width || target.Height != height ||
-                  !std::ranges::equal(target.Cells(), before)))
-        gProject->MarkModified();
     Current = &target;
     MirrorComboBox();
 

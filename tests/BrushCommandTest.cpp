@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -192,26 +193,70 @@ TEST_F(BrushCommands, AGrabFromTheStripCarriesTheTilesCollisionCodesIntoTheMap)
     EXPECT_EQ(map.Cells[4], MapCell{});
 }
 
-TEST_F(BrushCommands, WithANamedBrushCurrentAStripClickReplacesItsContents)
+// A named brush is saved with the project: a grab with one current goes
+// into the user brush and leaves the named one as it was created, whether
+// the grab is a strip click, a strip drag, Set or Clr Collision on tiles or
+// Copy on the map.
+TEST_F(BrushCommands, AGrabWithANamedBrushCurrentGoesIntoTheUserBrush)
 {
     TileSetRecord& tiles = StripTiles();
-    NumberedMap(4, 4);
+    MapRecord& map = NumberedMap(4, 4);
     DragOnStrip(0, 0, 1, 0);
     Create("Hills");
     BrushRecord* hills = Brushes().FindNamed("Hills");
     ASSERT_NE(hills, nullptr);
-    ASSERT_EQ(Brushes().Current, hills);
+    const std::vector<MapCell> created = CellsOf(*hills);
 
-    DragOnStrip(2, 2, 2, 2);
-    EXPECT_EQ(Brushes().Current, hills);
-    EXPECT_EQ(hills->Name, "Hills");
-    EXPECT_EQ(hills->Width, 1);
-    EXPECT_EQ(hills->IsSingle, 1);
-    EXPECT_EQ(CellsOf(*hills), (std::vector<MapCell>{tiles.Cells[10]}));
-    EXPECT_EQ(CellsOf(Brushes().UserBrush), (std::vector<MapCell>{tiles.Cells[0], tiles.Cells[1]}));
-    EXPECT_EQ(form->ComboBox1->currentIndex(), 1);
-    EXPECT_EQ(form->DrawGrid3->ColCount(), 1);
-    EXPECT_EQ(BrushView().pixel(4, 4), TileColour(10));
+    struct Grab {
+        const char* how;
+        std::function<void()> act;
+        /// The user brush's cells after the grab.
+        std::function<std::vector<MapCell>()> wanted;
+    };
+    auto cells = [&](std::vector<size_t> positions) {
+        return [&tiles, positions] {
+            std::vector<MapCell> want;
+            for (size_t p : positions)
+                want.push_back(tiles.Cells[p]);
+            return want;
+        };
+    };
+    const Grab grabs[] = {
+        {"a strip click", [&] { DragOnStrip(2, 2, 2, 2); }, cells({10})},
+        {"a strip drag", [&] { DragOnStrip(1, 1, 2, 1); }, cells({5, 6})},
+        {"Set Collision on tiles",
+         [&] {
+             form->DrawGrid2->SetSelection({3, 0, 3, 0});
+             form->PUTSetCollision->trigger();
+         },
+         cells({3})},
+        {"Clr Collision on tiles",
+         [&] {
+             form->DrawGrid2->SetSelection({3, 0, 3, 0});
+             form->PUTClrCollision->trigger();
+         },
+         cells({3})},
+        {"Copy",
+         [&] {
+             form->DrawGrid1->SetSelection({1, 1, 1, 2});
+             form->MenuEditCopy->trigger();
+         },
+         [&] { return std::vector<MapCell>{map.Cells[0], map.Cells[4]}; }},
+    };
+    for (const Grab& grab : grabs) {
+        SCOPED_TRACE(grab.how);
+        PickEntry(1);
+        ASSERT_EQ(Brushes().Current, hills);
+        grab.act();
+        EXPECT_EQ(Brushes().Current, &Brushes().UserBrush);
+        EXPECT_EQ(form->ComboBox1->currentIndex(), 0);
+        EXPECT_EQ(form->ComboBox1->currentText(), "User Brush");
+        EXPECT_EQ(CellsOf(*hills), created) << "the named brush keeps its cells";
+        EXPECT_EQ(CellsOf(Brushes().UserBrush), grab.wanted());
+    }
+    EXPECT_EQ(Names(), "Hills;");
+    EXPECT_EQ(form->DrawGrid3->ColCount(), 1) << "the view shows the user brush";
+    EXPECT_EQ(form->DrawGrid3->RowCount(), 2);
 }
 
 TEST_F(BrushCommands, CopyGrabsTheMapSelectionWithBorderCellsAsZero)
@@ -333,16 +378,18 @@ TEST_F(BrushCommands, CreateCopiesTheUserBrushAlsoWhenANamedBrushIsCurrent)
     NumberedMap(4, 4);
     DragOnStrip(0, 0, 1, 0);
     Create("A");
-    DragOnStrip(0, 0, 2, 1);  // into A
-    ASSERT_EQ(Brushes().FindNamed("A")->Width, 3);
+    DragOnStrip(0, 0, 2, 1);  // into the user brush
+    PickEntry(1);
+    ASSERT_EQ(Brushes().Current, Brushes().FindNamed("A"));
+    ASSERT_EQ(Brushes().FindNamed("A")->Width, 2);
     Create("B");
     const BrushRecord* b = Brushes().FindNamed("B");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(Brushes().Current, b);
-    EXPECT_EQ(b->Width, 2);
-    EXPECT_EQ(b->Height, 1);
-    EXPECT_EQ(form->DrawGrid3->ColCount(), 2) << "the view shows the new brush";
-    EXPECT_EQ(form->DrawGrid3->RowCount(), 1);
+    EXPECT_EQ(b->Width, 3);
+    EXPECT_EQ(b->Height, 2);
+    EXPECT_EQ(form->DrawGrid3->ColCount(), 3) << "the view shows the new brush";
+    EXPECT_EQ(form->DrawGrid3->RowCount(), 2);
 }
 
 TEST_F(BrushCommands, CreateRefusesUserBrushAndTakenNamesButTellsCaseApart)
