@@ -6,6 +6,7 @@
 #include "editor/Map.h"
 #include "support/EditorFixture.h"
 #include "support/Records.h"
+#include "support/ToolRun.h"
 #include "widgets/DrawGrid.h"
 
 #include <QAction>
@@ -287,6 +288,36 @@ TEST_F(MapEditing, XOnOneCellTogglesOnlyItsXFlipAndSwapsItsLevels)
     turned.SetXFlip(true);
     turned.SetCollisionCode(CollisionCode(0x17));  // left 3, right 1, up
     EXPECT_EQ(map->Cells, want);
+}
+
+// A cell without a collision shape keeps its code through both flips, so
+// the map export writes the same collision bytes: a game that tests them for
+// non-zero must not find walls the overlay never showed.
+TEST_F(MapEditing, FlipsGiveNoShapeToCellsWithoutOneAndTheExportAgrees)
+{
+    At(1, 1).SetCollisionCode(CollisionCode(0x10));  // the up flag alone
+    At(2, 1).SetCollisionCode(CollisionCode(0x0D));  // left 1, right 3
+    SelectBlock(2, 2, 4, 4);  // map columns 1 to 3, rows 1 to 3
+    form->MenuEditBlockHFlip->trigger();
+    Key(Qt::Key_X);
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 3; ++c) {
+            const bool shaped = c == 2 && r == 3;
+            const uint8_t want = shaped ? 0x1D : c == 3 && r == 3 ? 0x10 : 0x00;
+            EXPECT_EQ(At(c, r).CollisionCode().Raw(), want) << c << "," << r;
+        }
+
+    ui.AnswerFile(cwd.File("flipped.c"));
+    ui.AnswerMessage(MsgResult::Ok);
+    form->MenuExportMap->trigger();
+    const std::string source = ReadText(cwd.File("flipped.c"));
+    const size_t start = source.find("g_pubMapCollision_");
+    ASSERT_NE(start, std::string::npos);
+    // Row 3 of the map: columns 0 to 3 give 0x00, 0x00, left 1 right 3 up
+    // (0x0f), the up flag alone (0x01); every other cell 0x00.
+    const size_t row3 = source.find("0x00,0x00,0x0f,0x01,", start);
+    EXPECT_NE(row3, std::string::npos);
+    EXPECT_EQ(source.find("0x01,", start), row3 + 15) << "no other cell has a byte";
 }
 
 TEST_F(MapEditing, AMenuShortCutTakesItsCombinationBeforeTheGrid)
