@@ -2,7 +2,10 @@
 
 #include "editor/ExportMap.h"
 #include "editor/ExportTiles.h"
+#include "editor/Map.h"
 #include "editor/Project.h"
+#include "editor/Tile.h"
+#include "files/ExportFraming.h"
 #include "widgets/Handler.h"
 
 #include <QAction>
@@ -65,8 +68,12 @@ void TKaroForm::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
+// Each export proposes its own name beside the project file, so that Enter
+// never overwrites one export with another.
 void TKaroForm::MenuExportMapClick()
 {
+    SaveDialogExportMap.title = "Export Map";
+    SaveDialogExportMap.fileName = Maps->Current ? ProposedExportPath(Project->projectPath, Maps->Current->Name) : "";
     if (!CurrentUi().SaveFile(SaveDialogExportMap))
         return;
     ExportMap(SaveDialogExportMap.fileName);
@@ -74,6 +81,8 @@ void TKaroForm::MenuExportMapClick()
 
 void TKaroForm::MenuExportTilesClick()
 {
+    SaveDialogExportMap.title = "Export Tiles";
+    SaveDialogExportMap.fileName = Tiles->Current ? ProposedExportPath(Project->projectPath, Tiles->Current->Name) : "";
     if (!CurrentUi().SaveFile(SaveDialogExportMap))
         return;
     ExportTiles(SaveDialogExportMap.fileName);

@@ -208,7 +208,15 @@ void KRProject::SetCaption(const std::string& path)
 
 void KRProject::ShowSavedMessage(const std::string& what, const std::string& path)
 {
-    CurrentUi().MessageBox(MsgKind::Information, "Succesfully Saved " + what + " :\n'" + path + "'.", MsgButtons::Ok);
+    ShowSavedMessage(what, std::vector<std::string>{path});
+}
+
+void KRProject::ShowSavedMessage(const std::string& what, const std::vector<std::string>& paths)
+{
+    std::string text = "Succesfully Saved " + what + " :";
+    for (size_t i = 0; i < paths.size(); ++i)
+        text += (i == 0 ? "\n'" : " and\n'") + paths[i] + "'";
+    CurrentUi().MessageBox(MsgKind::Information, text + ".", MsgButtons::Ok);
 }
 
 MsgResult KRProject::AskRetryFailedSave(const std::string& what, const std::string& path)

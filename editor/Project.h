@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// The project object: where the current project lives, whether one is
 /// open, the four most recent projects kept in KARO.ini, the window caption
@@ -64,6 +65,9 @@ public:
     void SetCaption(const std::string& path);
     /// The information box after a successful save of what to path.
     void ShowSavedMessage(const std::string& what, const std::string& path);
+    /// The information box after a successful save of what to several
+    /// files: it names each of paths.
+    void ShowSavedMessage(const std::string& what, const std::vector<std::string>& paths);
     /// The error box after a failed save; returns Abort or Retry.
     MsgResult AskRetryFailedSave(const std::string& what, const std::string& path);
 

@@ -4,6 +4,12 @@
 
 bool SaveWithRetry(const std::string& what, const std::function<SaveResult()>& save, const std::string& savedPath)
 {
+    return SaveWithRetry(what, save, std::vector<std::string>{savedPath});
+}
+
+bool SaveWithRetry(const std::string& what, const std::function<SaveResult()>& save,
+                   const std::vector<std::string>& savedPaths)
+{
     for (;;) {
         const SaveResult result = save();
         if (result.ok)
@@ -11,6 +17,6 @@ bool SaveWithRetry(const std::string& what, const std::function<SaveResult()>& s
         if (gProject->AskRetryFailedSave(what, result.failedPath) != MsgResult::Retry)
             return false;
     }
-    gProject->ShowSavedMessage(what, savedPath);
+    gProject->ShowSavedMessage(what, savedPaths);
     return true;
 }
