@@ -503,6 +503,51 @@ TEST_F(BrushCommands, TheComboBoxSwitchesBetweenBrushes)
     EXPECT_EQ(changed.count(), 0);
 }
 
+// Whatever the user does, the combo box shows the current brush's entry:
+// "User Brush" after a grab, the named brush after Create or a pick, none
+// after the project is replaced.
+TEST_F(BrushCommands, TheComboBoxShowsTheCurrentBrushAfterEveryCommand)
+{
+    StripTiles();
+    NumberedMap(4, 4);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {"a strip click", [&] { DragOnStrip(1, 1, 1, 1); }, "User Brush"},
+        {"Create", [&] { Create("One"); }, "One"},
+        {"a strip drag", [&] { DragOnStrip(0, 0, 2, 1); }, "User Brush"},
+        {"Create again", [&] { Create("Two"); }, "Two"},
+        {"a pick of the first", [&] { PickEntry(1); }, "One"},
+        {"a refused Create", [&] { Create("Two"); }, "One"},
+        {"Copy", [&] { form->MenuEditCopy->trigger(); }, "User Brush"},
+        {"a pick of the second", [&] { PickEntry(2); }, "Two"},
+        {"Set Collision on tiles", [&] { form->PUTSetCollision->trigger(); }, "User Brush"},
+        {"a pick and Delete",
+         [&] {
+             PickEntry(1);
+             ui.AnswerMessage(MsgResult::Yes);
+             ClickDelete();
+         },
+         "User Brush"},
+        {"Delete of the user brush", [&] { ClickDelete(); }, "User Brush"},
+        {"New Project",
+         [&] {
+             ui.AnswerMessage(MsgResult::No);
+             form->MenuFileNewProject->trigger();
+         },
+         ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        ExpectComboMirrors();
+        EXPECT_EQ(form->ComboBox1->currentText().toStdString(), step.shown);
+    }
+}
+
 TEST_F(BrushCommands, TwoLoadedBrushesOfOneNamePickTheFirst)
 {
     // What the project reader does for each stored brush, then at the end.

@@ -394,6 +394,44 @@ TEST_F(MapEditing, WithoutAMapTheEditsDoNothing)
     EXPECT_TRUE(ui.exceptions.empty());
 }
 
+// --- The footprint when the mouse leaves ----------------------------------------
+
+// The footprint shows where a press would paint; once the mouse has left the
+// map it goes, and it comes back where the mouse enters again. A block
+// selected in block-select mode stays when the mouse leaves.
+TEST_F(MapEditing, TheFootprintGoesWhenTheMouseLeavesTheMap)
+{
+    PickBrush();
+    // The four cells under the footprint, as the map shows them.
+    const QRect footprint = CellsRegion({5, 5, 6, 6}).boundingRect();
+    const auto shown = [this, footprint] {
+        const QWidget* view = form->DrawGrid1->viewport();
+        return RenderGrid(*form->DrawGrid1, view->width(), view->height()).copy(footprint);
+    };
+    const QImage plain = shown();
+    Hover(5, 5);
+    ASSERT_EQ(Selection(), (GridRect{5, 5, 6, 6}));
+    ASSERT_NE(shown(), plain) << "the marquee shows";
+
+    QTest::mouseMove(form->DrawGrid2->viewport(), Centre(*form->DrawGrid2, 1, 1));
+    QApplication::processEvents();
+    for (int r = 0; r < form->DrawGrid1->RowCount(); ++r)
+        for (int c = 0; c < form->DrawGrid1->ColCount(); ++c)
+            ASSERT_FALSE(Selection().Contains(c, r)) << c << "," << r;
+    EXPECT_EQ(shown(), plain) << "no marquee is left on the map";
+    const std::vector<MapCell> before = map->Cells;
+    form->MenuEditPaste->trigger();
+    EXPECT_EQ(map->Cells, before) << "Paste lands nowhere the user does not see";
+
+    Hover(3, 2);
+    EXPECT_EQ(Selection(), (GridRect{3, 2, 4, 3}));
+
+    SelectBlock(2, 2, 4, 4);
+    QTest::mouseMove(form->DrawGrid2->viewport(), Centre(*form->DrawGrid2, 1, 1));
+    QApplication::processEvents();
+    EXPECT_EQ(Selection(), (GridRect{2, 2, 4, 4}));
+}
+
 // --- What a move repaints --------------------------------------------------------
 
 TEST_F(MapEditing, HoverAndDragRepaintOnlyTheOldAndTheNewFootprint)

@@ -191,6 +191,17 @@ int DrawGrid::VisibleScrollRows() const
     return std::max(1, (viewport()->height() - fixedRows_ * step) / step);
 }
 
+void DrawGrid::ScrollCellUnder(int col, int row, int x, int y)
+{
+    const int stepX = colWidth_ + lineWidth_, stepY = rowHeight_ + lineWidth_;
+    if (col >= fixedCols_ && stepX > 0)
+        leftCol_ = col - std::max(0, x - fixedCols_ * stepX) / stepX;
+    if (row >= fixedRows_ && stepY > 0)
+        topRow_ = row - std::max(0, y - fixedRows_ * stepY) / stepY;
+    ClampScroll();
+    Invalidate();
+}
+
 void DrawGrid::ClampScroll()
 {
     const int maxLeft = std::max(fixedCols_, colCount_ - VisibleScrollCols());
@@ -526,6 +537,13 @@ void DrawGrid::contextMenuEvent(QContextMenuEvent* event)
     // The pop-up opens on the right button's release (mouseReleaseEvent),
     // the same on every platform.
     event->accept();
+}
+
+bool DrawGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave && OnMouseLeave)
+        OnMouseLeave();
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void DrawGrid::keyPressEvent(QKeyEvent* event)
