@@ -28,11 +28,16 @@ void TKaroForm::MenuViewZoomOutClick()
     }
 }
 
-void TKaroForm::DrawGrid1CtrlWheel(int step)
+void TKaroForm::DrawGrid1CtrlWheel(int step, int x, int y)
 {
+    int col, row;
+    DrawGrid1->MouseToCell(x, y, col, row);
     // Through the commands, so the wheel zooms exactly when their short-cuts
     // would: not while the View menu is disabled.
+    const int before = Zoom;
     (step > 0 ? MenuViewZoomIn : MenuViewZoomOut)->trigger();
+    if (Zoom != before)
+        DrawGrid1->ScrollCellUnder(col, row, x, y);
 }
 
 void TKaroForm::MenuViewMapGuideClick()

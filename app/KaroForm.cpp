@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -102,6 +103,7 @@ void TKaroForm::ApplyZoom()
     DrawGrid1->SetDefaultRowHeight(8 * Zoom);
     DrawGrid1->SetDefaultColWidth(8 * Zoom);
     DrawGrid1->Invalidate();
+    StatusZoom->setText(QString("Zoom %1x (%2 pixels a cell)").arg(Zoom).arg(8 * Zoom));
 }
 
 int TKaroForm::CellIndex(int col, int row) const
