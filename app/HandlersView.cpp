@@ -5,6 +5,7 @@
 #include "widgets/PageControl.h"
 
 #include <QAction>
+#include <QCheckBox>
 
 void TKaroForm::MenuViewZoomActualClick()
 {
@@ -61,6 +62,43 @@ void TKaroForm::MenuViewMapBorderClick()
     MenuViewMapBorder->setChecked(!MenuViewMapBorder->isChecked());
     KRMap::SizeGrid(*map);
     DrawGrid1->Invalidate();
+}
+
+ViewSettings TKaroForm::CurrentViewSettings() const
+{
+    return {Zoom,
+            MenuViewMapGuide->isChecked(),
+            MenuViewMapGrid->isChecked(),
+            MenuViewMapBorder->isChecked(),
+            MenuViewCollision->isChecked(),
+            MenuViewShowDups->isChecked(),
+            MenuViewBrushScaled->isChecked()};
+}
+
+// Also right with a map or a tile set shown already: the grids take the
+// sizes the options give them.
+void TKaroForm::ApplyViewSettings(const ViewSettings& view)
+{
+    Zoom = view.Zoom;
+    ApplyZoom();
+    MenuViewMapGuide->setChecked(view.MapGuide);
+    MenuViewMapGrid->setChecked(view.MapGrid);
+    DrawGrid1->SetGridLineWidth(view.MapGrid ? 1 : 0);
+    MenuViewMapBorder->setChecked(view.MapBorder);
+    if (const MapRecord* map = Maps->Current)
+        KRMap::SizeGrid(*map);
+    MenuViewCollision->setChecked(view.CollisionVisible);
+    CheckBoxViewCollision->setChecked(view.CollisionVisible);
+    MenuViewShowDups->setChecked(view.ShowDuplicateTiles);
+    MenuViewBrushScaled->setChecked(view.BrushViewScaled);
+    if (const TileSetRecord* tiles = Tiles->Current) {
+        const int factor = view.BrushViewScaled ? 2 : 1;
+        DrawGrid3->SetDefaultColWidth(factor * tiles->TileWidth);
+        DrawGrid3->SetDefaultRowHeight(factor * tiles->TileHeight);
+    }
+    DrawGrid1->Invalidate();
+    DrawGrid2->Invalidate();
+    DrawGrid3->Invalidate();
 }
 
 void TKaroForm::PageControlChange() { Maps->ShowMap(PageControl->ActivePage(), nullptr); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Rect.h"
+#include "model/ViewSettings.h"
 #include "render/CellRenderer.h"
 #include "widgets/DrawGrid.h"
 #include "widgets/Ui.h"
@@ -212,6 +213,10 @@ public:
     void ShowEdit(DrawGrid* grid, const std::optional<GridRect>& changed);
     /// The View menu's options as the cell renderer takes them.
     CellViewOptions ViewOptions(bool strip) const;
+    /// The view options the settings file keeps, as the window shows them.
+    ViewSettings CurrentViewSettings() const;
+    /// Shows view: zoom, check marks, grid lines, border and brush view.
+    void ApplyViewSettings(const ViewSettings& view);
     void EnableProjectCommands();
     void EnableTileSetCommands();
     void EnableMapCommands();

@@ -6,6 +6,7 @@
 #include "editor/SaveRetry.h"
 #include "files/ReadFiles.h"
 #include "files/SaveFiles.h"
+#include "model/ViewSettings.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -89,6 +90,14 @@ void KRProject::ReadSettings()
         return;
     for (const std::string& path : ParseSettings(in))
         AddRecentProject(path);
+    // The view options come from the file once, at start: a later
+    // activation must not undo what the user changed since.
+    if (viewSettingsRead)
+        return;
+    viewSettingsRead = true;
+    in.clear();
+    in.seekg(0);
+    KaroForm->ApplyViewSettings(ParseViewSettings(in));
 }
 
 void KRProject::WriteSettings()
@@ -97,7 +106,8 @@ void KRProject::WriteSettings()
     // projects another run left in the file.
     if (settingsDir.empty())
         return;
-    const std::string text = FormatSettings(recentPaths, recentCount);
+    const std::string text =
+        FormatSettings(recentPaths, recentCount) + FormatViewSettings(KaroForm->CurrentViewSettings());
     const std::string path = (std::filesystem::path(settingsDir) / kSettingsFile).string();
     const FileToSave file = WholeFile(path, SaveMode::Text, text);
     // A settings file that cannot be written at exit is skipped silently.

@@ -26,11 +26,13 @@ public:
     /// in its caption.
     void AddRecentProject(const std::string& path);
     /// Reads the "+" lines of KARO.ini in the current directory into the
-    /// recent list; runs on every activation of the main window. Silent:
-    /// without a current directory it reads where it read last, and it
-    /// reads only a regular file.
+    /// recent list; runs on every activation of the main window. The first
+    /// read that finds the file also applies its "@" lines of view options
+    /// to the window. Silent: without a current directory it reads where it
+    /// read last, and it reads only a regular file.
     void ReadSettings();
-    /// Writes the recent list to KARO.ini in the directory of the last read.
+    /// Writes the recent list and the window's view options to KARO.ini in
+    /// the directory of the last read.
     void WriteSettings();
 
     /// Starts an empty project: every map, brush and tile set goes, the
@@ -79,6 +81,8 @@ public:
     std::string projectPath;
     /// Saved data changed since the project was started, loaded or saved.
     bool modified = false;
+    /// The view options of the settings file have been applied.
+    bool viewSettingsRead = false;
 };
 
 extern KRProject* gProject;
