@@ -60,7 +60,7 @@ void TKaroForm::MenuViewMapBorderClick()
     if (!map)
         return;
     MenuViewMapBorder->setChecked(!MenuViewMapBorder->isChecked());
-    KRMap::SizeGrid(*map);
+    Maps->SizeGrid(*map);
     DrawGrid1->Invalidate();
 }
 
@@ -86,7 +86,7 @@ void TKaroForm::ApplyViewSettings(const ViewSettings& view)
     DrawGrid1->SetGridLineWidth(view.MapGrid ? 1 : 0);
     MenuViewMapBorder->setChecked(view.MapBorder);
     if (const MapRecord* map = Maps->Current)
-        KRMap::SizeGrid(*map);
+        Maps->SizeGrid(*map);
     MenuViewCollision->setChecked(view.CollisionVisible);
     CheckBoxViewCollision->setChecked(view.CollisionVisible);
     MenuViewShowDups->setChecked(view.ShowDuplicateTiles);

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "editor/EditorControls.h"
 #include "model/RecentProjects.h"
+#include "model/ViewSettings.h"
 #include "widgets/Ui.h"
 
+#include <QString>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +17,7 @@
 /// and the two boxes that report a save.
 class KRProject {
 public:
-    KRProject();
+    explicit KRProject(const EditorControls& controls);
     ~KRProject();
     KRProject(const KRProject&) = delete;
     KRProject& operator=(const KRProject&) = delete;
@@ -27,13 +31,14 @@ public:
     void AddRecentProject(const std::string& path);
     /// Reads the "+" lines of KARO.ini in the current directory into the
     /// recent list; runs on every activation of the main window. The first
-    /// read that finds the file also applies its "@" lines of view options
-    /// to the window. Silent: without a current directory it reads where it
-    /// read last, and it reads only a regular file.
-    void ReadSettings();
-    /// Writes the recent list and the window's view options to KARO.ini in
-    /// the directory of the last read.
-    void WriteSettings();
+    /// read that finds the file also gives the view options of its "@"
+    /// lines, for the window to show; later reads give none. Silent: without
+    /// a current directory it reads where it read last, and it reads only a
+    /// regular file.
+    std::optional<ViewSettings> ReadSettings();
+    /// Writes the recent list and view, the window's view options, to
+    /// KARO.ini in the directory of the last read.
+    void WriteSettings(const ViewSettings& view);
 
     /// Starts an empty project: every map, brush and tile set goes, the
     /// path becomes Project<n>.kro in the current directory (n counting the
@@ -83,6 +88,12 @@ public:
     bool modified = false;
     /// The view options of the settings file have been applied.
     bool viewSettingsRead = false;
+
+private:
+    /// A recent item's caption for path.
+    QString RecentCaption(const QString& path) const;
+
+    EditorControls Controls;
 };
 
 extern KRProject* gProject;
