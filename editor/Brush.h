@@ -45,7 +45,8 @@ public:
     /// user brush each stored brush's cells (UserBrush.SetOwnedCells) first.
     void AddNamed(const std::string& name);
     /// Asks for a name with the New Brush dialog and adds the brush. An
-    /// empty name or one the combo box lists already is refused silently.
+    /// empty name or one the combo box lists already is refused with a box
+    /// saying why, and the dialog stays open.
     void CreateNamed();
     /// Removes the current named brush, asking first when ask is set; the
     /// user brush becomes current.

@@ -392,15 +392,52 @@ TEST_F(BrushCommands, CreateCopiesTheUserBrushAlsoWhenANamedBrushIsCurrent)
     EXPECT_EQ(form->DrawGrid3->RowCount(), 2);
 }
 
-TEST_F(BrushCommands, CreateRefusesUserBrushAndTakenNamesButTellsCaseApart)
+// A refused name says why and keeps the dialog open with the name selected;
+// Cancel then leaves without a brush.
+TEST_F(BrushCommands, CreateRefusesUserBrushTakenAndEmptyNamesSayingWhyButTellsCaseApart)
 {
     StripTiles();
     NumberedMap(4, 4);
     DragOnStrip(0, 0, 0, 0);
-    for (const char* name : {"Stone", "User Brush", "Stone", "stone", "", "STONE"})
-        Create(name);
+    const std::string taken = "' names a brush already.\nGive a name no brush has; letter case counts.";
+    struct Case {
+        const char* name;
+        std::string box;  // empty: taken
+    };
+    const Case cases[] = {
+        {"Stone", ""},
+        {"User Brush", "New Brush Name : 'User Brush" + taken},
+        {"Stone", "New Brush Name : 'Stone" + taken},
+        {"stone", ""},
+        {"", "New Brush Name : the name is empty.\nGive the brush a name to keep it under in the project."},
+        {"STONE", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.boxes.clear();
+        if (!c.box.empty())
+            ui.AnswerMessage(MsgResult::Ok);
+        ui.AnswerModal([&](QDialog& d) {
+            auto& dialog = dynamic_cast<TDlgNewBrush&>(d);
+            dialog.show();
+            QTest::keyClicks(dialog.Edit1, c.name);
+            QTest::keyClick(dialog.Edit1, Qt::Key_Return);
+            if (!c.box.empty()) {
+                EXPECT_TRUE(dialog.isVisible()) << "a refused name keeps the dialog open";
+                EXPECT_EQ(dialog.focusWidget(), dialog.Edit1);
+                EXPECT_EQ(dialog.Edit1->selectedText(), dialog.Edit1->text());
+                dialog.CancelBtn->click();
+            }
+            return ResultOf(dialog);
+        });
+        ClickCreate();
+        ASSERT_EQ(ui.boxes.size(), c.box.empty() ? 0u : 1u);
+        if (!c.box.empty()) {
+            EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
+            EXPECT_EQ(ui.boxes[0].text, c.box);
+        }
+    }
     EXPECT_EQ(ui.modals.size(), 6u);
-    EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(Entries(), (std::vector<std::string>{"User Brush", "Stone", "stone", "STONE"}));
     ExpectComboMirrors();
 }
@@ -412,7 +449,8 @@ TEST_F(BrushCommands, LongNamesAreCutTo63BytesAndComparedAsCut)
     DragOnStrip(0, 0, 0, 0);
     const QString a62 = QString(62, QChar('a'));
     Create(a62 + QString::fromUtf8("\xC3\xA9xyz"));  // é does not fit whole
-    Create(a62 + QString::fromUtf8("\xC3\xBC"));     // the same once cut
+    ui.AnswerMessage(MsgResult::Ok);                 // the same once cut: taken
+    Create(a62 + QString::fromUtf8("\xC3\xBC"));
     EXPECT_EQ(Names(), std::string(62, 'a') + ";");
     ExpectComboMirrors();
 }
@@ -521,7 +559,12 @@ TEST_F(BrushCommands, TheComboBoxShowsTheCurrentBrushAfterEveryCommand)
         {"a strip drag", [&] { DragOnStrip(0, 0, 2, 1); }, "User Brush"},
         {"Create again", [&] { Create("Two"); }, "Two"},
         {"a pick of the first", [&] { PickEntry(1); }, "One"},
-        {"a refused Create", [&] { Create("Two"); }, "One"},
+        {"a refused Create",
+         [&] {
+             ui.AnswerMessage(MsgResult::Ok);
+             Create("Two");
+         },
+         "One"},
         {"Copy", [&] { form->MenuEditCopy->trigger(); }, "User Brush"},
         {"a pick of the second", [&] { PickEntry(2); }, "Two"},
         {"Set Collision on tiles", [&] { form->PUTSetCollision->trigger(); }, "User Brush"},
