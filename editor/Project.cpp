@@ -69,6 +69,11 @@ void KRProject::AddRecentProject(const std::string& path)
 
 std::optional<ViewSettings> KRProject::ReadSettings()
 {
+    // The view options come from the file once, at start: a later
+    // activation must not undo what the user changed since, also when the
+    // file appears only later (another run wrote it).
+    const bool first = !viewSettingsRead;
+    viewSettingsRead = true;
     // Settings problems stay silent. Without a current directory (it may
     // have been removed) the settings stay where they were read last.
     std::error_code error;
@@ -87,11 +92,8 @@ std::optional<ViewSettings> KRProject::ReadSettings()
         return std::nullopt;
     for (const std::string& path : ParseSettings(in))
         AddRecentProject(path);
-    // The view options come from the file once, at start: a later
-    // activation must not undo what the user changed since.
-    if (viewSettingsRead)
+    if (!first)
         return std::nullopt;
-    viewSettingsRead = true;
     in.clear();
     in.seekg(0);
     return ParseViewSettings(in);

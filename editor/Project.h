@@ -31,8 +31,8 @@ public:
     void AddRecentProject(const std::string& path);
     /// Reads the "+" lines of KARO.ini in the current directory into the
     /// recent list; runs on every activation of the main window. The first
-    /// read that finds the file also gives the view options of its "@"
-    /// lines, for the window to show; later reads give none. Silent: without
+    /// read also gives the view options of the file's "@" lines, for the
+    /// window to show; later reads give none. Silent: without
     /// a current directory it reads where it read last, and it reads only a
     /// regular file.
     std::optional<ViewSettings> ReadSettings();
@@ -86,7 +86,7 @@ public:
     std::string projectPath;
     /// Saved data changed since the project was started, loaded or saved.
     bool modified = false;
-    /// The view options of the settings file have been applied.
+    /// The settings have been read once: their view options are taken.
     bool viewSettingsRead = false;
 
 private:

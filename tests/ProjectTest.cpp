@@ -170,6 +170,19 @@ TEST_F(ProjectTest, ViewOptionsAreKeptAcrossRestarts)
     EXPECT_EQ(form->Zoom, 4) << "the file's options apply once, at start";
 }
 
+// Options another run writes while this one runs do not change its view: they
+// count only at start, read or not.
+TEST_F(ProjectTest, ViewOptionsWrittenLaterByAnotherRunAreNotTaken)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    WriteSettingsFile("+/p/b.kro\n@Zoom=7\n@MapGrid=1\n");
+    ActivateAgain();
+    EXPECT_EQ(form->CurrentViewSettings(), ViewSettings{});
+    EXPECT_EQ(form->Project->recentCount, 1) << "the recent list still reads the file";
+}
+
 TEST_F(ProjectTest, SettingsAreWrittenToTheDirectoryOfTheLastRead)
 {
     form->Project->ReadSettings();
