@@ -11,6 +11,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
+#include <QMenu>
 #include <QTest>
 #include <functional>
 #include <string>
@@ -424,6 +426,16 @@ TEST_F(MapEditing, TheFootprintGoesWhenTheMouseLeavesTheMap)
     EXPECT_EQ(map->Cells, before) << "Paste lands nowhere the user does not see";
 
     Hover(3, 2);
+    EXPECT_EQ(Selection(), (GridRect{3, 2, 4, 3}));
+
+    // The map's pop-up menu opening under the mouse takes the mouse from the
+    // grid but leaves it over it: the footprint stays, for Set Collision.
+    form->PUMap->popup(QCursor::pos());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->PUMap));
+    QApplication::processEvents();
+    EXPECT_EQ(Selection(), (GridRect{3, 2, 4, 3}));
+    form->PUMap->close();
+    QApplication::processEvents();
     EXPECT_EQ(Selection(), (GridRect{3, 2, 4, 3}));
 
     SelectBlock(2, 2, 4, 4);

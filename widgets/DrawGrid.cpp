@@ -2,6 +2,7 @@
 
 #include "widgets/Ui.h"
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -541,7 +542,11 @@ void DrawGrid::contextMenuEvent(QContextMenuEvent* event)
 
 bool DrawGrid::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::Leave && OnMouseLeave)
+    // A pop-up menu or a box opening over the grid takes the mouse too, and
+    // the viewport gets a leave while the mouse is still over it: that one
+    // is no leave.
+    if (event->type() == QEvent::Leave && OnMouseLeave &&
+        !viewport()->rect().contains(viewport()->mapFromGlobal(QCursor::pos())))
         OnMouseLeave();
     return QAbstractScrollArea::viewportEvent(event);
 }

@@ -104,7 +104,8 @@ public:
     /// grid fills the whole exposed area first.
     std::function<bool(int col, int row)> CellOpaque;
     std::function<void(int key, Qt::KeyboardModifiers shift)> OnKeyDown;
-    /// The mouse has left the cells' viewport.
+    /// The mouse has left the cells' viewport; not called while it is over
+    /// the viewport still, under a pop-up menu or a box that took it.
     std::function<void()> OnMouseLeave;
 
 protected:
