@@ -58,8 +58,16 @@ ViewSettings ParseViewSettings(std::istream& in)
 
 std::string FormatViewSettings(const ViewSettings& view)
 {
-    std::string text = "@" + std::string(ZoomName) + "=" + std::to_string(view.Zoom) + "\n";
+    std::string text;
+    const auto line = [&text](std::string_view name, int value) {
+        text += '@';
+        text += name;
+        text += '=';
+        text += std::to_string(value);
+        text += '\n';
+    };
+    line(ZoomName, view.Zoom);
     for (const Option& option : Switches)
-        text += "@" + std::string(option.name) + "=" + (view.*option.flag ? "1" : "0") + "\n";
+        line(option.name, view.*option.flag ? 1 : 0);
     return text;
 }
