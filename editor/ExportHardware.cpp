@@ -6,11 +6,13 @@
 #include "editor/SaveRetry.h"
 #include "editor/Tile.h"
 #include "files/CIdentifier.h"
+#include "files/ExportFraming.h"
 #include "files/HardwareExport.h"
 #include "files/HardwareMap.h"
 #include "widgets/Ui.h"
 
 #include <QLabel>
+#include <filesystem>
 
 namespace {
 
@@ -89,7 +91,9 @@ void ExportHardware(QWidget* parent, FileDialogSpec& request)
         gProject->MarkModified();
     }
 
-    request.fileName = CIdentifier(name) + ".h";
+    // The header beside the project file, named after the arrays.
+    request.fileName =
+        std::filesystem::path(ProposedExportPath(gProject->projectPath, name)).replace_extension(".h").string();
     if (!CurrentUi().SaveFile(request))
         return;
     const std::vector<HardwareExportFile> files = BuildHardwareExport(hardware, name, request.fileName, options);

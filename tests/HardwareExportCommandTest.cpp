@@ -86,7 +86,9 @@ TEST_F(HardwareExportCommand, DialogProposesTheMapsNameAndWritesTheChosenForm)
     form->MenuExportHardware->trigger();
     EXPECT_EQ(proposed, "Level_1");
     ASSERT_EQ(ui.fileDialogs.size(), 1u);
-    EXPECT_EQ(ui.fileDialogs[0].fileName, "Level_1.h");
+    // Proposed beside the project file.
+    EXPECT_EQ(ui.fileDialogs[0].fileName,
+              (fs::path(form->Project->projectPath).parent_path() / "Level_1.h").string());
     const std::string header = ReadText(cwd.File("level.h"));
     EXPECT_NE(header.find("#define Level_1_WIDTH 6 "), std::string::npos) << header;
     EXPECT_NE(header.find("extern const unsigned short Level_1_map[1024]"), std::string::npos);
