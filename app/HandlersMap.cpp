@@ -39,8 +39,10 @@ std::optional<GridRect> TKaroForm::PasteCurrentBrush()
         // The map keeps the tile set it was last painted with, and is drawn
         // with it from now on.
         if (Maps->Current->TileSetName != Tiles->Current->Name) {
+            const TileSetRecord* drawnWith = MapTileSet(*Maps->Current);
             Maps->Current->TileSetName = Tiles->Current->Name;
-            DrawGrid1->Invalidate();
+            if (drawnWith != Tiles->Current)
+                DrawGrid1->Invalidate();
         }
         UpdateVramBudget(LabelVramBudget);
     }
@@ -168,6 +170,19 @@ void TKaroForm::DrawGrid1MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, int 
 }
 
 void TKaroForm::DrawGrid1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) { Painting = false; }
+
+// The footprint shows where a press would paint; with the mouse gone from the
+// map nothing would, so the selection moves off the cells. A block selected
+// in block-select mode stays.
+void TKaroForm::DrawGrid1MouseLeave()
+{
+    if (Painting || ButtonBrushSelOn->isChecked())
+        return;
+    const BrushRecord* brush = Brushes->Current;
+    if (!brush || brush->IsEmpty())
+        return;
+    DrawGrid1->SetSelection({-1, -1, -1, -1});
+}
 
 // The pop-up items and the tool button do what their menu items do.
 void TKaroForm::PUUndoClick() { ButtonUndoClick(); }

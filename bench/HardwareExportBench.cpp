@@ -61,6 +61,18 @@ void BM_HardwareExport(benchmark::State& state)
     state.counters["text_bytes"] = double(bytes);
 }
 
+/// What the status bar's budget costs a paint step: the cells' check and
+/// the text, with the 8 x 8 scan kept from the step before.
+void BM_VramBudget(benchmark::State& state)
+{
+    static const MetatileMap data;
+    static const HardwareTileScan scan = ScanHardwareTiles(data.images);
+    for (auto _ : state) {
+        const HardwareBudget budget = HardwareBudgetOf(data.cells, 64, 64, data.images, scan);
+        benchmark::DoNotOptimize(HardwareBudgetText(budget));
+    }
+}
+
 /// 1 MiB of tile data as tile sets hold it: flat tiles, row patterns, tiles
 /// repeating an earlier one with a few pixels changed, and few-colour noise.
 const std::vector<uint8_t>& TileData()
@@ -173,5 +185,6 @@ void BM_Lz77Exhaustive(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_HardwareExport)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VramBudget)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Lz77)->Name("BM_Lz77/1MiB")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lz77Exhaustive)->Name("BM_Lz77Exhaustive/1MiB")->Unit(benchmark::kMillisecond);

@@ -6,11 +6,13 @@
 #include "editor/SaveRetry.h"
 #include "editor/Tile.h"
 #include "files/CIdentifier.h"
+#include "files/ExportFraming.h"
 #include "files/HardwareExport.h"
 #include "files/HardwareMap.h"
 #include "widgets/Ui.h"
 
 #include <QLabel>
+#include <filesystem>
 
 namespace {
 
@@ -62,6 +64,17 @@ void ExportHardware(QWidget* parent, FileDialogSpec& request)
                                MsgButtons::Ok);
         return;
     }
+    // Before any question: a map the hardware cannot show as it is drawn
+    // here is not exported at all.
+    const HardwareMap hardware = BuildHardwareMap(map->Cells, map->Width, map->Height, {&set->Images, &set->Palette});
+    if (!hardware.warnings.empty()) {
+        std::string text = "The map '" + map->Name + "' with the tile set '" + set->Name +
+                           "' cannot go to the hardware as the editor shows it:\n";
+        for (const HardwareWarning& w : hardware.warnings)
+            text += "\n- " + w.text + ".";
+        CurrentUi().MessageBox(MsgKind::Warning, text + "\n\nNothing was written.", MsgButtons::Ok);
+        return;
+    }
     bool over = false;
     const std::string budget = BudgetTextOf(*map, *set, over);
     const std::string proposed = map->ExportName.empty() ? CIdentifier(map->Name) : map->ExportName;
@@ -78,17 +91,9 @@ void ExportHardware(QWidget* parent, FileDialogSpec& request)
         gProject->MarkModified();
     }
 
-    const HardwareMap hardware = BuildHardwareMap(map->Cells, map->Width, map->Height, {&set->Images, &set->Palette});
-    if (!hardware.warnings.empty()) {
-        std::string text = "The map '" + map->Name + "' with the tile set '" + set->Name +
-                           "' cannot go to the hardware as the editor shows it:\n";
-        for (const HardwareWarning& w : hardware.warnings)
-            text += "\n- " + w.text + ".";
-        CurrentUi().MessageBox(MsgKind::Warning, text + "\n\nNothing was written.", MsgButtons::Ok);
-        return;
-    }
-
-    request.fileName = CIdentifier(name) + ".h";
+    // The header beside the project file, named after the arrays.
+    request.fileName =
+        std::filesystem::path(ProposedExportPath(gProject->projectPath, name)).replace_extension(".h").string();
     if (!CurrentUi().SaveFile(request))
         return;
     const std::vector<HardwareExportFile> files = BuildHardwareExport(hardware, name, request.fileName, options);

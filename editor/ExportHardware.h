@@ -11,10 +11,11 @@ struct TileSetRecord;
 /// tile set is gone). Null without tile sets.
 TileSetRecord* MapTileSet(const MapRecord& map);
 
-/// Export > For Hardware: asks for the form, compression and array name
-/// (kept with the project) in a dialog over parent, refuses with a warning
-/// box a map that the hardware cannot show as the editor does, then asks
-/// for the header's path with request and writes the files, all or none.
+/// Export > For Hardware: refuses with a warning box a map that the
+/// hardware cannot show as the editor does; otherwise asks for the form,
+/// compression and array name (kept with the project) in a dialog over
+/// parent, then for the header's path with request, and writes the files,
+/// all or none.
 void ExportHardware(QWidget* parent, FileDialogSpec& request);
 
 /// Shows the current map's VRAM budget in label, red when the hardware

@@ -113,12 +113,15 @@ std::vector<HardwareExportFile> BuildHardwareExport(const HardwareMap& map, cons
         }
     }
 
-    const std::string guard = "_" + ExportGuardName(headerPath) + "_H";
+    // Built in steps: g++ 12 warns falsely about "_" + a string.
+    std::string guard = "_";
+    guard += ExportGuardName(headerPath);
+    guard += "_H";
     std::string h = "/* " + id +
                     ": a map for the GBA's text background, made by KARO.\n"
-                    " * Tiles at 8 bits per pixel go to charblock 0, the map to the screenblocks\n"
-                    " * after them; set the background control register to " +
-                    id + "_BG_CONTROL\n * with the screenblock and charblock added. */\n";
+                    " * The tiles (8 bits per pixel) go to charblock 0, the map to screenblock\n"
+                    " * " + id + "_MAP_SCREENBLOCK on; the background control register takes\n"
+                    " * " + id + "_BG_CONTROL | (" + id + "_MAP_SCREENBLOCK << 8). */\n";
     h += "#ifndef " + guard + "\n#define " + guard + "\n\n";
     h += Define(id, "WIDTH", std::to_string(map.widthEntries), "in screen entries");
     h += Define(id, "HEIGHT", std::to_string(map.heightEntries), "in screen entries");
@@ -137,9 +140,11 @@ std::vector<HardwareExportFile> BuildHardwareExport(const HardwareMap& map, cons
     for (size_t i = 0; i < arrays.size(); ++i) {
         const std::string part = Upper(arrays[i].part);
         h += Define(id, part + "_SIZE", std::to_string(plainSizes[i]), "bytes, decompressed");
+        const size_t stored = options.form == HardwareForm::Binary ? (arrays[i].bytes.size() + 3) / 4 * 4
+                                                                   : arrays[i].bytes.size();
         if (options.lz77 || options.form == HardwareForm::Binary)
             h += Define(id, part + (options.form == HardwareForm::Binary ? "_BIN_SIZE" : "_LZ77_SIZE"),
-                        std::to_string(arrays[i].bytes.size()), "bytes as stored");
+                        std::to_string(stored), "bytes as stored");
     }
     h += "\n";
 
@@ -163,8 +168,11 @@ std::vector<HardwareExportFile> BuildHardwareExport(const HardwareMap& map, cons
         }
         files.push_back({sourcePath, SaveMode::Text, std::move(c)});
     } else {
+        // Padded to whole words, so that files linked one after another
+        // each start 4-byte aligned.
         for (const Array& a : arrays)
-            files.push_back({beside(stem + "_" + a.part + ".bin"), SaveMode::Binary, a.bytes});
+            files.push_back({beside(stem + "_" + a.part + ".bin"), SaveMode::Binary,
+                             a.bytes + std::string((4 - a.bytes.size() % 4) % 4, '\0')});
     }
     h += "\n#endif /* " + guard + " */\n";
     files.insert(files.begin(), {headerPath, SaveMode::Text, std::move(h)});

@@ -307,11 +307,14 @@ std::string HardwareBudgetText(const HardwareBudget& budget)
 {
     const size_t tiles = RoundToScreenblocks(budget.tileBytes);
     const size_t map = size_t(budget.screenblocks) * HardwareMap::ScreenblockBytes;
-    std::string text = "VRAM: " + std::to_string(budget.tileCount) + " tiles " + std::to_string(budget.tileBytes) +
-                       " B + map " + std::to_string(budget.screenblocks) + " screenblocks " + std::to_string(map) +
-                       " B" + (budget.streamed ? " (streamed)" : "") + " = " + std::to_string(tiles + map) + " of " +
-                       std::to_string(HardwareMap::VramBytes) + " B, " + std::to_string(budget.coloursUsed) +
-                       " colours";
+    const auto count = [](size_t n, const char* word) {
+        return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+    };
+    std::string text = "VRAM: " + count(size_t(budget.tileCount), "tile") + " (" + std::to_string(budget.tileBytes) +
+                       " B, " + count(tiles / HardwareMap::ScreenblockBytes, "screenblock") + ") + map " +
+                       count(size_t(budget.screenblocks), "screenblock") + (budget.streamed ? " (streamed)" : "") +
+                       " = " + std::to_string(tiles + map) + " of " + std::to_string(HardwareMap::VramBytes) + " B, " +
+                       count(size_t(budget.coloursUsed), "colour");
     if (budget.pastSet)
         text += " - a cell's tile is past the tile set";
     if (budget.tooMany)

@@ -138,9 +138,10 @@ size_t ScreenblockOffset(int x, int y, int backgroundWidth);
 /// tile size is no multiple of 8.
 HardwareMap BuildHardwareMap(std::span<const MapCell> cells, int width, int height, const HardwareTileSet& tileSet);
 
-/// The budget as the status bar shows it, e.g. "VRAM: 812 tiles 51968 B +
-/// map 2 screenblocks 4096 B = 56064 of 65536 B, 37 colours", and what is
-/// wrong when the export would warn.
+/// The budget as the status bar shows it, e.g. "VRAM: 812 tiles (51968 B,
+/// 26 screenblocks) + map 2 screenblocks = 57344 of 65536 B, 37 colours"
+/// (the map starts at the screenblock after the tiles), and what is wrong
+/// when the export would warn.
 std::string HardwareBudgetText(const HardwareBudget& budget);
 
 /// The distinct 8 x 8 tiles of images and, for every 8 x 8 part of every

@@ -57,7 +57,7 @@ protected:
     /// compression and name.
     void AnswerDialog(HardwareForm pick, bool lz77, const QString& name, std::string* proposedName = nullptr)
     {
-        ui.AnswerModal([=](QDialog& d) {
+        ui.AnswerModal([=, this](QDialog& d) {
             auto& dialog = dynamic_cast<TDlgHardwareExport&>(d);
             if (proposedName)
                 *proposedName = dialog.EditName->text().toStdString();
@@ -86,7 +86,9 @@ TEST_F(HardwareExportCommand, DialogProposesTheMapsNameAndWritesTheChosenForm)
     form->MenuExportHardware->trigger();
     EXPECT_EQ(proposed, "Level_1");
     ASSERT_EQ(ui.fileDialogs.size(), 1u);
-    EXPECT_EQ(ui.fileDialogs[0].fileName, "Level_1.h");
+    // Proposed beside the project file.
+    EXPECT_EQ(ui.fileDialogs[0].fileName,
+              (fs::path(form->Project->projectPath).parent_path() / "Level_1.h").string());
     const std::string header = ReadText(cwd.File("level.h"));
     EXPECT_NE(header.find("#define Level_1_WIDTH 6 "), std::string::npos) << header;
     EXPECT_NE(header.find("extern const unsigned short Level_1_map[1024]"), std::string::npos);
@@ -129,7 +131,7 @@ TEST_F(HardwareExportCommand, DialogProposesTheMapsNameAndWritesTheChosenForm)
     form->MenuExportHardware->trigger();
 }
 
-TEST_F(HardwareExportCommand, TilePastTheSetWarnsAndWritesNothing)
+TEST_F(HardwareExportCommand, TilePastTheSetWarnsFirstAndWritesNothing)
 {
     StripTiles();
     MapRecord& map = NumberedMap(3, 2); // tiles 100 and up: past the 12 tiles
@@ -137,9 +139,10 @@ TEST_F(HardwareExportCommand, TilePastTheSetWarnsAndWritesNothing)
     EXPECT_EQ(Budget().styleSheet(), "color: red");
     EXPECT_NE(Budget().text().toStdString().find("a cell's tile is past the tile set"), std::string::npos);
 
-    AnswerDialog(HardwareForm::CArrays, false, "m");
+    // The warning comes before any question.
     ui.AnswerMessage(MsgResult::Ok);
     form->MenuExportHardware->trigger();
+    EXPECT_TRUE(ui.modals.empty());
     EXPECT_TRUE(ui.fileDialogs.empty());
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].kind, MsgKind::Warning);
@@ -155,7 +158,7 @@ TEST_F(HardwareExportCommand, BudgetFollowsEachPaintStep)
     AddTestMap(*form, 40, 20);
     // 12 one-coloured tiles are one 8 x 8 tile and its mirrors: one tile of
     // each colour; a 40 x 20 map is two screenblocks.
-    EXPECT_EQ(Budget().text(), "VRAM: 12 tiles 768 B + map 2 screenblocks 4096 B = 6144 of 65536 B, 12 colours");
+    EXPECT_EQ(Budget().text(), "VRAM: 12 tiles (768 B, 1 screenblock) + map 2 screenblocks = 6144 of 65536 B, 12 colours");
     EXPECT_EQ(Budget().styleSheet(), "");
     At(5, 5).TileIndex = 12;
     Paint(1, 0, 0, 0);

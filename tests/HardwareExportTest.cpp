@@ -304,6 +304,18 @@ TEST(HardwareMap, BudgetLimits)
     }
 }
 
+TEST(HardwareMap, BudgetTextSaysWhatIsWrong)
+{
+    HardwareBudget b{1, 64, 1, 1, false};
+    EXPECT_EQ(HardwareBudgetText(b), "VRAM: 1 tile (64 B, 1 screenblock) + map 1 screenblock = 4096 of 65536 B, 1 colour");
+    b = {1100, 70400, 4, 200, true};
+    b.tooMany = b.vramFull = true;
+    b.pastSet = true;
+    EXPECT_EQ(HardwareBudgetText(b), "VRAM: 1100 tiles (70400 B, 35 screenblocks) + map 4 screenblocks (streamed) = "
+                                     "79872 of 65536 B, 200 colours - a cell's tile is past the tile set - more than "
+                                     "1024 tiles - does not fit");
+}
+
 TEST(Lz77, RoundTripsThroughAnIndependentDecoderWithoutDistanceOne)
 {
     std::mt19937 rng(77);
@@ -357,6 +369,8 @@ TEST(HardwareExport, BinaryFilesHoldTheArraysLittleEndianAndCompressed)
         EXPECT_EQ(files[3].path, "/out/lvl_map.bin");
         std::vector<uint8_t> map(files[3].bytes.begin(), files[3].bytes.end());
         std::vector<uint8_t> collision(files[4].bytes.begin(), files[4].bytes.end());
+        if (!lz77)
+            collision.resize(m.collision.size());
         if (lz77) {
             map = DecodeLz77(map).value().bytes;
             collision = DecodeLz77(collision).value().bytes;
@@ -367,7 +381,14 @@ TEST(HardwareExport, BinaryFilesHoldTheArraysLittleEndianAndCompressed)
         EXPECT_EQ(collision, m.collision);
         EXPECT_EQ(collision[0], 0x0B);
         for (const auto& f : files)
-            EXPECT_EQ(f.bytes.size() % 4 == 0 || !lz77 || f.mode == SaveMode::Text, true) << f.path;
+            EXPECT_TRUE(f.bytes.size() % 4 == 0 || f.mode == SaveMode::Text) << f.path;
+        EXPECT_NE(files[0].bytes.find("#define level_1_COLLISION_SIZE 6 "), std::string::npos);
+        const std::string stored = std::to_string(files[4].bytes.size());
+        EXPECT_NE(files[0].bytes.find("#define level_1_COLLISION_BIN_SIZE " + stored + " "), std::string::npos);
+        if (!lz77) {
+            // 3 x 2 cells: six collision bytes, padded to eight.
+            EXPECT_EQ(stored, "8");
+        }
     }
 }
 

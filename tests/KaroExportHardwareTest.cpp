@@ -6,6 +6,7 @@
 #include "files/ProjectFile.h"
 #include "model/TileSetRecord.h"
 #include "support/Lz77Decode.h"
+#include "support/KaroExportRun.h"
 #include "support/ProjectFixture.h"
 #include "support/ToolRun.h"
 
@@ -106,6 +107,29 @@ TEST_F(KaroExportHardware, TilePastTheSetFailsNamingTheFirstCellAndWritesNothing
                              "': map 'level one' with tile set 'small': cell (2, 1) shows tile 9, past the 4 tiles of "
                              "its tile set. Nothing was written.\n");
     EXPECT_TRUE(fs::is_empty(dir / "out"));
+}
+
+} // namespace
+
+namespace {
+
+// The built program, as a build script runs it.
+TEST_F(KaroExportHardware, TheBuiltProgramWritesTheFilesAndRefusesAsOneLine)
+{
+    const std::vector<uint8_t> image = EncodeProject(project);
+    std::ofstream((dir / "w.kro").string(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    const QString where = QString::fromStdString(dir.string());
+    ExportToolRun run = RunExportTool({"--hw", "--bin", "--map", "level one", "w.kro"}, where);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* file : {"level_one.h", "level_one_palette.bin", "level_one_tiles.bin", "level_one_map.bin",
+                             "level_one_collision.bin"})
+        EXPECT_TRUE(fs::exists(dir / file)) << file;
+    EXPECT_EQ(fs::file_size(dir / "level_one_map.bin"), 2048u);
+
+    run = RunExportTool({"--bin", "--map", "level one", "w.kro"}, where);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "karo-export: --bin belongs to the hardware export: add --hw (see karo-export --help)\n");
 }
 
 } // namespace

@@ -465,4 +465,20 @@ TEST(ProjectFile, HardwareChunkComesLastAndRoundTrips)
     EXPECT_EQ(r.DamageOffset, at);
     EXPECT_EQ(r.Damage, "Hardware chunk refused: its 3 map entries do not fit in it.");
     EXPECT_EQ(r.Project.Maps.size(), 2u);
+
+    // Cut inside its fixed part.
+    damaged.assign(image.begin(), image.begin() + ptrdiff_t(at + 20));
+    r = Decode(damaged);
+    EXPECT_FALSE(r.Complete);
+    EXPECT_EQ(r.Damage, "Hardware chunk refused: its fixed part needs 32 bytes, only 20 are left.");
+
+    // A form the reader does not know reads as C arrays; flag bits past
+    // bit 0 are not looked at.
+    damaged = image;
+    damaged[at + 12] = 7;
+    damaged[at + 13] = 0xFE;
+    r = Decode(damaged);
+    ASSERT_TRUE(r.Complete) << r.Damage;
+    EXPECT_EQ(r.Project.Hardware->Form, 0);
+    EXPECT_FALSE(r.Project.Hardware->Lz77);
 }
