@@ -183,6 +183,8 @@ public:
     FileDialogSpec SaveDialogProject{"Save KARO Project File", "Karo Project (*.kro)|*.kro", "kro", 0, ""};
     FileDialogSpec SaveDialogExportMap{"", "C Source File (*.c)|*.c", "*.c", 0, ""};
     FileDialogSpec SaveDialogExportHardware{"", "C Header File (*.h)|*.h", "*.h", 0, ""};
+    /// View > Preview on GBA's window while it is open.
+    QPointer<TPreviewWindow> Preview;
 
     // --- Model objects, in order of construction --------------------------
     std::unique_ptr<KRProject> Project;
@@ -339,10 +341,6 @@ private:
     void Wire(QAction* command, Handler handler);
 
     std::map<const QObject*, Handler> wired_;
-
-public:
-    /// View > Preview on GBA's window while it is open.
-    QPointer<TPreviewWindow> Preview;
 };
 
 /// The main window of the run.

@@ -170,4 +170,81 @@ TEST(PreviewRom, StartTogglesTheCollisionOverlay)
     EXPECT_EQ(p.Wrong(0, 0, first), 0) << "first at " << first.x() << ", " << first.y();
 }
 
+/// A map of 4-bit tiles in several palette banks, made by hand as a 4 bpp
+/// hardware form would be: entries carrying their bank in bits 12-15, 32
+/// bytes a tile, the control word without the 256-colour bit.
+HardwareMap FourBitMap(int widthEntries, int heightEntries, std::mt19937& rng)
+{
+    HardwareMap map;
+    for (size_t i = 0; i < 256; ++i)
+        map.palette[i] = uint16_t((i * 0x0421u + i / 16 * 0x1234u) & 0x7FFF);
+    map.tileCount = 40;
+    map.tiles.resize(size_t(map.tileCount) * 32);
+    for (uint8_t& b : map.tiles)
+        b = uint8_t(rng());
+    map.cellsWidth = map.widthEntries = widthEntries;
+    map.cellsHeight = map.heightEntries = heightEntries;
+    map.streamed = !RegularBackgroundSize(widthEntries, heightEntries, map.backgroundWidth, map.backgroundHeight);
+    if (map.streamed)
+        map.backgroundWidth = map.backgroundHeight = 64;
+    map.sizeCode = (map.backgroundWidth == 64 ? 1 : 0) | (map.backgroundHeight == 64 ? 2 : 0);
+    map.controlBits = uint16_t(map.sizeCode << 14);
+    map.screenblocks = map.backgroundWidth / 32 * (map.backgroundHeight / 32);
+    map.entries.assign(map.streamed ? size_t(widthEntries * heightEntries)
+                                    : size_t(map.backgroundWidth * map.backgroundHeight),
+                       0);
+    for (int y = 0; y < heightEntries; ++y)
+        for (int x = 0; x < widthEntries; ++x) {
+            const uint16_t entry = uint16_t(rng() % unsigned(map.tileCount) | (rng() & 0x0C00) | (rng() % 16) << 12);
+            map.entries[map.streamed ? size_t(y * widthEntries + x) : ScreenblockOffset(x, y, map.backgroundWidth)] =
+                entry;
+        }
+    map.collision.assign(size_t(widthEntries * heightEntries), 0);
+    return map;
+}
+
+/// Pixel (x, y) of a 4 bpp map as the hardware draws it.
+uint16_t FourBitPixel(const HardwareMap& map, int x, int y)
+{
+    const int ex = x / 8;
+    const int ey = y / 8;
+    const uint16_t entry =
+        map.entries[map.streamed ? size_t(ey * map.widthEntries + ex) : ScreenblockOffset(ex, ey, map.backgroundWidth)];
+    const int px = entry & 0x0400 ? 7 - x % 8 : x % 8;
+    const int py = entry & 0x0800 ? 7 - y % 8 : y % 8;
+    const uint8_t pair = map.tiles[size_t(entry & 0x3FF) * 32 + size_t(py * 4 + px / 2)];
+    const int nibble = px % 2 ? pair >> 4 : pair & 15;
+    return map.palette[nibble ? size_t((entry >> 12) * 16 + nibble) : 0];
+}
+
+// The data header's colour depth and the banks in the entries: a map of
+// 4-bit tiles shows as the hardware draws it, regular and streamed.
+TEST(PreviewRom, FourBitTilesShowInTheirBanks)
+{
+    std::mt19937 rng(4);
+    for (const auto& [w, h] : {std::pair{40, 30}, std::pair{100, 70}}) {
+        const HardwareMap map = FourBitMap(w, h, rng);
+        GbaEmulator gba;
+        std::string why;
+        const std::vector<uint8_t> rom = BuildPreviewRom(ViewerProgram(), map);
+        EXPECT_EQ(rom[ViewerDataOffset + 6], 4) << "colour bits";
+        ASSERT_TRUE(gba.Load(rom, why)) << why;
+        gba.RunFrames(10, 0);
+        for (const bool corner : {false, true}) {
+            if (corner) {
+                gba.RunFrames(100, KeyRight | KeyDown | KeyB);
+                gba.RunFrames(2, 0);
+            }
+            const int vx = corner ? w * 8 - W : 0;
+            const int vy = corner ? h * 8 - H : 0;
+            const std::vector<uint16_t> frame = gba.Frame15();
+            int wrong = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    wrong += frame[size_t(y * W + x)] != FourBitPixel(map, vx + x, vy + y);
+            EXPECT_EQ(wrong, 0) << w << " x " << h << " at (" << vx << ", " << vy << ")";
+        }
+    }
+}
+
 } // namespace
