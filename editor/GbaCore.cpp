@@ -80,9 +80,18 @@ void GbaCore::RunFrame()
 
 QImage GbaCore::Frame() const
 {
-    // 8 bits a channel, red in the lowest byte.
-    return QImage(reinterpret_cast<const uchar*>(frame_.data()), Width, Height, Width * 4, QImage::Format_RGBX8888)
-        .copy();
+    // 8 bits a channel, red in the lowest byte; the top byte is whatever
+    // mGBA left there, and an opaque image needs it 0xFF.
+    QImage image(Width, Height, QImage::Format_RGB32);
+    for (int y = 0; y < Height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const uint32_t* source = frame_.data() + size_t(y) * Width;
+        for (int x = 0; x < Width; ++x) {
+            const uint32_t c = source[x];
+            line[x] = qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+        }
+    }
+    return image;
 }
 
 bool GbaCore::ViewerPosition(PreviewPosition& position) const

@@ -38,7 +38,7 @@ public:
     void SetKeys(uint32_t keys);
     /// Runs one frame with the keys held.
     void RunFrame();
-    /// The last frame, 240 x 160, a copy.
+    /// The last frame, 240 x 160, opaque, a copy.
     QImage Frame() const;
     /// The viewer's view position; false while it has not said it.
     bool ViewerPosition(PreviewPosition& position) const;

@@ -86,7 +86,7 @@ TPreviewScreen::TPreviewScreen(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(GbaCore::Width, GbaCore::Height);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    frame_ = QImage(GbaCore::Width, GbaCore::Height, QImage::Format_RGBX8888);
+    frame_ = QImage(GbaCore::Width, GbaCore::Height, QImage::Format_RGB32);
     frame_.fill(Qt::black);
 }
 

@@ -90,11 +90,12 @@ TEST_F(PreviewCommand, ReloadKeepsTheViewWhereTheDpadTookIt)
     form->MenuViewPreview->trigger();
     ASSERT_TRUE(form->Preview);
     form->Preview->RunFrames(5);
-    QTest::keyPress(form->Preview, Qt::Key_Right);
-    QTest::keyPress(form->Preview, Qt::Key_Down);
+    QWidget* screen = form->Preview->findChild<QWidget*>("PreviewScreen");
+    QTest::keyPress(screen, Qt::Key_Right);
+    QTest::keyPress(screen, Qt::Key_Down);
     form->Preview->RunFrames(20);
-    QTest::keyRelease(form->Preview, Qt::Key_Right);
-    QTest::keyRelease(form->Preview, Qt::Key_Down);
+    QTest::keyRelease(screen, Qt::Key_Right);
+    QTest::keyRelease(screen, Qt::Key_Down);
     form->Preview->RunFrames(2);
     const QImage scrolled = form->Preview->Frame();
     form->Preview->ButtonReload->click();
@@ -115,12 +116,44 @@ TEST_F(PreviewCommand, TheKeyboardHoldsTheGbaKeys)
         {Qt::Key_Left, GbaCore::KeyLeft},   {Qt::Key_Right, GbaCore::KeyRight}, {Qt::Key_Up, GbaCore::KeyUp},
         {Qt::Key_Down, GbaCore::KeyDown},   {Qt::Key_Z, GbaCore::KeyA},         {Qt::Key_X, GbaCore::KeyB},
         {Qt::Key_Return, GbaCore::KeyStart}, {Qt::Key_Backspace, GbaCore::KeySelect}};
+    // The keys reach the screen, which has the focus, and go up to the
+    // window.
+    QWidget* screen = form->Preview->findChild<QWidget*>("PreviewScreen");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(form->Preview->focusProxy(), screen);
     for (const auto& [key, bit] : keys) {
-        QTest::keyPress(form->Preview, key);
+        QTest::keyPress(screen, key);
         EXPECT_EQ(form->Preview->Keys(), bit) << QKeySequence(key).toString().toStdString();
-        QTest::keyRelease(form->Preview, key);
+        QTest::keyRelease(screen, key);
         EXPECT_EQ(form->Preview->Keys(), 0u);
     }
+    QTest::keyPress(screen, Qt::Key_Left);
+    QTest::keyPress(screen, Qt::Key_Z);
+    EXPECT_EQ(form->Preview->Keys(), GbaCore::KeyLeft | GbaCore::KeyA);
+}
+
+TEST_F(PreviewCommand, TheFrameIsEnlargedByAWholeFactorWithoutSmoothing)
+{
+    StripTiles();
+    NumberedMap(40, 30);
+    for (size_t i = 0; i < gMap->Current->Cells.size(); ++i)
+        gMap->Current->Cells[i].TileIndex = int(i * 7 % 12);
+    form->MenuViewPreview->trigger();
+    ASSERT_TRUE(form->Preview);
+    form->Preview->RunFrames(10);
+    auto* screen = form->Preview->findChild<TPreviewScreen*>("PreviewScreen");
+    ASSERT_NE(screen, nullptr);
+    screen->resize(725, 490);
+    EXPECT_EQ(screen->Scale(), 3);
+    const QImage shown = screen->grab().toImage();
+    const QImage& frame = form->Preview->Frame();
+    int wrong = 0;
+    for (int y = 0; y < GbaCore::Height; ++y)
+        for (int x = 0; x < GbaCore::Width; ++x)
+            for (int k = 0; k < 9; ++k)
+                wrong += shown.pixel(2 + 3 * x + k % 3, 5 + 3 * y + k / 3) != frame.pixel(x, y);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(0, 0, 0)) << "the border around the frame is black";
 }
 
 TEST_F(PreviewCommand, AMapTheHardwareCannotShowIsReportedAndNothingStarts)
