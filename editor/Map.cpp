@@ -11,10 +11,41 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <algorithm>
 #include <string>
 
 KRMap* gMap = nullptr;
+
+namespace {
+
+/// A map that a step added or deleted: linked in the list while the step
+/// says the map exists, held here while it says it does not.
+class MapPresence : public StepAction {
+public:
+    MapPresence(KRMap& maps, MapRecord* record, bool added, std::unique_ptr<MapRecord> held, size_t position)
+        : maps_(maps), record_(record), added_(added), held_(std::move(held)), position_(position)
+    {
+    }
+    void Undo() override { added_ ? Take() : Put(); }
+    void Redo() override { added_ ? Put() : Take(); }
+
+private:
+    void Take()
+    {
+        position_ = maps_.PositionOf(record_);
+        held_ = maps_.TakeMap(record_);
+    }
+    void Put() { maps_.PutMap(position_, std::move(held_)); }
+
+    KRMap& maps_;
+    MapRecord* record_;
+    bool added_;
+    std::unique_ptr<MapRecord> held_;
+    size_t position_;
+};
+
+} // namespace
 
 KRMap::KRMap(const EditorControls& controls) : Controls(controls) { gMap = this; }
 
@@ -45,7 +76,10 @@ bool KRMap::NewMap()
     }
     if (!AddMap(name, width, height, nullptr))
         return false;
-    gProject->MarkModified();
+    EditStep step;
+    step.Caption = "New Map";
+    step.Actions.push_back(std::make_unique<MapPresence>(*this, Current, true, nullptr, PositionOf(Current)));
+    gProject->PushStep(std::move(step));
     return true;
 }
 
@@ -109,9 +143,21 @@ bool KRMap::DeleteMap(bool confirm)
                                MsgButtons::YesNo) != MsgResult::Yes)
         return true;
 
+    EndStroke();
+    MapRecord* record = Current;
+    const size_t position = PositionOf(record);
+    EditStep step;
+    step.Caption = "Delete Map";
+    step.Actions.push_back(std::make_unique<MapPresence>(*this, record, false, RemoveCurrentMap(), position));
+    gProject->PushStep(std::move(step));
+    return true;
+}
+
+std::unique_ptr<MapRecord> KRMap::RemoveCurrentMap()
+{
     DrawGrid* grid = Controls.DrawGrid1;
     ::PageControl* pages = Controls.PageControl;
-    const std::unique_ptr<MapRecord> doomed = RemoveCurrent();
+    std::unique_ptr<MapRecord> doomed = RemoveCurrent();
 
     if (Current) {
         MoveOnto(grid, Current->Tab);
@@ -122,30 +168,120 @@ bool KRMap::DeleteMap(bool confirm)
         MoveOnto(grid, nullptr);
     }
     pages->DeleteSheet(doomed->Tab);
-    gProject->MarkModified();
-    return true;
+    doomed->Tab = nullptr;
+    return doomed;
+}
+
+std::unique_ptr<MapRecord> KRMap::TakeMap(MapRecord* record)
+{
+    Current = record;
+    return RemoveCurrentMap();
+}
+
+void KRMap::PutMap(size_t position, std::unique_ptr<MapRecord> record)
+{
+    ::PageControl* pages = Controls.PageControl;
+    record->Tab = pages->InsertSheet(int(position), record->Name);
+    SetVisibleFlag(pages, true);
+    MapRecord* put = InsertAt(position, std::move(record));
+    ShowMap(put->Tab, put);
 }
 
 void KRMap::DeleteAllMaps()
 {
     DrawGrid* grid = Controls.DrawGrid1;
     SetVisibleFlag(grid, false);
+    EndStroke();
     while (Current)
-        DeleteMap(false);
+        RemoveCurrentMap();
     // Off every tab, so it shows nothing until a map is shown, also when
     // there was no map to delete.
     MoveOnto(grid, nullptr);
     SetVisibleFlag(grid, true);
 }
 
-void KRMap::SaveUndo()
+void KRMap::BeginStroke()
 {
-    if (Current)
-        ::SaveUndo(*Current);
+    EndStroke();
+    if (!Current)
+        return;
+    ::SaveUndo(*Current);
+    strokeMap_ = Current;
 }
 
-void KRMap::SwapUndo()
+void KRMap::EndStroke()
 {
-    if (Current)
-        ::SwapUndo(*Current);
+    MapRecord* map = strokeMap_;
+    strokeMap_ = nullptr;
+    if (map)
+        gProject->PushStep(CellEditStep("Paint", map->Cells, map->Width, map->UndoCells));
+}
+
+void KRMap::EditCurrent(const std::string& caption, const CellEdit& edit)
+{
+    EndStroke();
+    MapRecord* map = Current;
+    if (!map)
+        return;
+    ::SaveUndo(*map);
+    const std::optional<GridRect> changed = edit(*map, Controls.MenuViewMapBorder->isChecked());
+    if (!changed)
+        return;
+    Controls.DrawGrid1->InvalidateCells(*changed);
+    gProject->PushStep(CellEditStep(caption, map->Cells, map->Width, map->UndoCells));
+}
+
+void KRMap::ReplaceTileAt(int col, int row, const MapCell& replacement)
+{
+    MapRecord* map = Current;
+    const bool border = Controls.MenuViewMapBorder->isChecked();
+    if (!map)
+        return;
+    const int at = CellIndex(*map, border, col, row);
+    if (at < 0)
+        return;
+    const MapCell picked = map->Cells[size_t(at)];
+    int count = 0;
+    EditCurrent("Replace Tile", [&](MapRecord& m, bool b) {
+        std::optional<GridRect> changed;
+        count = ReplaceTile(m, b, picked, replacement, changed);
+        return changed;
+    });
+    Controls.StatusBar1->showMessage(QString("Replaced %1 cell%2").arg(count).arg(count == 1 ? "" : "s"));
+}
+
+void KRMap::ResizeCurrent(int width, int height, ResizeAnchor anchor)
+{
+    EndStroke();
+    if (!Current)
+        return;
+    EditStep step = ResizeMap(*Current, width, height, anchor);
+    if (step.IsEmpty())
+        return;
+    SizeGrid(*Current);
+    Controls.DrawGrid1->Invalidate();
+    gProject->PushStep(std::move(step));
+}
+
+void KRMap::ShowChanges(const StepChanges& changes)
+{
+    const bool border = Controls.MenuViewMapBorder->isChecked();
+    const int first = border ? 1 : 0;
+    for (const CellChange& change : changes.Cells) {
+        MapRecord* map = First.get();
+        while (map && &map->Cells != change.Cells)
+            map = map->Next.get();
+        if (!map)
+            continue;
+        if (map != Current) {
+            ShowMap(map->Tab, map);
+            continue;
+        }
+        const GridRect& a = change.Area;
+        Controls.DrawGrid1->InvalidateCells({a.Left + first, a.Top + first, a.Right + first, a.Bottom + first});
+    }
+    if (changes.Actions && Current) {
+        SizeGrid(*Current);
+        Controls.DrawGrid1->Invalidate();
+    }
 }

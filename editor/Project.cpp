@@ -1,8 +1,10 @@
 #include "editor/Project.h"
 
 #include "editor/Brush.h"
+#include "editor/Map.h"
 #include "editor/ProjectChunks.h"
 #include "editor/SaveRetry.h"
+#include "editor/Tile.h"
 #include "files/ReadFiles.h"
 #include "files/SaveFiles.h"
 
@@ -104,6 +106,7 @@ void KRProject::WriteSettings()
 
 void KRProject::NewProject()
 {
+    ClearHistory();
     {
         const PaintingHeldBack held(Controls.Window);
         EmptyProject();
@@ -116,6 +119,7 @@ void KRProject::NewProject()
     const std::string directory = error ? settingsDir : current.string();
     projectPath = directory + char(std::filesystem::path::preferred_separator) + "Project" +
                   std::to_string(newProjectCount) + ".kro";
+    changedOutsideHistory_ = false;
     modified = false;
     SetCaption(projectPath);
     projectOpen = true;
@@ -134,6 +138,7 @@ bool KRProject::ReadProjectFile(const std::string& path)
         }
         decoded = DecodeProjectImage(read.bytes);
     }
+    ClearHistory();
     {
         const PaintingHeldBack held(Controls.Window);
         EmptyProject();
@@ -141,6 +146,7 @@ bool KRProject::ReadProjectFile(const std::string& path)
         gBrush->Deselect();
     }
     projectPath = path;
+    changedOutsideHistory_ = false;
     modified = false;
     SetCaption(projectPath);
     AddRecentProject(projectPath);
@@ -168,6 +174,8 @@ bool KRProject::WriteProjectFile()
             // Unmarked before the saved box shows, so the caption behind it
             // is already right.
             if (result.ok) {
+                History.SetClean();
+                changedOutsideHistory_ = false;
                 modified = false;
                 SetCaption(path);
             }
@@ -180,10 +188,66 @@ bool KRProject::WriteProjectFile()
 
 void KRProject::MarkModified()
 {
-    if (modified)
+    changedOutsideHistory_ = true;
+    FollowHistory();
+}
+
+void KRProject::PushStep(EditStep step)
+{
+    if (step.IsEmpty())
         return;
-    modified = true;
-    SetCaption(projectPath);
+    History.Push(std::move(step));
+    FollowHistory();
+}
+
+void KRProject::UndoStep()
+{
+    gMap->EndStroke();
+    ShowStepChanges(History.Undo());
+}
+
+void KRProject::RedoStep()
+{
+    gMap->EndStroke();
+    ShowStepChanges(History.Redo());
+}
+
+void KRProject::SwapStep()
+{
+    gMap->EndStroke();
+    ShowStepChanges(History.SwapLatest());
+}
+
+void KRProject::ClearHistory()
+{
+    gMap->EndStroke();
+    History.Clear();
+    FollowHistory();
+}
+
+void KRProject::ShowStepChanges(const StepChanges& changes)
+{
+    if (!changes.Any())
+        return;
+    gMap->ShowChanges(changes);
+    gTile->ShowChanges(changes);
+    FollowHistory();
+}
+
+void KRProject::FollowHistory()
+{
+    const bool now = changedOutsideHistory_ || !History.IsClean();
+    if (now != modified) {
+        modified = now;
+        SetCaption(projectPath);
+    }
+    const auto caption = [](const char* verb, const std::string& step) {
+        return QString::fromStdString(std::string(verb) + (step.empty() ? "" : " " + step));
+    };
+    Controls.MenuEditUndo->setText(caption("&Undo", History.UndoCaption()));
+    Controls.MenuEditUndo->setEnabled(History.CanUndo());
+    Controls.MenuEditRedo->setText(caption("&Redo", History.RedoCaption()));
+    Controls.MenuEditRedo->setEnabled(History.CanRedo());
 }
 
 bool KRProject::AskSaveChanges()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorControls.h"
+#include "model/EditHistory.h"
 #include "model/RecentProjects.h"
 #include "widgets/Ui.h"
 
@@ -53,9 +54,20 @@ public:
     /// successful save, which clears the modified mark. The path enters the
     /// recent list either way. True when the file was saved.
     bool WriteProjectFile();
-    /// Notes that saved data (maps, brushes, tile sets) changed: the caption
-    /// gets its leading "*".
+    /// Notes that saved data (maps, brushes, tile sets) changed outside the
+    /// edit history: the caption gets its leading "*" until the next save.
     void MarkModified();
+    /// Adds one user action to the edit history (an empty step adds
+    /// nothing); the modified mark and the Undo and Redo items follow.
+    void PushStep(EditStep step);
+    /// Edit > Undo, Edit > Redo and the one-key swap of the latest step
+    /// (the tool button and Z on the map): a paint stroke still held ends
+    /// first, then the history runs and the records show what changed.
+    void UndoStep();
+    void RedoStep();
+    void SwapStep();
+    /// Drops every step: a new or opened project starts without history.
+    void ClearHistory();
     /// Before a command that would throw the project away: with unsaved
     /// changes, asks "Save changes to <file>?". True when the command may go
     /// on: nothing was modified, No, or Yes and the save succeeded.
@@ -75,12 +87,23 @@ public:
     RecentPaths recentPaths;
     bool projectOpen = false;
     std::string projectPath;
-    /// Saved data changed since the project was started, loaded or saved.
+    /// Saved data changed since the project was started, loaded or saved:
+    /// the history is away from its saved state, or an edit outside it
+    /// happened since.
     bool modified = false;
+    /// One history per project; the KR objects push their steps here.
+    EditHistory History;
 
 private:
     /// A recent item's caption for path.
     QString RecentCaption(const QString& path) const;
+    /// Shows the changes of an undo or redo in the records' views.
+    void ShowStepChanges(const StepChanges& changes);
+    /// Sets the modified mark from the history and the edits outside it,
+    /// and the Undo and Redo items' captions and states.
+    void FollowHistory();
+
+    bool changedOutsideHistory_ = false;
 
     EditorControls Controls;
 };
