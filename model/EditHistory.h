@@ -4,6 +4,7 @@
 #include "platform/Rect.h"
 
 #include <cstddef>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -123,7 +124,9 @@ public:
     const EditStep& Step(size_t i) const { return steps_[i]; }
 
 private:
-    std::vector<EditStep> steps_;
+    // A deque grows by blocks: a long history never holds room for as many
+    // steps again, as a doubling vector would.
+    std::deque<EditStep> steps_;
     size_t index_ = 0;
     /// Unset once the saved state was among dropped steps: no undo or redo
     /// can reach it again.
