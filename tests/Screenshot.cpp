@@ -5,8 +5,10 @@
 // folder named on the command line.
 
 #include "app/KaroForm.h"
+#include "dialogs/ResizeMap.h"
 #include "editor/Brush.h"
 #include "editor/Collision.h"
+#include "editor/Map.h"
 #include "support/Records.h"
 #include "widgets/Controls.h"
 #include "widgets/DrawGrid.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -262,5 +265,19 @@ int main(int argc, char** argv)
     form.DrawGrid1->SetSelection({29, 6, 33, 12});
     form.MenuEditBlockHFlip->trigger();
     QApplication::processEvents();
-    return Save(form, folder, "karo-editing.png") ? 0 : 1;
+    if (!Save(form, folder, "karo-editing.png"))
+        return 1;
+
+    // The Edit menu with its Undo and Redo captions after the tree's flip
+    // was taken back, and the Resize Map dialog for the map.
+    form.MenuEditUndo->trigger();
+    QApplication::processEvents();
+    form.MenuEdit->popup(form.mapToGlobal(QPoint(40, 20)));
+    QApplication::processEvents();
+    const bool menu = Save(*form.MenuEdit, folder, "karo-edit-menu.png");
+    form.MenuEdit->hide();
+    TDlgResizeMap resize(form.Maps->Current->Width, form.Maps->Current->Height);
+    resize.show();
+    QApplication::processEvents();
+    return menu && Save(resize, folder, "karo-resize-map.png") ? 0 : 1;
 }
