@@ -2,6 +2,7 @@
 // items of the Edit and Map menus, the tool bar, the mouse on the map grid,
 // the caption's modified mark, New Project and Open.
 
+#include "dialogs/NewMap.h"
 #include "dialogs/ResizeMap.h"
 #include "editor/Brush.h"
 #include "editor/Map.h"
@@ -354,4 +355,45 @@ TEST_F(History, ResizeMapTakesTheSizeAndAnchorAndUndoes)
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_NE(ui.boxes[0].text.find("Map Height : '65'"), std::string::npos) << ui.boxes[0].text;
     EXPECT_EQ(map->Height, Height);
+}
+
+TEST_F(History, NewMapAndRemoveDuplicateTilesAreStepsToo)
+{
+    ui.AnswerModal([](QDialog& d) {
+        auto& dialog = dynamic_cast<TDlgNewMap&>(d);
+        dialog.Edit1->setText("Cave");
+        dialog.Edit2->setText("5");
+        dialog.Edit3->setText("4");
+        dialog.OKBtn->click();
+        return ModalResult::Ok;
+    });
+    form->MenuFileNewMap->trigger();
+    ASSERT_EQ(form->Maps->Current->Name, "Cave");
+    EXPECT_EQ(Text(form->MenuEditUndo), "&Undo New Map");
+    form->MenuEditUndo->trigger();
+    EXPECT_EQ(form->PageControl->count(), 1);
+    EXPECT_EQ(form->Maps->Current, map);
+    form->MenuEditRedo->trigger();
+    EXPECT_EQ(form->PageControl->count(), 2);
+    EXPECT_EQ(form->Maps->Current->Name, "Cave");
+    EXPECT_EQ(form->PageControl->tabText(1).toStdString(), "Cave");
+
+    TestTileSet twins;
+    twins.across = 3;
+    twins.tiles = {std::vector<uint8_t>(64, 3), std::vector<uint8_t>(64, 4), std::vector<uint8_t>(64, 3)};
+    TileSetRecord& tiles = AddTestTileSet(*form, twins);
+    const std::vector<MapCell> cells = tiles.Cells;
+    ui.AnswerMessage(MsgResult::Ok);
+    form->RemoveDuplicateTiles1->trigger();
+    ASSERT_EQ(tiles.TileCount, 2);
+    ASSERT_EQ(tiles.Images.Count(), 2);
+    const std::vector<MapCell> deduplicated = tiles.Cells;
+    EXPECT_EQ(Text(form->MenuEditUndo), "&Undo Remove Duplicate Tiles");
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(tiles.TileCount, 3);
+    EXPECT_EQ(tiles.Images.Count(), 3);
+    EXPECT_EQ(tiles.Cells, cells);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(tiles.Images.Count(), 2);
+    EXPECT_EQ(tiles.Cells, deduplicated);
 }
