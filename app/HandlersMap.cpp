@@ -127,6 +127,7 @@ void TKaroForm::DrawGrid1MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, int 
         // to the cell under the mouse.
         const GridRect selection = DrawGrid1->Selection();
         SelectBrushArea(selection.Left, selection.Top);
+        Maps->KeepStroke();
         PasteAndShow(*this);
         return;
     }

@@ -102,10 +102,9 @@ std::optional<GridRect> KRBrush::Fill(MapRecord& map, bool border, int col, int 
 {
     if (!Current)
         return std::nullopt;
-    const GridRect selection = Controls.DrawGrid1->Selection();
     std::optional<GridRect> within;
-    if (selection.Width() > 1 || selection.Height() > 1)
-        within = selection;
+    if (Controls.MenuEditMapBlock->isChecked())
+        within = Controls.DrawGrid1->Selection();
     return FillRegion(*Current, map, border, col, row, within);
 }
 

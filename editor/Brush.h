@@ -33,10 +33,11 @@ public:
     /// returns the grid cells that changed, for the caller to record and
     /// repaint.
     std::optional<GridRect> Paste();
-    /// The bucket on the current map from the grid cell at col, row: the
-    /// current brush over the region of equal cells, inside the map grid's
-    /// selection when it holds more than one cell. Returns the grid cells
-    /// that changed; the caller records and repaints them.
+    /// The bucket on map from the grid cell at col, row: the current brush
+    /// over the region of equal cells; in block-select mode only inside the
+    /// map grid's selection (outside block-select mode the selection is the
+    /// brush's footprint). Returns the grid cells that changed; the caller
+    /// records and repaints them.
     std::optional<GridRect> Fill(MapRecord& map, bool border, int col, int row);
     /// Gives the brush view the current brush's columns and rows, each cell
     /// twice the current tile set's tile size.

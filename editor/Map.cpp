@@ -217,6 +217,12 @@ void KRMap::EndStroke()
         gProject->PushStep(CellEditStep("Paint", map->Cells, map->Width, map->UndoCells));
 }
 
+void KRMap::KeepStroke()
+{
+    if (!strokeMap_)
+        BeginStroke();
+}
+
 void KRMap::EditCurrent(const std::string& caption, const CellEdit& edit)
 {
     EndStroke();

@@ -50,6 +50,10 @@ public:
     /// nothing; every other edit and every undo ends a stroke still held.
     void BeginStroke();
     void EndStroke();
+    /// During a drag: when an undo or another edit ended the stroke while
+    /// the button was still held, the rest of the drag is a stroke of its
+    /// own, so that none of its cells escape the history.
+    void KeepStroke();
     /// Runs edit on the current map as one step captioned caption and
     /// repaints the cells it changed. Nothing without a current map.
     void EditCurrent(const std::string& caption, const CellEdit& edit);

@@ -5,6 +5,7 @@
 #include "files/BmpReader.h"
 #include "files/ProjectFile.h"
 #include "model/TileDedup.h"
+#include "model/TileSetState.h"
 #include "platform/Convert.h"
 #include "widgets/Controls.h"
 #include "widgets/DrawGrid.h"
@@ -67,22 +68,6 @@ private:
     std::unique_ptr<TileSetRecord> held_;
     size_t position_;
 };
-
-/// What Remove Duplicate Tiles changes of a tile set, kept before and after.
-struct TileSetState {
-    std::vector<MapCell> Cells;
-    ImageList Images;
-    int32_t TileCount = 0;
-};
-
-TileSetState StateOf(const TileSetRecord& record) { return {record.Cells, record.Images, record.TileCount}; }
-
-void Restore(TileSetRecord& record, const TileSetState& state)
-{
-    record.Cells = state.Cells;
-    record.Images = state.Images;
-    record.TileCount = state.TileCount;
-}
 
 struct DialogTexts {
     std::string name;
@@ -280,16 +265,14 @@ void KRTile::RemoveDuplicates()
     TileSetRecord* record = Current;
     if (!record)
         return;
-    auto before = std::make_shared<TileSetState>(StateOf(*record));
+    TileSetState before = StateOf(*record);
     const int removed = RemoveDuplicatesOfCurrent();
     if (removed < 0)
         return;
     if (removed > 0) {
-        auto after = std::make_shared<TileSetState>(StateOf(*record));
         EditStep step;
         step.Caption = "Remove Duplicate Tiles";
-        step.Actions.push_back(std::make_unique<CallbackAction>([record, before] { Restore(*record, *before); },
-                                                                [record, after] { Restore(*record, *after); }));
+        step.Actions.push_back(TileSetStateAction(*record, std::move(before), StateOf(*record)));
         gProject->PushStep(std::move(step));
         InvalidateGrids();
     }

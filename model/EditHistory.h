@@ -45,7 +45,7 @@ public:
 
 /// An action made of two callbacks, for steps whose undo and redo are a
 /// call each, e.g. a tile set's state before and after a reload kept in
-/// shared_ptrs the callbacks hold.
+/// shared_ptrs the callbacks hold (TileSetStateAction).
 class CallbackAction : public StepAction {
 public:
     template <typename UndoFn, typename RedoFn>

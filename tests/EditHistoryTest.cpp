@@ -4,6 +4,7 @@
 #include "model/MapEdit.h"
 #include "model/MapTools.h"
 #include "model/TileSetRecord.h"
+#include "model/TileSetState.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -396,4 +397,52 @@ TEST(MapTools, ResizeIsOneStepThatGivesTheSizeAndCellsBack)
     EXPECT_EQ(map->Cells, after);
     history.Push(ResizeMap(*map, 2, 7, ResizeAnchor::TopLeft));
     EXPECT_EQ(history.Count(), 1u) << "the same size is no step";
+}
+
+TEST(EditHistory, ATileSetStateStepGivesBackPictureLayoutAndTheMapsItRenumbered)
+{
+    // A reload as the editor would record it: the tile set's whole state
+    // and the cells of a map whose tile indices it changed, in one step.
+    TileSetRecord tiles;
+    tiles.TileWidth = tiles.TileHeight = 8;
+    tiles.TilesAcross = 2;
+    tiles.TilesDown = 1;
+    tiles.TileCount = 2;
+    tiles.Images = ImageList(8, 8);
+    tiles.Images.AddPixels(std::vector<uint8_t>(64, 1).data());
+    tiles.Images.AddPixels(std::vector<uint8_t>(64, 2).data());
+    tiles.Cells = {{0, 0}, {1, 0x10}};
+    tiles.Palette[3] = {1, 2, 3, 0};
+    auto map = RandomMap(3, 3, 12);
+    const TileSetState before = StateOf(tiles);
+    const std::vector<MapCell> mapBefore = map->Cells;
+
+    tiles.TilesAcross = 3;
+    tiles.TileCount = 3;
+    tiles.Cells = {{0, 0}, {1, 0}, {2, 1}};
+    tiles.Images.AddPixels(std::vector<uint8_t>(64, 5).data());
+    tiles.Palette[3] = {9, 9, 9, 0};
+    for (MapCell& cell : map->Cells)
+        cell.TileIndex = 2 - cell.TileIndex % 3;
+    EditStep step;
+    step.Caption = "Reload Picture";
+    step.Patches.push_back(MakePatch(map->Cells, map->Width, mapBefore, {0, 0, 2, 2}));
+    step.Actions.push_back(TileSetStateAction(tiles, before, StateOf(tiles)));
+    const std::vector<MapCell>* layout = &tiles.Cells;
+    const TileSetState after = StateOf(tiles);
+    EditHistory history;
+    history.Push(std::move(step));
+
+    history.Undo();
+    EXPECT_EQ(tiles.TilesAcross, 2);
+    EXPECT_EQ(tiles.TileCount, 2);
+    EXPECT_EQ(tiles.Cells, before.Cells);
+    EXPECT_EQ(tiles.Images.Count(), 2);
+    EXPECT_EQ(tiles.Palette[3], (PaletteEntry{1, 2, 3, 0}));
+    EXPECT_EQ(map->Cells, mapBefore);
+    EXPECT_EQ(&tiles.Cells, layout) << "the layout stays the array the history's patches know";
+    history.Redo();
+    EXPECT_EQ(tiles.Cells, after.Cells);
+    EXPECT_EQ(tiles.Images.Count(), 3);
+    EXPECT_EQ(tiles.Palette[3], (PaletteEntry{9, 9, 9, 0}));
 }

@@ -149,6 +149,25 @@ TEST_F(History, ADragOverManyCellsIsOneStepAndClearMapComesBack)
     EXPECT_EQ(map->Cells, before) << "the whole drag goes in one step";
 }
 
+TEST_F(History, AnUndoDuringADragLeavesTheRestOfTheDragAStepOfItsOwn)
+{
+    const std::vector<MapCell> before = map->Cells;
+    DragOnStrip(1, 0, 1, 0);
+    Hover(2, 2);
+    Press(2, 2);
+    MoveTo(3, 2);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(map->Cells, before) << "the stroke so far is taken back";
+    MoveTo(4, 2);
+    MoveTo(5, 2);
+    Release(5, 2);
+    const std::vector<MapCell> rest = map->Cells;
+    EXPECT_NE(rest, before);
+    EXPECT_EQ(Text(form->MenuEditUndo), "&Undo Paint");
+    form->MenuEditUndo->trigger();
+    EXPECT_EQ(map->Cells, before) << "the rest of the drag is a step too";
+}
+
 TEST_F(History, TheMarkComesAndGoesWithTheSavedState)
 {
     PaintCell(1, 2, 2);
@@ -265,6 +284,18 @@ TEST_F(History, FillFromTheCellUnderTheMouseAndInsideABlock)
     EXPECT_EQ(std::count(map->Cells.begin(), map->Cells.end(), three), Width * Height) << "one region: the map";
     EXPECT_EQ(Text(form->MenuEditUndo), "&Undo Fill");
     form->MenuEditUndo->trigger();
+
+    // A larger brush repeats from the cell; its footprint does not bound the
+    // fill outside block-select mode.
+    DragOnStrip(0, 0, 1, 1);
+    Hover(2, 2);
+    form->MenuEditFill->trigger();
+    const BrushRecord& block = *form->Brushes->Current;
+    for (int r = 0; r < Height; ++r)
+        for (int c = 0; c < Width; ++c)
+            EXPECT_EQ(At(c, r), block.Cells()[size_t((r - 1 + 2) % 2 * 2 + (c - 1 + 2) % 2)]) << c << "," << r;
+    form->MenuEditUndo->trigger();
+    DragOnStrip(3, 0, 3, 0);
 
     // In block-select mode the fill stays inside the block, from its corner.
     SelectBlock(2, 3, 4, 5);
