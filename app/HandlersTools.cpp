@@ -54,10 +54,10 @@ void TKaroForm::MenuMapResizeClick()
     constexpr int most = KRMap::MaxNewMapSize;
     if (width < 1 || width > most || height < 1 || height > most) {
         const bool wide = width < 1 || width > most;
+        const std::string field = wide ? "Map Width" : "Map Height";
         CurrentUi().MessageBox(MsgKind::Error,
-                               std::string(wide ? "Map Width" : "Map Height") + " : '" +
-                                   (wide ? widthText : heightText) + "' is no map size.\nGive a number of cells from 1 to " +
-                                   std::to_string(most) + ".",
+                               field + " : '" + (wide ? widthText : heightText) +
+                                   "' is no map size.\nGive a number of cells from 1 to " + std::to_string(most) + ".",
                                MsgButtons::Ok);
         return;
     }
