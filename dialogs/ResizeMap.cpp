@@ -22,7 +22,7 @@ QLineEdit* SizeEdit(QWidget* parent, const char* name, int value)
 
 } // namespace
 
-TDlgResizeMap::TDlgResizeMap(int width, int height, QWidget* parent) : QDialog(parent)
+TDlgResizeMap::TDlgResizeMap(int width, int height, QWidget* parent) : EntryDialog(parent)
 {
     setObjectName("DlgResizeMap");
     setWindowTitle("Resize Map");

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "widgets/EntryDialog.h"
+
 #include <array>
 
 class QLabel;
@@ -10,9 +11,9 @@ class QRadioButton;
 
 /// The Resize Map dialog: the new width and height, showing the map's own
 /// size to start with, and where the old cells stay, one of nine anchors
-/// (top-left checked). It checks nothing itself; the Resize Map command
-/// reads and checks the fields.
-class TDlgResizeMap : public QDialog {
+/// (top-left checked). The Resize Map command checks the sizes while the
+/// dialog is open (EntryDialog).
+class TDlgResizeMap : public EntryDialog {
 public:
     TDlgResizeMap(int width, int height, QWidget* parent = nullptr);
 

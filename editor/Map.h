@@ -62,8 +62,12 @@ public:
     /// replacement, as one step ("Replace Tile"); the status bar says how
     /// many cells changed. Nothing off the map's cells.
     void ReplaceTileAt(int col, int row, const MapCell& replacement);
-    /// The Resize Map command's edit: one step ("Resize Map") of the
-    /// current map's new size, the old cells kept at anchor.
+    /// The Resize Map command: asks for the current map's new width and
+    /// height (1 to MaxNewMapSize, refused with a box while the dialog stays
+    /// open) and an anchor, then resizes it.
+    void ResizeMapCommand();
+    /// Resizes the current map as one step ("Resize Map"), the old cells
+    /// kept at anchor. Nothing when the size stays.
     void ResizeCurrent(int width, int height, ResizeAnchor anchor);
     /// After an undo or redo: a map whose cells changed becomes current when
     /// it is not, and the changed cells repaint; after actions the current

@@ -3,6 +3,7 @@
 #include "editor/EditorControls.h"
 #include "model/EditHistory.h"
 #include "model/RecentProjects.h"
+#include "model/ViewSettings.h"
 #include "widgets/Ui.h"
 
 #include <QString>
@@ -30,12 +31,15 @@ public:
     /// in its caption.
     void AddRecentProject(const std::string& path);
     /// Reads the "+" lines of KARO.ini in the current directory into the
-    /// recent list; runs on every activation of the main window. Silent:
-    /// without a current directory it reads where it read last, and it
-    /// reads only a regular file.
-    void ReadSettings();
-    /// Writes the recent list to KARO.ini in the directory of the last read.
-    void WriteSettings();
+    /// recent list; runs on every activation of the main window. The first
+    /// read also gives the view options of the file's "@" lines, for the
+    /// window to show; later reads give none. Silent: without
+    /// a current directory it reads where it read last, and it reads only a
+    /// regular file.
+    std::optional<ViewSettings> ReadSettings();
+    /// Writes the recent list and view, the window's view options, to
+    /// KARO.ini in the directory of the last read.
+    void WriteSettings(const ViewSettings& view);
 
     /// Starts an empty project: every map, brush and tile set goes, the
     /// path becomes the first Project<n>.kro in the current directory that
@@ -69,9 +73,6 @@ public:
     /// (else the last choice), then the caption and WriteProjectFile for the
     /// chosen path. False when cancelled or not saved.
     bool SaveAs(const std::optional<std::string>& proposal = std::nullopt);
-    /// Notes that saved data (maps, brushes, tile sets) changed outside the
-    /// edit history: the caption gets its leading "*" until the next save.
-    void MarkModified();
     /// Adds one user action to the edit history (an empty step adds
     /// nothing); the modified mark and the Undo and Redo items follow.
     void PushStep(EditStep step);
@@ -96,6 +97,9 @@ public:
     /// also names each earlier copy kept aside during the save that stayed.
     void ShowSavedMessage(const std::string& what, const std::string& path,
                           const std::vector<std::string>& copiesLeft = {});
+    /// The same box after a save of several files: it names each of paths.
+    void ShowSavedMessage(const std::string& what, const std::vector<std::string>& paths,
+                          const std::vector<std::string>& copiesLeft = {});
     /// The error box after a failed save; returns Abort or Retry.
     MsgResult AskRetryFailedSave(const std::string& what, const std::string& path);
 
@@ -106,9 +110,11 @@ public:
     bool projectOpen = false;
     std::string projectPath;
     /// Saved data changed since the project was started, loaded or saved:
-    /// the history is away from its saved state, or an edit outside it
-    /// happened since.
+    /// every change of it is a step, so this is the history away from its
+    /// saved state.
     bool modified = false;
+    /// The settings have been read once: their view options are taken.
+    bool viewSettingsRead = false;
     /// The file at projectPath is one the user opened or chose in the save
     /// dialog, or that this window saved there: Save may replace it without
     /// asking. False for New Project's name until its first save.
@@ -125,11 +131,9 @@ private:
     QString RecentCaption(const QString& path) const;
     /// Shows the changes of an undo or redo in the records' views.
     void ShowStepChanges(const StepChanges& changes);
-    /// Sets the modified mark from the history and the edits outside it,
-    /// and the Undo and Redo items' captions and states.
+    /// Sets the modified mark from the history, and the Undo and Redo
+    /// items' captions and states.
     void FollowHistory();
-
-    bool changedOutsideHistory_ = false;
 
     EditorControls Controls;
 };

@@ -375,16 +375,27 @@ TEST_F(History, ResizeMapTakesTheSizeAndAnchorAndUndoes)
     EXPECT_EQ(map->Cells, before);
     EXPECT_EQ(form->DrawGrid1->ColCount(), Width + 1);
 
-    // A size outside 1..64 is refused with a box naming the field.
-    ui.AnswerModal([](QDialog& d) {
+    // A size outside 1..64 is refused with a box naming the field, and the
+    // dialog stays open with what was typed.
+    ui.AnswerModal([this](QDialog& d) {
         auto& dialog = dynamic_cast<TDlgResizeMap&>(d);
+        dialog.Edit1->setText("20");
         dialog.Edit2->setText("65");
-        return ModalResult::Ok;
+        ui.AnswerMessage(MsgResult::Ok);
+        dialog.OKBtn->click();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.Edit1->text().toStdString(), "20");
+        dialog.Edit2->setText("0");
+        ui.AnswerMessage(MsgResult::Ok);
+        dialog.OKBtn->click();
+        dialog.CancelBtn->click();
+        return ModalResult::Cancel;
     });
-    ui.AnswerMessage(MsgResult::Ok);
     form->ButtonResizeMap->trigger();
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_NE(ui.boxes[0].text.find("Map Height : '65'"), std::string::npos) << ui.boxes[0].text;
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_NE(ui.boxes[0].text.find("Map Height : '65' is no map size"), std::string::npos) << ui.boxes[0].text;
+    EXPECT_NE(ui.boxes[1].text.find("Map Height : '0'"), std::string::npos) << ui.boxes[1].text;
+    EXPECT_EQ(map->Width, Width);
     EXPECT_EQ(map->Height, Height);
 }
 

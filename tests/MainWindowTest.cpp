@@ -1,5 +1,6 @@
 #include "app/About.h"
 #include "app/KaroForm.h"
+#include "dialogs/NewMap.h"
 #include "editor/Brush.h"
 #include "editor/Collision.h"
 #include "editor/Map.h"
@@ -54,7 +55,7 @@ const ItemRow MenuItems[] = {
     {"MenuFileExport", "&Export", "", false, NotCheckable, nullptr},
     {"MenuFileExportTiles", "&Tiles", "", true, NotCheckable, nullptr},
     {"MenuFileExportMap", "&Map", "", true, NotCheckable, nullptr},
-    {"MenuFileExit", "E&xit", "", true, NotCheckable, &TKaroForm::MenuFileExitClick},
+    {"MenuFileExit", "E&xit", "Ctrl+Q", true, NotCheckable, &TKaroForm::MenuFileExitClick},
     {"MenuEditUndo", "&Undo", "Ctrl+Z", false, NotCheckable, &TKaroForm::MenuEditUndoClick},
     {"MenuEditRedo", "&Redo", "Ctrl+Shift+Z", false, NotCheckable, &TKaroForm::MenuEditRedoClick},
     {"MenuEditCut", "&Cut", "Ctrl+X", true, NotCheckable, nullptr},
@@ -478,6 +479,31 @@ TEST_F(MainWindow, ExitClosesTheWindowAtOnce)
     form->MenuFileExit->trigger();
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+// Ctrl+Q, the desktop's quit key, is Exit: unsaved work is asked about first.
+TEST_F(MainWindow, CtrlQQuitsAfterTheQuestionAboutUnsavedWork)
+{
+    NewProject();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    // Unsaved work: a map made with New Map.
+    ui.AnswerModal([](QDialog& d) {
+        auto& dialog = dynamic_cast<TDlgNewMap&>(d);
+        dialog.OKBtn->click();
+        return ModalResult::Ok;
+    });
+    form->MenuFileNewMap->trigger();
+    ASSERT_TRUE(form->Project->modified);
+    ui.AnswerMessage(MsgResult::Cancel);
+    QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::YesNoCancel);
+    EXPECT_TRUE(form->isVisible()) << "Cancel keeps the window";
+    ui.AnswerMessage(MsgResult::No);
+    QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(form->isVisible());
 }
 
 // New Project takes the map grid off every tab, and deleting the last tile

@@ -1,10 +1,14 @@
 // Builds the main window offscreen with a generated tile set and a painted
 // map, and saves what the window shows at Zoom 1, 3 and 8, the Collision tab,
 // the Brushes tab with a brush and the map after a few edits made with the
-// mouse (strokes, flipped blocks, marked collision) as PNG files in the
-// folder named on the command line.
+// mouse (strokes, flipped blocks, marked collision), the Edit menu after an
+// undo, and the Resize Map, New Map, New Tileset and New Brush dialogs, as
+// PNG files in the folder named on the command line.
 
 #include "app/KaroForm.h"
+#include "dialogs/NewBrush.h"
+#include "dialogs/NewMap.h"
+#include "dialogs/NewTileset.h"
 #include "dialogs/ResizeMap.h"
 #include "editor/Brush.h"
 #include "editor/Collision.h"
@@ -23,6 +27,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -279,5 +284,22 @@ int main(int argc, char** argv)
     TDlgResizeMap resize(form.Maps->Current->Width, form.Maps->Current->Height);
     resize.show();
     QApplication::processEvents();
-    return menu && Save(resize, folder, "karo-resize-map.png") ? 0 : 1;
+    if (!menu || !Save(resize, folder, "karo-resize-map.png"))
+        return 1;
+    resize.hide();
+
+    // The three dialogs as they open, the focus in their first field.
+    TDlgNewMap newMap("Map_2");
+    TDialogNewTileset newTileset("TileSet2");
+    TDlgNewBrush newBrush;
+    for (auto [dialog, name] : {std::pair<QWidget*, const char*>{&newMap, "karo-new-map.png"},
+                                {&newTileset, "karo-new-tileset.png"},
+                                {&newBrush, "karo-new-brush.png"}}) {
+        dialog->show();
+        QApplication::processEvents();
+        if (!Save(*dialog, folder, name))
+            return 1;
+        dialog->hide();
+    }
+    return 0;
 }
