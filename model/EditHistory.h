@@ -4,12 +4,13 @@
 #include "platform/Rect.h"
 
 #include <cstddef>
-#include <deque>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 /// A rectangle of one cell array as an edit found it and as it left it.
