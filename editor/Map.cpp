@@ -46,6 +46,31 @@ private:
     size_t position_;
 };
 
+/// A step's action on one map's size or cells, which then shows that map,
+/// so that an undo on another tab brings the map it changed into view.
+class ShownOnMap : public StepAction {
+public:
+    ShownOnMap(KRMap& maps, MapRecord& map, std::unique_ptr<StepAction> action)
+        : maps_(maps), map_(map), action_(std::move(action))
+    {
+    }
+    void Undo() override
+    {
+        action_->Undo();
+        maps_.ShowMap(map_.Tab, &map_);
+    }
+    void Redo() override
+    {
+        action_->Redo();
+        maps_.ShowMap(map_.Tab, &map_);
+    }
+
+private:
+    KRMap& maps_;
+    MapRecord& map_;
+    std::unique_ptr<StepAction> action_;
+};
+
 } // namespace
 
 KRMap::KRMap(const EditorControls& controls) : Controls(controls) { gMap = this; }
@@ -298,6 +323,8 @@ void KRMap::ResizeCurrent(int width, int height, ResizeAnchor anchor)
     EditStep step = ResizeMap(*Current, width, height, anchor);
     if (step.IsEmpty())
         return;
+    for (std::unique_ptr<StepAction>& action : step.Actions)
+        action = std::make_unique<ShownOnMap>(*this, *Current, std::move(action));
     SizeGrid(*Current);
     Controls.DrawGrid1->Invalidate();
     gProject->PushStep(std::move(step));

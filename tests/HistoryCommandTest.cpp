@@ -370,9 +370,14 @@ TEST_F(History, ResizeMapTakesTheSizeAndAnchorAndUndoes)
     EXPECT_EQ(At(13, 4), before[9 * Width + 11]);
     EXPECT_TRUE(Marked());
 
+    // Undone from another map's tab, the resized map comes into view.
+    MapRecord& other = NumberedMap(3, 3);
+    ASSERT_EQ(form->Maps->Current, &other);
     form->MenuEditUndo->trigger();
     EXPECT_EQ(map->Width, Width);
     EXPECT_EQ(map->Cells, before);
+    EXPECT_EQ(form->Maps->Current, map);
+    EXPECT_EQ(form->PageControl->ActivePage(), map->Tab);
     EXPECT_EQ(form->DrawGrid1->ColCount(), Width + 1);
 
     // A size outside 1..64 is refused with a box naming the field, and the
