@@ -69,6 +69,31 @@ private:
     size_t position_;
 };
 
+/// A step's action on one tile set's state, which then shows that tile set,
+/// so that an undo on another tab brings the tile set it changed into view.
+class ShownOnTileSet : public StepAction {
+public:
+    ShownOnTileSet(KRTile& tiles, TileSetRecord& record, std::unique_ptr<StepAction> action)
+        : tiles_(tiles), record_(record), action_(std::move(action))
+    {
+    }
+    void Undo() override
+    {
+        action_->Undo();
+        tiles_.Reveal(record_);
+    }
+    void Redo() override
+    {
+        action_->Redo();
+        tiles_.Reveal(record_);
+    }
+
+private:
+    KRTile& tiles_;
+    TileSetRecord& record_;
+    std::unique_ptr<StepAction> action_;
+};
+
 constexpr const char* TakesTileSide = "Give a number of pixels from 8 up; it is cut down to a multiple of 8.";
 
 /// Reads a tile side field: a whole number cut down to a multiple of 8, at
@@ -241,9 +266,13 @@ void KRTile::PutTileSet(size_t position, std::unique_ptr<TileSetRecord> record)
 {
     record->Tab = Controls.PageControlTiles->InsertSheet(int(position), record->Name);
     SetVisibleFlag(Controls.PageControlTiles, true);
-    TileSetRecord* put = InsertAt(position, std::move(record));
-    Controls.PageControlTiles->SetActivePage(put->Tab);
-    ShowTileSet(put->Tab, put);
+    Reveal(*InsertAt(position, std::move(record)));
+}
+
+void KRTile::Reveal(TileSetRecord& record)
+{
+    Controls.PageControlTiles->SetActivePage(record.Tab);
+    ShowTileSet(record.Tab, &record);
     InvalidateGrids();
 }
 
@@ -281,7 +310,8 @@ void KRTile::RemoveDuplicates()
     if (removed > 0) {
         EditStep step;
         step.Caption = "Remove Duplicate Tiles";
-        step.Actions.push_back(TileSetStateAction(*record, std::move(before), StateOf(*record)));
+        step.Actions.push_back(std::make_unique<ShownOnTileSet>(
+            *this, *record, TileSetStateAction(*record, std::move(before), StateOf(*record))));
         gProject->PushStep(std::move(step));
         InvalidateGrids();
     }
@@ -313,9 +343,7 @@ void KRTile::ShowChanges(const StepChanges& changes)
         if (!tiles)
             continue;
         if (tiles != Current) {
-            Controls.PageControlTiles->SetActivePage(tiles->Tab);
-            ShowTileSet(tiles->Tab, tiles);
-            InvalidateGrids();
+            Reveal(*tiles);
         } else {
             Controls.DrawGrid2->InvalidateCells(change.Area);
         }

@@ -53,6 +53,8 @@ public:
     std::unique_ptr<TileSetRecord> TakeTileSet(TileSetRecord* record);
     /// Links record in at position on a new tab there, current and shown.
     void PutTileSet(size_t position, std::unique_ptr<TileSetRecord> record);
+    /// Makes record current on its active tab and repaints every grid.
+    void Reveal(TileSetRecord& record);
 
     /// Tile sets made or loaded in this run; numbers the proposed names.
     int32_t Count = 0;

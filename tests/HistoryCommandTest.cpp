@@ -436,7 +436,11 @@ TEST_F(History, NewMapAndRemoveDuplicateTilesAreStepsToo)
     ASSERT_EQ(tiles.Images.Count(), 2);
     const std::vector<MapCell> deduplicated = tiles.Cells;
     EXPECT_EQ(Text(form->MenuEditUndo), "&Undo Remove Duplicate Tiles");
+    // Undone with another tile set on show, the tile set comes into view.
+    form->Tiles->ShowTileSet(form->Tiles->First->Tab, form->Tiles->First.get());
     Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form->Tiles->Current, &tiles);
+    EXPECT_EQ(form->PageControlTiles->ActivePage(), tiles.Tab);
     EXPECT_EQ(tiles.TileCount, 3);
     EXPECT_EQ(tiles.Images.Count(), 3);
     EXPECT_EQ(tiles.Cells, cells);
