@@ -17,7 +17,7 @@ void TKaroForm::MenuEditPasteClick()
 {
     if (!Maps->Current || !Tiles->Current || !Brushes->Current)
         return;
-    Maps->EditCurrent("Paste", [this](MapRecord&, bool) { return Brushes->Paste(); });
+    Maps->EditCurrent("Paste", [this](MapRecord&, bool) { return PasteCurrentBrush(); });
 }
 
 void TKaroForm::ComboBox1Change() { Brushes->SelectFromList(); }

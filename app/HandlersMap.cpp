@@ -1,6 +1,7 @@
 #include "app/KaroForm.h"
 
 #include "editor/Brush.h"
+#include "editor/ExportHardware.h"
 #include "editor/Map.h"
 #include "editor/Project.h"
 #include "editor/Tile.h"
@@ -33,7 +34,14 @@ std::optional<GridRect> TKaroForm::PasteCurrentBrush()
 {
     if (!Tiles->Current || !Brushes->Current)
         return std::nullopt;
-    return Brushes->Paste();
+    const std::optional<GridRect> changed = Brushes->Paste();
+    if (changed) {
+        // The map keeps the tile set it was last painted with, and is drawn
+        // with it from now on.
+        Maps->PaintedWith(*Tiles->Current);
+        UpdateVramBudget(LabelVramBudget);
+    }
+    return changed;
 }
 
 void TKaroForm::MenuMapClearMapClick()

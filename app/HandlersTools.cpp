@@ -17,7 +17,10 @@ void TKaroForm::MenuEditFillClick()
         return;
     const GridRect selection = DrawGrid1->Selection();
     Maps->EditCurrent("Fill", [this, selection](MapRecord& map, bool border) {
-        return Brushes->Fill(map, border, selection.Left, selection.Top);
+        const std::optional<GridRect> changed = Brushes->Fill(map, border, selection.Left, selection.Top);
+        if (changed)
+            Maps->PaintedWith(*Tiles->Current);
+        return changed;
     });
 }
 
@@ -33,7 +36,7 @@ void TKaroForm::MenuEditReplaceClick()
     if (!Maps->Current || !Tiles->Current || !brush || brush->IsEmpty())
         return;
     const GridRect selection = DrawGrid1->Selection();
-    Maps->ReplaceTileAt(selection.Left, selection.Top, brush->Cells()[0]);
+    Maps->ReplaceTileAt(selection.Left, selection.Top, brush->Cells()[0], *Tiles->Current);
 }
 
 void TKaroForm::MenuMapResizeClick() { Maps->ResizeMapCommand(); }

@@ -2,7 +2,9 @@
 
 #include "dialogs/NewMap.h"
 #include "dialogs/ResizeMap.h"
+#include "editor/ExportHardware.h"
 #include "editor/Project.h"
+#include "editor/Tile.h"
 #include "model/MapEdit.h"
 #include "widgets/Controls.h"
 #include "widgets/DrawGrid.h"
@@ -19,6 +21,20 @@
 KRMap* gMap = nullptr;
 
 namespace {
+
+/// The step of an edit of map's cells, cut from its undo copy, with the
+/// change of the tile set it is bound to when the edit painted with another.
+EditStep MapEditStep(const std::string& caption, MapRecord& map, const std::string& boundBefore)
+{
+    EditStep step = CellEditStep(caption, map.Cells, map.Width, map.UndoCells);
+    if (map.TileSetName != boundBefore) {
+        MapRecord* record = &map;
+        step.Actions.push_back(std::make_unique<CallbackAction>(
+            [record, boundBefore] { record->TileSetName = boundBefore; },
+            [record, after = map.TileSetName] { record->TileSetName = after; }));
+    }
+    return step;
+}
 
 /// A map that a step added or deleted: linked in the list while the step
 /// says the map exists, held here while it says it does not.
@@ -163,6 +179,12 @@ void KRMap::ShowMap(QWidget* tab, MapRecord* record)
 
     Current = record;
     Controls.PageControl->SetActivePage(tab);
+    // A map painted with a tile set brings it into the strip.
+    if (TileSetRecord* set = MapTileSet(*record); set && set != gTile->Current && !record->TileSetName.empty()) {
+        gTile->ShowTileSet(set->Tab, set);
+        Controls.PageControlTiles->SetActivePage(set->Tab);
+    }
+    UpdateVramBudget(Controls.LabelVramBudget);
     grid->Repaint();
 }
 
@@ -201,6 +223,7 @@ std::unique_ptr<MapRecord> KRMap::RemoveCurrentMap()
     }
     pages->DeleteSheet(doomed->Tab);
     doomed->Tab = nullptr;
+    UpdateVramBudget(Controls.LabelVramBudget);
     return doomed;
 }
 
@@ -239,6 +262,7 @@ void KRMap::BeginStroke()
         return;
     ::SaveUndo(*Current);
     strokeMap_ = Current;
+    strokeBinding_ = Current->TileSetName;
 }
 
 void KRMap::EndStroke()
@@ -246,7 +270,7 @@ void KRMap::EndStroke()
     MapRecord* map = strokeMap_;
     strokeMap_ = nullptr;
     if (map)
-        gProject->PushStep(CellEditStep("Paint", map->Cells, map->Width, map->UndoCells));
+        gProject->PushStep(MapEditStep("Paint", *map, strokeBinding_));
 }
 
 void KRMap::KeepStroke()
@@ -262,14 +286,26 @@ void KRMap::EditCurrent(const std::string& caption, const CellEdit& edit)
     if (!map)
         return;
     ::SaveUndo(*map);
+    const std::string bound = map->TileSetName;
     const std::optional<GridRect> changed = edit(*map, Controls.MenuViewMapBorder->isChecked());
     if (!changed)
         return;
     Controls.DrawGrid1->InvalidateCells(*changed);
-    gProject->PushStep(CellEditStep(caption, map->Cells, map->Width, map->UndoCells));
+    gProject->PushStep(MapEditStep(caption, *map, bound));
 }
 
-void KRMap::ReplaceTileAt(int col, int row, const MapCell& replacement)
+void KRMap::PaintedWith(const TileSetRecord& set)
+{
+    MapRecord* map = Current;
+    if (!map || map->TileSetName == set.Name)
+        return;
+    const TileSetRecord* drawnWith = MapTileSet(*map);
+    map->TileSetName = set.Name;
+    if (drawnWith != &set)
+        Controls.DrawGrid1->Invalidate();
+}
+
+void KRMap::ReplaceTileAt(int col, int row, const MapCell& replacement, const TileSetRecord& set)
 {
     MapRecord* map = Current;
     const bool border = Controls.MenuViewMapBorder->isChecked();
@@ -283,6 +319,8 @@ void KRMap::ReplaceTileAt(int col, int row, const MapCell& replacement)
     EditCurrent("Replace Tile", [&](MapRecord& m, bool b) {
         std::optional<GridRect> changed;
         count = ReplaceTile(m, b, picked, replacement, changed);
+        if (changed)
+            PaintedWith(set);
         return changed;
     });
     Controls.StatusBar1->showMessage(QString("Replaced %1 cell%2").arg(count).arg(count == 1 ? "" : "s"));

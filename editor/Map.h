@@ -13,6 +13,7 @@
 #include <string>
 
 class QWidget;
+struct TileSetRecord;
 
 /// The maps of the project, in order of addition (First), and the current
 /// one (Current), each on its own tab of the map page control.
@@ -55,13 +56,18 @@ public:
     /// own, so that none of its cells escape the history.
     void KeepStroke();
     /// Runs edit on the current map as one step captioned caption and
-    /// repaints the cells it changed. Nothing without a current map.
+    /// repaints the cells it changed. Nothing without a current map. A
+    /// change of the tile set the map is bound to (PaintedWith) during the
+    /// edit, or during a stroke, is part of its step.
     void EditCurrent(const std::string& caption, const CellEdit& edit);
+    /// The current map was painted with set: it is bound to set, and drawn
+    /// and exported with it from now on.
+    void PaintedWith(const TileSetRecord& set);
     /// The Replace command's edit: every cell of the current map showing the
     /// tile of the map cell at the grid's col, row (index and flips) becomes
-    /// replacement, as one step ("Replace Tile"); the status bar says how
-    /// many cells changed. Nothing off the map's cells.
-    void ReplaceTileAt(int col, int row, const MapCell& replacement);
+    /// replacement, a cell of set, as one step ("Replace Tile"); the status
+    /// bar says how many cells changed. Nothing off the map's cells.
+    void ReplaceTileAt(int col, int row, const MapCell& replacement, const TileSetRecord& set);
     /// The Resize Map command: asks for the current map's new width and
     /// height (1 to MaxNewMapSize, refused with a box while the dialog stays
     /// open) and an anchor, then resizes it.
@@ -92,6 +98,8 @@ private:
     EditorControls Controls;
     /// The map of the paint stroke held, or nullptr.
     MapRecord* strokeMap_ = nullptr;
+    /// The tile set the stroke's map was bound to at the press.
+    std::string strokeBinding_;
 };
 
 extern KRMap* gMap;

@@ -1,6 +1,7 @@
 #include "editor/Project.h"
 
 #include "editor/Brush.h"
+#include "editor/ExportHardware.h"
 #include "editor/Map.h"
 #include "editor/ProjectChunks.h"
 #include "editor/SaveRetry.h"
@@ -143,6 +144,7 @@ void KRProject::NewProject()
     // A name nothing holds yet, so that a Save right after New Project
     // cannot replace an earlier project.
     projectPath = FreeProjectPath(directory, newProjectCount);
+    changedOutsideHistory_ = false;
     modified = false;
     pathIsOurs = false;
     loadedInPart = false;
@@ -171,6 +173,7 @@ bool KRProject::ReadProjectFile(const std::string& path)
         gBrush->Deselect();
     }
     projectPath = path;
+    changedOutsideHistory_ = false;
     modified = false;
     pathIsOurs = true;
     loadedInPart = !decoded.Complete;
@@ -201,6 +204,7 @@ bool KRProject::WriteProjectFile()
             // is already right.
             if (result.ok) {
                 History.SetClean();
+                changedOutsideHistory_ = false;
                 modified = false;
                 pathIsOurs = true;
                 loadedInPart = false;
@@ -249,6 +253,12 @@ bool KRProject::SaveAs(const std::optional<std::string>& proposal)
     return WriteProjectFile();
 }
 
+void KRProject::MarkModified()
+{
+    changedOutsideHistory_ = true;
+    FollowHistory();
+}
+
 void KRProject::PushStep(EditStep step)
 {
     if (step.IsEmpty())
@@ -293,7 +303,7 @@ void KRProject::ShowStepChanges(const StepChanges& changes)
 
 void KRProject::FollowHistory()
 {
-    const bool now = !History.IsClean();
+    const bool now = changedOutsideHistory_ || !History.IsClean();
     if (now != modified) {
         modified = now;
         SetCaption(projectPath);
@@ -305,6 +315,7 @@ void KRProject::FollowHistory()
     Controls.MenuEditUndo->setEnabled(History.CanUndo());
     Controls.MenuEditRedo->setText(caption("&Redo", History.RedoCaption()));
     Controls.MenuEditRedo->setEnabled(History.CanRedo());
+    UpdateVramBudget(Controls.LabelVramBudget);
 }
 
 bool KRProject::AskSaveChanges()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorControls.h"
+#include "files/HardwareExport.h"
 #include "model/EditHistory.h"
 #include "model/RecentProjects.h"
 #include "model/ViewSettings.h"
@@ -73,6 +74,10 @@ public:
     /// (else the last choice), then the caption and WriteProjectFile for the
     /// chosen path. False when cancelled or not saved.
     bool SaveAs(const std::optional<std::string>& proposal = std::nullopt);
+    /// Notes that saved data changed outside the edit history (the hardware
+    /// export's choices): the caption gets its leading "*" until the next
+    /// save, whatever the history does.
+    void MarkModified();
     /// Adds one user action to the edit history (an empty step adds
     /// nothing); the modified mark and the Undo and Redo items follow.
     void PushStep(EditStep step);
@@ -110,9 +115,11 @@ public:
     bool projectOpen = false;
     std::string projectPath;
     /// Saved data changed since the project was started, loaded or saved:
-    /// every change of it is a step, so this is the history away from its
-    /// saved state.
+    /// the history is away from its saved state, or MarkModified noted a
+    /// change outside it since.
     bool modified = false;
+    /// The hardware export's choices, kept with the project.
+    HardwareExportOptions hardwareOptions;
     /// The settings have been read once: their view options are taken.
     bool viewSettingsRead = false;
     /// The file at projectPath is one the user opened or chose in the save
@@ -131,9 +138,12 @@ private:
     QString RecentCaption(const QString& path) const;
     /// Shows the changes of an undo or redo in the records' views.
     void ShowStepChanges(const StepChanges& changes);
-    /// Sets the modified mark from the history, and the Undo and Redo
-    /// items' captions and states.
+    /// Sets the modified mark from the history and the changes outside it,
+    /// the Undo and Redo items' captions and states, and the VRAM budget of
+    /// the map the step may have changed.
     void FollowHistory();
+
+    bool changedOutsideHistory_ = false;
 
     EditorControls Controls;
 };

@@ -1,6 +1,7 @@
 #include "editor/Tile.h"
 
 #include "dialogs/NewTileset.h"
+#include "editor/ExportHardware.h"
 #include "editor/Project.h"
 #include "files/BmpReader.h"
 #include "files/ProjectFile.h"
@@ -205,6 +206,7 @@ void KRTile::ShowTileSet(QWidget* tab, TileSetRecord* record)
     EnsureCells(*record);
     Current = record;
     strip->Repaint();
+    UpdateVramBudget(Controls.LabelVramBudget);
 }
 
 void KRTile::AddTileSetFromChunk(ProjectTileSet&& chunk)
@@ -253,6 +255,7 @@ std::unique_ptr<TileSetRecord> KRTile::RemoveCurrentTileSet()
     Controls.PageControlTiles->DeleteSheet(dead->Tab);
     dead->Tab = nullptr;
     InvalidateGrids();
+    UpdateVramBudget(Controls.LabelVramBudget);
     return dead;
 }
 

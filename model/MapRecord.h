@@ -27,6 +27,12 @@ struct MapRecord {
     /// Width x Height cells taken before each edit: the history keeps only
     /// the rectangle where they differ from Cells afterwards.
     std::vector<MapCell> UndoCells;
+    /// The name of the tile set the map was last painted with; empty until
+    /// it is painted (or for a map of a file that kept none).
+    std::string TileSetName;
+    /// The name the hardware export gives the map's arrays; empty: the map's
+    /// name as a C identifier.
+    std::string ExportName;
 };
 
 /// A map record of width x height cells named name (cut to MaxNameLength),

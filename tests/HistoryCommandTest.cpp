@@ -448,3 +448,22 @@ TEST_F(History, NewMapAndRemoveDuplicateTilesAreStepsToo)
     EXPECT_EQ(tiles.Images.Count(), 2);
     EXPECT_EQ(tiles.Cells, deduplicated);
 }
+
+TEST_F(History, TheTileSetAMapIsPaintedWithComesBackWithTheUndo)
+{
+    const std::string boundBefore = map->TileSetName;
+    ASSERT_NE(boundBefore, form->Tiles->Current->Name);
+    PaintCell(1, 2, 2);
+    EXPECT_EQ(map->TileSetName, form->Tiles->Current->Name);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(map->TileSetName, boundBefore);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(map->TileSetName, form->Tiles->Current->Name);
+    // A fill binds the map as painting does, in the same step.
+    form->MenuEditUndo->trigger();
+    Hover(3, 3);
+    form->MenuEditFill->trigger();
+    EXPECT_EQ(map->TileSetName, form->Tiles->Current->Name);
+    form->MenuEditUndo->trigger();
+    EXPECT_EQ(map->TileSetName, boundBefore);
+}
