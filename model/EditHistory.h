@@ -65,9 +65,14 @@ private:
 /// Map"), the cell rectangles it changed (of one or several maps, brushes
 /// or tile-set layouts) and the actions it did beyond cells. Redo writes the
 /// patches' after cells, then runs the actions in order; Undo runs the
-/// actions backwards, then writes the before cells, backwards. A step that
-/// adds a record and then edits its cells therefore lists the action first
-/// and the patch second, and the record exists whenever its patch applies.
+/// actions backwards, then writes the before cells, backwards. A record an
+/// action takes out of its list stays alive in the action, cells and all,
+/// so a patch of it applies whichever way the step runs.
+///
+/// A command that changes several things at once is one step: a reload of
+/// a tile set's picture, say, is a TileSetStateAction (model/TileSetState.h)
+/// with one patch per map whose cells it renumbers (MakePatch from each
+/// map's cells before), pushed through the project (KRProject::PushStep).
 struct EditStep {
     std::string Caption;
     std::vector<CellPatch> Patches;
