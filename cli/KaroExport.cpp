@@ -98,7 +98,9 @@ int RunKaroExport(std::span<const std::string> args, const ExportEnvironment& en
 {
     const ParsedArguments parsed = ParseExportArguments(args);
     if (!parsed.ok) {
-        err << kProgram << parsed.error << " (see karo-export --help)\n";
+        // The message quotes the arguments as given: shown whole, they are
+        // shown as names are.
+        err << kProgram << ShownName(parsed.error) << " (see karo-export --help)\n";
         return ExportUsageError;
     }
     const ExportArguments& arguments = parsed.arguments;
