@@ -208,3 +208,34 @@ TEST_F(StoredProject, ExportTilesOfATileSetWithoutImagesSaysSoAndWritesNothing)
         EXPECT_EQ(size_t(std::distance(fs::directory_iterator(before), fs::directory_iterator())), entries);
     }
 }
+
+// A tile too large for the renderer to keep converted (2048 pixels a side,
+// 16 MB in 32-bit colour) still shows in the strip, three times as large,
+// every pixel as the stretched tile gives it.
+TEST_F(StoredProject, TileTooLargeToKeepShowsInTheStripAsStretched)
+{
+    constexpr int Side = 2048;
+    const auto pixel = [](int x, int y) { return 1 + (x / 7 + y / 5 * 3) % 250; };
+    ProjectContents project;
+    ProjectTileSet set = Tiles("large", 0, 0);
+    set.TileWidth = set.TileHeight = Side;
+    set.TilesAcross = set.TilesDown = 1;
+    set.Cells = {{0, 0}};
+    for (int y = 0; y < Side; ++y)
+        for (int x = 0; x < Side; ++x)
+            set.Pixels.push_back(uint8_t(pixel(x, y)));
+    project.TileSets = {set};
+    Open("large.kro", EncodeProject(project));
+    ASSERT_TRUE(ui.boxes.empty());
+    DrawGrid& strip = *form->DrawGrid2;
+    strip.SetSelection({1, 0, 1, 0}); // no marquee over the tile
+    const QImage shot = strip.viewport()->grab().toImage();
+    const Rect cell = strip.CellRect(0, 0);
+    ASSERT_GT(shot.width(), 100);
+    ASSERT_GT(shot.height(), 30);
+    for (int y = 8; y < shot.height(); y += 2)
+        for (int x = 8; x < shot.width(); x += 3) {
+            const int cx = x - cell.left, cy = y - cell.top;
+            ASSERT_EQ(shot.pixel(x, y) & 0xFFFFFF, Colour(pixel(cx / 3, cy / 3))) << x << "," << y;
+        }
+}
