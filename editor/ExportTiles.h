@@ -9,5 +9,5 @@
 /// shown; with a current tile set of no images nothing is written and a box
 /// says there is nothing to export. A file that cannot be written is reported with the failed-save box
 /// (Retry tries the whole export again); success with the saved message
-/// naming the source.
+/// naming both files.
 void ExportTiles(const std::string& path);
