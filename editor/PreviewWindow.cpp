@@ -48,7 +48,7 @@ uint32_t GbaKeyOf(int key)
 }
 
 /// The current map's preview ROM, or false after a box saying why not.
-bool CurrentMapRom(PreviewPosition start, std::vector<uint8_t>& rom)
+bool CurrentMapRom(PreviewPosition start, std::vector<uint8_t>& rom, std::string& mapName)
 {
     MapRecord* map = gMap->Current;
     if (!map) {
@@ -75,6 +75,7 @@ bool CurrentMapRom(PreviewPosition start, std::vector<uint8_t>& rom)
         return false;
     }
     rom = BuildPreviewRom(ViewerProgram(), hardware, start);
+    mapName = map->Name;
     return true;
 }
 
@@ -125,9 +126,8 @@ TPreviewWindow::TPreviewWindow(RomSource source, QWidget* parent)
     // The arrow keys belong to the GBA, not to moving the focus.
     ButtonReload->setFocusPolicy(Qt::NoFocus);
     connect(ButtonReload, &QPushButton::clicked, this, [this] { Reload(); });
-    keysHelp_ = new QLabel("Arrows: d-pad   Z: A   X: B (hold to scroll faster)   Enter: Start (collision)   "
-                           "Backspace: Select",
-                           this);
+    keysHelp_ = new QLabel(this);
+    keysHelp_->setObjectName("LabelPreviewKeys");
     auto* reloadKey = new QAction(this);
     reloadKey->setShortcut(QKeySequence(Qt::Key_F9));
     connect(reloadKey, &QAction::triggered, this, [this] { Reload(); });
@@ -161,14 +161,19 @@ void TPreviewWindow::Reload()
 bool TPreviewWindow::Run(PreviewPosition start)
 {
     std::vector<uint8_t> rom;
-    if (!source_(start, rom))
+    std::string mapName;
+    if (!source_(start, rom, mapName))
         return false;
+    const bool overlay = PreviewRomHasOverlay(rom);
     std::string why;
     if (!core_->Load(std::move(rom), why)) {
         timer_.stop();
         CurrentUi().MessageBox(MsgKind::Error, "The preview cannot start: " + why + ".", MsgButtons::Ok);
         return false;
     }
+    setWindowTitle(QString::fromStdString("Preview on GBA - " + mapName));
+    keysHelp_->setText(QString("Arrows: d-pad   X: B (hold to scroll faster)   Enter: Start (%1)")
+                           .arg(overlay ? "collision" : "no collision: VRAM is full"));
     core_->SetKeys(keys_);
     framesRun_ = 0;
     clock_.start();

@@ -38,9 +38,9 @@ private:
 /// now and starts it where the view was. Closing it frees the emulator.
 class TPreviewWindow : public QWidget {
 public:
-    /// Builds the ROM of the current map starting at the position given;
-    /// false, having told the user why, when it cannot.
-    using RomSource = std::function<bool(PreviewPosition start, std::vector<uint8_t>& rom)>;
+    /// Builds the ROM of the current map starting at the position given,
+    /// and names the map; false, having told the user why, when it cannot.
+    using RomSource = std::function<bool(PreviewPosition start, std::vector<uint8_t>& rom, std::string& mapName)>;
 
     TPreviewWindow(RomSource source, QWidget* parent);
     ~TPreviewWindow() override;

@@ -152,6 +152,12 @@ std::vector<uint8_t> BuildPreviewRom(std::span<const uint8_t> program, const Har
     return rom;
 }
 
+bool PreviewRomHasOverlay(std::span<const uint8_t> rom)
+{
+    const size_t at = ViewerDataOffset + 30;
+    return rom.size() > at + 1 && (rom[at] | rom[at + 1] << 8) != NoOverlay;
+}
+
 uint8_t HeaderChecksum(std::span<const uint8_t> rom)
 {
     if (rom.size() < 0xC0)

@@ -63,6 +63,9 @@ bool PlaceOverlay(const HardwareMap& map, OverlayPlace& place);
 std::vector<uint8_t> BuildPreviewRom(std::span<const uint8_t> program, const HardwareMap& map,
                                      PreviewPosition start = {});
 
+/// Whether a ROM BuildPreviewRom made has room for the collision overlay.
+bool PreviewRomHasOverlay(std::span<const uint8_t> rom);
+
 /// The cartridge header's checksum (byte 0xBD) of rom: the bytes 0xA0 to
 /// 0xBC summed, negated, less 0x19. rom must hold at least 0xC0 bytes.
 uint8_t HeaderChecksum(std::span<const uint8_t> rom);

@@ -11,6 +11,7 @@
 #include "support/Records.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -56,6 +57,10 @@ TEST_F(PreviewCommand, F9OpensThePreviewAndReloadShowsAnEdit)
     form->MenuViewPreview->trigger();
     ASSERT_TRUE(form->Preview);
     EXPECT_TRUE(form->Preview->isVisible());
+    EXPECT_EQ(form->Preview->windowTitle(), "Preview on GBA - " + QString::fromStdString(gMap->Current->Name));
+    auto* keys = form->Preview->findChild<QLabel*>("LabelPreviewKeys");
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->text(), "Arrows: d-pad   X: B (hold to scroll faster)   Enter: Start (collision)");
     EXPECT_EQ(GbaCore::Alive(), 1);
     form->Preview->RunFrames(10);
     EXPECT_EQ(WrongPixels(), 0);

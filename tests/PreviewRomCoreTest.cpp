@@ -116,6 +116,8 @@ TEST(PreviewRomImage, TheOverlayTakesTheVramTheMapLeavesOrNone)
     full.tiles.resize(30 * HardwareMap::ScreenblockBytes);
     const std::vector<uint8_t> rom = BuildPreviewRom(ViewerProgram(), full);
     EXPECT_EQ(Read16(rom, ViewerDataOffset + 30), 0xFFFF);
+    EXPECT_FALSE(PreviewRomHasOverlay(rom));
+    EXPECT_TRUE(PreviewRomHasOverlay(BuildPreviewRom(ViewerProgram(), SmallMap())));
 }
 
 TEST(PreviewRomImage, AMapWithWarningsIsRefused)
