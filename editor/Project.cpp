@@ -139,7 +139,7 @@ bool KRProject::ReadProjectFile(const std::string& path)
     {
         const PaintingHeldBack held;
         EmptyProject();
-        ApplyProjectChunks(std::move(decoded.Project));
+        ApplyProjectChunks(std::move(decoded.Project), path);
         gBrush->Deselect();
     }
     projectPath = path;
@@ -159,8 +159,8 @@ bool KRProject::ReadProjectFile(const std::string& path)
 
 bool KRProject::WriteProjectFile()
 {
-    const std::vector<uint8_t> image = BuildEditorProjectImage();
     const std::string path = projectPath;
+    const std::vector<uint8_t> image = BuildEditorProjectImage(path);
     const FileToSave file =
         WholeFile(path, SaveMode::Binary, {reinterpret_cast<const char*>(image.data()), image.size()});
     const bool saved = SaveWithRetry(

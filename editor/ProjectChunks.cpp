@@ -3,9 +3,10 @@
 #include "editor/Brush.h"
 #include "editor/Map.h"
 #include "editor/Tile.h"
+#include "files/PicturePath.h"
 
 
-std::vector<uint8_t> BuildEditorProjectImage()
+std::vector<uint8_t> BuildEditorProjectImage(const std::string& projectFile)
 {
     std::vector<ProjectGridView> maps;
     for (const MapRecord* m = gMap->First.get(); m; m = m->Next.get())
@@ -14,9 +15,14 @@ std::vector<uint8_t> BuildEditorProjectImage()
     for (const BrushRecord* b : gBrush->Named())
         brushes.push_back({b->Name, b->Width, b->Height, b->Cells()});
     std::vector<ProjectTileSetView> tileSets;
+    // The views borrow the stored paths, so they are all made first.
+    std::vector<std::string> pictures;
     for (const TileSetRecord* t = gTile->First.get(); t; t = t->Next.get())
+        pictures.push_back(StoredPicturePath(t->PicturePath, projectFile));
+    size_t i = 0;
+    for (const TileSetRecord* t = gTile->First.get(); t; t = t->Next.get(), ++i)
         tileSets.push_back({t->Name, t->TileWidth, t->TileHeight, t->TilesAcross, t->TilesDown, t->Palette, t->Cells,
-                            ImageBlocks(t->Images)});
+                            ImageBlocks(t->Images), pictures[i]});
     return BuildProjectImage({maps, brushes, tileSets});
 }
 
@@ -28,7 +34,7 @@ void EmptyProject()
     gTile->DeleteAllTileSets();
 }
 
-void ApplyProjectChunks(ProjectContents&& project)
+void ApplyProjectChunks(ProjectContents&& project, const std::string& projectFile)
 {
     for (const ProjectGrid& map : project.Maps)
         gMap->AddMap(map.Name, map.Width, map.Height, map.Cells.data());
@@ -38,6 +44,8 @@ void ApplyProjectChunks(ProjectContents&& project)
         gBrush->UserBrush.SetOwnedCells(brush.Width, brush.Height, std::move(brush.Cells));
         gBrush->AddNamed(brush.Name);
     }
-    for (ProjectTileSet& tileSet : project.TileSets)
+    for (ProjectTileSet& tileSet : project.TileSets) {
+        tileSet.PicturePath = ResolvedPicturePath(tileSet.PicturePath, projectFile);
         gTile->AddTileSetFromChunk(std::move(tileSet));
+    }
 }

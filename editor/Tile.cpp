@@ -3,7 +3,7 @@
 #include "app/KaroForm.h"
 #include "dialogs/NewTileset.h"
 #include "editor/Project.h"
-#include "files/BmpReader.h"
+#include "files/PictureReader.h"
 #include "files/ProjectFile.h"
 #include "model/TileDedup.h"
 #include "platform/Convert.h"
@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 KRTile* gTile = nullptr;
@@ -50,10 +51,15 @@ struct DialogTexts {
     std::string path;
 };
 
-/// Runs the New Tileset dialog; false on Cancel, also when it raised.
-bool AskNewTileSet(DialogTexts& texts)
+/// Runs the New Tileset dialog, its path field holding picture and its name
+/// field the picture's base name when a picture is given; false on Cancel,
+/// also when it raised.
+bool AskNewTileSet(DialogTexts& texts, const std::string& picture)
 {
-    TDialogNewTileset dialog("TileSet" + std::to_string(gTile->Count + 1));
+    TDialogNewTileset dialog(picture.empty() ? "TileSet" + std::to_string(gTile->Count + 1)
+                                             : std::filesystem::path(picture).stem().string());
+    if (!picture.empty())
+        dialog.Edit3->setText(QString::fromStdString(picture));
     try {
         if (CurrentUi().ShowModal(dialog) != ModalResult::Ok)
             return false;
@@ -87,12 +93,12 @@ TileSetRecord* KRTile::AddRecord(std::unique_ptr<TileSetRecord> record, const st
     return added;
 }
 
-bool KRTile::NewTileSet()
+bool KRTile::NewTileSet(const std::string& picture)
 {
     if (!gProject->projectOpen)
         return false;
     DialogTexts texts;
-    if (!AskNewTileSet(texts) || texts.path.empty() || texts.name.empty())
+    if (!AskNewTileSet(texts, picture) || texts.path.empty() || texts.name.empty())
         return false;
     // Text that is no number raises ConvertError for the handler's error box.
     const int width = CutTileSide(StrToInt(texts.width));
@@ -102,20 +108,21 @@ bool KRTile::NewTileSet()
         return false;
     }
 
-    // The bitmap is read before anything is added, so a file that cannot be
+    // The picture is read before anything is added, so a file that cannot be
     // cut leaves no record and no tab behind.
     Bitmap source;
-    const BmpReadResult read = ReadBmp(texts.path, source);
+    const PictureReadResult read = ReadPicture(texts.path, source);
     if (!read.ok)
         throw std::runtime_error(read.message);
     if (source.Width() < width || source.Height() < height)
-        throw std::runtime_error("The bitmap " + texts.path + " (" + IntToStr(source.Width()) + " x " +
+        throw std::runtime_error("The picture " + texts.path + " (" + IntToStr(source.Width()) + " x " +
                                  IntToStr(source.Height()) + " pixels) is smaller than one " + IntToStr(width) +
                                  " x " + IntToStr(height) + " tile.");
 
     std::unique_ptr<TileSetRecord> record = TileSetFromBitmap(source, width, height);
     source = Bitmap();
     record->Name = texts.name;
+    record->PicturePath = std::filesystem::absolute(texts.path).lexically_normal().string();
     TileSetRecord* added = AddRecord(std::move(record), texts.name);
     ShowTileSet(added->Tab, added);
     RemoveDuplicates(false);

@@ -19,9 +19,11 @@ public:
     KRTile(const KRTile&) = delete;
     KRTile& operator=(const KRTile&) = delete;
 
-    /// The New TileSet command: asks for a name, tile size and bitmap,
-    /// cuts the bitmap into tiles and removes repeated tiles.
-    bool NewTileSet();
+    /// The New TileSet command: asks for a name, tile size and picture (BMP
+    /// or PNG), cuts the picture into tiles and removes repeated tiles. A
+    /// picture given (a file dropped on the strip) fills the dialog's path,
+    /// and its base name the name field.
+    bool NewTileSet(const std::string& picture = {});
     /// Makes the tile set of tab (or record) current and moves the tile
     /// strip onto its tab, with cells of three times its tile size.
     void ShowTileSet(QWidget* tab, TileSetRecord* record);
