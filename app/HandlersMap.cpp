@@ -50,6 +50,9 @@ void TKaroForm::MenuMapClearMapClick()
 // is undo and redo.
 void TKaroForm::ButtonUndoClick()
 {
+    // A reload of a tile set's picture, when it was the last edit.
+    if (Tiles->SwapReload())
+        return;
     const MapRecord* map = Maps->Current;
     if (!map)
         return;

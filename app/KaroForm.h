@@ -15,6 +15,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QLabel;
 class QMenu;
 class QPushButton;
 class QRadioButton;
@@ -82,6 +83,7 @@ public:
     QAction* NewTileSet1 = nullptr;
     QAction* MenuTilesDeleteSet = nullptr;
     QAction* RemoveDuplicateTiles1 = nullptr;
+    QAction* MenuTilesReloadPicture = nullptr;
     QAction* MenuTilesSettings = nullptr;
 
     QMenu* MenuMap = nullptr;
@@ -132,6 +134,9 @@ public:
 
     // --- Panels and controls ---------------------------------------------
     QStatusBar* StatusBar1 = nullptr;
+    /// The offer to reload a picture that changed on disk, in the status bar.
+    QLabel* LabelPictureChanged = nullptr;
+    QPushButton* ButtonReloadPicture = nullptr;
     QFrame* PanelBottom = nullptr;
     Splitter* Splitter2 = nullptr;
     ::PageControl* PageControlTiles = nullptr;
@@ -249,6 +254,11 @@ public:
     void MenuViewShowDupsClick();
     void MenuTilesDeleteSetClick();
     void RemoveDuplicateTiles1Click();
+    void MenuTilesReloadPictureClick();
+    void ButtonReloadPictureClick();
+    /// A picture file dropped on the bottom panel (the tile strip and its
+    /// tabs): New TileSet with it filled in.
+    void PanelBottomDropPicture(const std::string& path);
     void MenuMapDeleteClick();
     void MenuMapClearMapClick();
     void MenuExportMapClick();

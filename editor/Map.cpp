@@ -3,6 +3,7 @@
 #include "app/KaroForm.h"
 #include "dialogs/NewMap.h"
 #include "editor/Project.h"
+#include "editor/Tile.h"
 #include "model/MapEdit.h"
 #include "platform/Convert.h"
 #include "widgets/Controls.h"
@@ -140,6 +141,9 @@ void KRMap::DeleteAllMaps()
 
 void KRMap::SaveUndo()
 {
+    // A map edit comes after the last reload, which Undo no longer reaches.
+    if (gTile)
+        gTile->DropReloadStep();
     if (Current)
         ::SaveUndo(*Current);
 }

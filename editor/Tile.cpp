@@ -2,17 +2,24 @@
 
 #include "app/KaroForm.h"
 #include "dialogs/NewTileset.h"
+#include "editor/Brush.h"
+#include "editor/Map.h"
 #include "editor/Project.h"
 #include "files/PictureReader.h"
 #include "files/ProjectFile.h"
 #include "model/TileDedup.h"
+#include "model/TileReload.h"
 #include "platform/Convert.h"
 #include "widgets/Controls.h"
 #include "widgets/PageControl.h"
 #include "widgets/Ui.h"
 #include "widgets/WaitCursor.h"
 
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -20,7 +27,32 @@
 
 KRTile* gTile = nullptr;
 
-KRTile::KRTile() { gTile = this; }
+/// A reload as one step: the plan, and the records it changed, found again
+/// through the lists before it is taken back or made again.
+struct KRTile::ReloadStep {
+    TileSetRecord* tiles = nullptr;
+    std::vector<MapRecord*> maps;
+    std::vector<BrushRecord*> brushes;
+    TileReload plan;
+    bool undone = false;
+};
+
+KRTile::KRTile()
+{
+    gTile = this;
+    // Pictures are often saved by writing a new file over the old one, which
+    // ends the watch: it is taken up again for every change.
+    QObject::connect(&watcher_, &QFileSystemWatcher::fileChanged, [this](const QString& changed) {
+        const std::string path = changed.toStdString();
+        for (TileSetRecord* t = First.get(); t; t = t->Next.get()) {
+            if (t->PicturePath == path) {
+                OfferChangedPicture(t);
+                break;
+            }
+        }
+        WatchPictures();
+    });
+}
 
 KRTile::~KRTile() { gTile = nullptr; }
 
@@ -88,6 +120,7 @@ TileSetRecord* KRTile::AddRecord(std::unique_ptr<TileSetRecord> record, const st
     record->Tab = KaroForm->PageControlTiles->AddSheet(name);
     TileSetRecord* added = Append(std::move(record));
     ++Count;
+    WatchPictures();
     SetVisibleFlag(KaroForm->PageControlTiles, true);
     KaroForm->PageControlTiles->SetActivePage(added->Tab);
     return added;
@@ -171,6 +204,10 @@ bool KRTile::DeleteTileSet(bool confirm)
         return true;
     }
 
+    if (reloadStep_ && reloadStep_->tiles == Current)
+        DropReloadStep();
+    if (changedPicture_ == Current)
+        HideChangedPicture();
     // The first record's successor, or else the predecessor, becomes current.
     std::unique_ptr<TileSetRecord> dead = RemoveCurrent();
     DrawGrid* strip = KaroForm->DrawGrid2;
@@ -185,6 +222,7 @@ bool KRTile::DeleteTileSet(bool confirm)
     }
     KaroForm->PageControlTiles->DeleteSheet(dead->Tab);
     dead.reset();
+    WatchPictures();
     InvalidateGrids();
     gProject->MarkModified();
     return true;
@@ -218,4 +256,186 @@ void KRTile::RemoveDuplicates(bool show)
                       Current->TileCount);
         CurrentUi().MessageBox(MsgKind::Information, text, MsgButtons::Ok);
     }
+}
+
+namespace {
+
+/// Every map and brush, as the grids a reload changes: maps in list order,
+/// then the named brushes, then the user brush.
+std::vector<ReloadGrid> GridsOf(const std::vector<MapRecord*>& maps, const std::vector<BrushRecord*>& brushes)
+{
+    std::vector<ReloadGrid> grids;
+    for (MapRecord* m : maps)
+        grids.push_back({"Map '" + m->Name + "'", m->Width, m->Cells});
+    for (BrushRecord* b : brushes)
+        grids.push_back({b == &gBrush->UserBrush ? std::string("The user brush") : "Brush '" + b->Name + "'", b->Width,
+                         b->Cells()});
+    return grids;
+}
+
+std::vector<MapRecord*> AllMaps()
+{
+    std::vector<MapRecord*> maps;
+    for (MapRecord* m = gMap->First.get(); m; m = m->Next.get())
+        maps.push_back(m);
+    return maps;
+}
+
+std::vector<BrushRecord*> AllBrushes()
+{
+    std::vector<BrushRecord*> brushes;
+    for (BrushRecord* b = gBrush->Brushes.get(); b; b = b->Next.get())
+        brushes.push_back(b);
+    brushes.push_back(&gBrush->UserBrush);
+    return brushes;
+}
+
+std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+} // namespace
+
+bool KRTile::Holds(const TileSetRecord* record) const
+{
+    for (const TileSetRecord* t = First.get(); t; t = t->Next.get()) {
+        if (t == record)
+            return true;
+    }
+    return false;
+}
+
+bool KRTile::ReloadPicture(TileSetRecord* record)
+{
+    if (!record)
+        record = Current;
+    if (!record)
+        return false;
+    if (record->PicturePath.empty()) {
+        CurrentUi().MessageBox(MsgKind::Error,
+                               "The tile set '" + record->Name +
+                                   "' does not know the picture it was cut from: it comes from a project file that "
+                                   "does not say.\nMake a new tile set from the picture instead.",
+                               MsgButtons::Ok);
+        return false;
+    }
+    auto step = std::make_unique<ReloadStep>();
+    step->tiles = record;
+    step->maps = AllMaps();
+    step->brushes = AllBrushes();
+    const std::vector<ReloadGrid> grids = GridsOf(step->maps, step->brushes);
+    {
+        const WaitCursor wait;
+        Bitmap picture;
+        const PictureReadResult read = ReadPicture(record->PicturePath, picture);
+        if (read.ok)
+            step->plan = PlanTileReload(*record, picture, grids, record->PicturePath);
+        else
+            step->plan.Message = read.message + "\nThe tile set is left as it was.";
+    }
+    if (!step->plan.Ok) {
+        CurrentUi().MessageBox(MsgKind::Error, step->plan.Message, MsgButtons::Ok);
+        return false;
+    }
+    if (changedPicture_ == record)
+        HideChangedPicture();
+    const std::string name = FileName(record->PicturePath);
+    if (step->plan.ChangesNothing()) {
+        KaroForm->StatusBar1->showMessage(QString::fromStdString("Reloaded " + name + ": nothing changed."));
+        return true;
+    }
+    ApplyTileReload(step->plan, *record, grids, false);
+    const TileReload& plan = step->plan;
+    reloadStep_ = std::move(step);
+    if (record == Current)
+        ShowTileSet(record->Tab, record);
+    InvalidateGrids();
+    gProject->MarkModified();
+    KaroForm->StatusBar1->showMessage(QString::fromStdString(
+        "Reloaded " + name + ": " + std::to_string(plan.Kept) + " tiles found again, " + std::to_string(plan.Edited) +
+        " edited, " + std::to_string(plan.Added) + " new, " + std::to_string(plan.Gone) + " gone."));
+    const std::string gone = GoneTilesMessage(plan, grids);
+    if (!gone.empty())
+        CurrentUi().MessageBox(MsgKind::Warning, gone, MsgButtons::Ok);
+    return true;
+}
+
+bool KRTile::SwapReload()
+{
+    if (!reloadStep_)
+        return false;
+    ReloadStep& step = *reloadStep_;
+    // Everything the step changed must still be as it left it, in the same
+    // records: otherwise it is no longer the last edit of them.
+    const std::vector<MapRecord*> maps = AllMaps();
+    const std::vector<BrushRecord*> brushes = AllBrushes();
+    bool intact = Holds(step.tiles) && step.tiles->Cells == (step.undone ? step.plan.Before : step.plan.After).Cells;
+    for (MapRecord* m : step.maps)
+        intact = intact && std::find(maps.begin(), maps.end(), m) != maps.end();
+    for (BrushRecord* b : step.brushes)
+        intact = intact && std::find(brushes.begin(), brushes.end(), b) != brushes.end();
+    const std::vector<ReloadGrid> grids = intact ? GridsOf(step.maps, step.brushes) : std::vector<ReloadGrid>{};
+    for (size_t g = 0; intact && g < grids.size(); ++g) {
+        for (const CellChange& change : step.plan.Changes[g]) {
+            if (change.Index >= grids[g].Cells.size() ||
+                !(grids[g].Cells[change.Index] == (step.undone ? change.Before : change.After))) {
+                intact = false;
+                break;
+            }
+        }
+    }
+    if (!intact) {
+        DropReloadStep();
+        return false;
+    }
+    ApplyTileReload(step.plan, *step.tiles, grids, !step.undone);
+    step.undone = !step.undone;
+    if (step.tiles == Current)
+        ShowTileSet(step.tiles->Tab, step.tiles);
+    InvalidateGrids();
+    gProject->MarkModified();
+    return true;
+}
+
+void KRTile::DropReloadStep() { reloadStep_.reset(); }
+
+void KRTile::ReloadChangedPicture()
+{
+    TileSetRecord* record = changedPicture_;
+    if (!record || !Holds(record))
+        return;
+    if (record != Current) {
+        KaroForm->PageControlTiles->SetActivePage(record->Tab);
+        ShowTileSet(record->Tab, record);
+    }
+    ReloadPicture(record);
+}
+
+void KRTile::WatchPictures()
+{
+    if (!watcher_.files().isEmpty())
+        watcher_.removePaths(watcher_.files());
+    QStringList paths;
+    for (const TileSetRecord* t = First.get(); t; t = t->Next.get()) {
+        const QString path = QString::fromStdString(t->PicturePath);
+        if (!path.isEmpty() && !paths.contains(path) && QFileInfo::exists(path))
+            paths << path;
+    }
+    if (!paths.isEmpty())
+        watcher_.addPaths(paths);
+}
+
+void KRTile::OfferChangedPicture(TileSetRecord* record)
+{
+    changedPicture_ = record;
+    KaroForm->LabelPictureChanged->setText(
+        QString::fromStdString("The picture " + FileName(record->PicturePath) + " of tile set '" + record->Name +
+                               "' has changed on disk."));
+    KaroForm->LabelPictureChanged->setVisible(true);
+    KaroForm->ButtonReloadPicture->setVisible(true);
+}
+
+void KRTile::HideChangedPicture()
+{
+    changedPicture_ = nullptr;
+    KaroForm->LabelPictureChanged->setVisible(false);
+    KaroForm->ButtonReloadPicture->setVisible(false);
 }

@@ -3,8 +3,10 @@
 #include "model/RecordList.h"
 #include "model/TileSetRecord.h"
 
+#include <QFileSystemWatcher>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class QWidget;
@@ -37,10 +39,39 @@ public:
     /// Removes the current tile set's repeated tiles; show reports the result.
     void RemoveDuplicates(bool show);
 
+    /// The Reload Picture command: reads record's picture again (the current
+    /// tile set's when record is null) and matches its tiles with the old
+    /// ones over every map and brush, as one step Undo takes back. Says why
+    /// when the picture cannot be read or cut; lists the cells of tiles
+    /// that are gone. True when the tile set was reloaded.
+    bool ReloadPicture(TileSetRecord* record = nullptr);
+    /// Takes back the last reload, or makes it again after it was taken
+    /// back, when it is the last edit and nothing it changed has changed
+    /// since; false (and nothing done) otherwise.
+    bool SwapReload();
+    /// Forgets the last reload: another edit came after it.
+    void DropReloadStep();
+    /// Reloads the tile set whose picture the status bar says has changed.
+    void ReloadChangedPicture();
+    /// Watches the pictures of every tile set for changes on disk.
+    void WatchPictures();
+
     /// Tile sets made or loaded in this run; numbers the proposed names.
     int32_t Count = 0;
 
 private:
+    struct ReloadStep;
+    /// Offers Reload Picture in the status bar for record, whose picture
+    /// changed on disk; HideChangedPicture takes the offer away.
+    void OfferChangedPicture(TileSetRecord* record);
+    void HideChangedPicture();
+    /// Whether record is one of the tile sets.
+    bool Holds(const TileSetRecord* record) const;
+
+    std::unique_ptr<ReloadStep> reloadStep_;
+    QFileSystemWatcher watcher_;
+    TileSetRecord* changedPicture_ = nullptr;
+
     /// Appends record on a new tab captioned name, counts it and makes its
     /// tab active.
     TileSetRecord* AddRecord(std::unique_ptr<TileSetRecord> record, const std::string& name);
