@@ -37,7 +37,11 @@ void OnWarning(png_structp, png_const_charp) {}
 void OnRead(png_structp png, png_bytep data, size_t length)
 {
     auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (source->file->read(reinterpret_cast<char*>(data), qint64(length)) != qint64(length)) {
+    // A length past the file's end is refused before it is read: a chunk
+    // length field may claim gigabytes.
+    QFile& file = *source->file;
+    if (qint64(length) > file.size() - file.pos() ||
+        file.read(reinterpret_cast<char*>(data), qint64(length)) != qint64(length)) {
         source->truncated = true;
         png_error(png, "the file ends early");
     }
@@ -137,6 +141,11 @@ PictureReadResult ReadPng(const std::string& path, Bitmap& out)
     // libpng's own size limit would speak first and in its own words; the
     // bound is checked below, before the picture is made.
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    // Only IHDR, PLTE and the picture data are needed. Every other chunk is
+    // passed over (its CRC still checked) instead of being read: libpng
+    // 1.6.39 allocates a text chunk at the length its header claims, so 100
+    // bytes could otherwise take gigabytes.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
 
     PngHeader header;
     if (!ReadHeader(png, reader.Info(), header))

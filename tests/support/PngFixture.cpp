@@ -91,14 +91,14 @@ std::vector<uint8_t> MakePng(const PngSpec& png)
     }
     if (!png.trns.empty())
         Chunk(file, "tRNS", png.trns);
-    std::vector<uint8_t> raw;
-    if (png.interlaced) {
+    std::vector<uint8_t> raw = png.rawData;
+    if (raw.empty() && png.interlaced) {
         // Adam7: the seven passes' starting column and row and their steps.
         static const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                          {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
         for (const auto& p : passes)
             AppendRows(raw, png, p[0], p[1], p[2], p[3]);
-    } else {
+    } else if (raw.empty()) {
         AppendRows(raw, png, 0, 0, 1, 1);
     }
     uLongf packed = compressBound(uLong(raw.size()));

@@ -18,6 +18,8 @@ struct PngSpec {
     std::vector<uint16_t> samples{};
     std::vector<uint8_t> trns{};     ///< when not empty, a tRNS chunk with these bytes
     bool textChunk = false;          ///< a tEXt chunk before IDAT
+    /// When not empty, compressed as the picture data in place of samples.
+    std::vector<uint8_t> rawData{};
 };
 
 /// The PNG file png describes.
