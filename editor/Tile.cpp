@@ -1,6 +1,5 @@
 #include "editor/Tile.h"
 
-#include "app/KaroForm.h"
 #include "dialogs/NewTileset.h"
 #include "editor/Brush.h"
 #include "editor/Map.h"
@@ -11,11 +10,13 @@
 #include "model/TileReload.h"
 #include "platform/Convert.h"
 #include "widgets/Controls.h"
+#include "widgets/DrawGrid.h"
 #include "widgets/PageControl.h"
 #include "widgets/Ui.h"
 #include "widgets/WaitCursor.h"
 
 #include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,7 +38,7 @@ struct KRTile::ReloadStep {
     bool undone = false;
 };
 
-KRTile::KRTile()
+KRTile::KRTile(const EditorControls& controls) : Controls(controls)
 {
     gTile = this;
     // Pictures are often saved by writing a new file over the old one, which
@@ -56,25 +57,22 @@ KRTile::KRTile()
 
 KRTile::~KRTile() { gTile = nullptr; }
 
-namespace {
-
-void InvalidateGrids()
+void KRTile::InvalidateGrids() const
 {
-    KaroForm->DrawGrid1->Invalidate();
-    KaroForm->DrawGrid2->Invalidate();
-    KaroForm->DrawGrid3->Invalidate();
+    Controls.DrawGrid1->Invalidate();
+    Controls.DrawGrid2->Invalidate();
+    Controls.DrawGrid3->Invalidate();
 }
 
-/// The strip shows record's tiles at three times their size, and the bottom
-/// panel has room for one row of them, but never more than half the window:
-/// taller tiles scroll.
-void SizeStripFor(const TileSetRecord& record)
+void KRTile::SizeStripFor(const TileSetRecord& record) const
 {
-    KaroForm->DrawGrid2->SetDefaultColWidth(3 * record.TileWidth);
-    KaroForm->DrawGrid2->SetDefaultRowHeight(3 * record.TileHeight);
+    Controls.DrawGrid2->SetDefaultColWidth(3 * record.TileWidth);
+    Controls.DrawGrid2->SetDefaultRowHeight(3 * record.TileHeight);
     const int64_t wanted = 3 * int64_t(record.TileHeight) + 50;
-    SetHeight(KaroForm->PanelBottom, int(std::min<int64_t>(wanted, KaroForm->height() / 2)));
+    SetHeight(Controls.PanelBottom, int(std::min<int64_t>(wanted, Controls.Window->height() / 2)));
 }
+
+namespace {
 
 struct DialogTexts {
     std::string name;
@@ -117,12 +115,12 @@ void RefuseTileSide(const std::string& field, const std::string& text)
 
 TileSetRecord* KRTile::AddRecord(std::unique_ptr<TileSetRecord> record, const std::string& name)
 {
-    record->Tab = KaroForm->PageControlTiles->AddSheet(name);
+    record->Tab = Controls.PageControlTiles->AddSheet(name);
     TileSetRecord* added = Append(std::move(record));
     ++Count;
     WatchPictures();
-    SetVisibleFlag(KaroForm->PageControlTiles, true);
-    KaroForm->PageControlTiles->SetActivePage(added->Tab);
+    SetVisibleFlag(Controls.PageControlTiles, true);
+    Controls.PageControlTiles->SetActivePage(added->Tab);
     return added;
 }
 
@@ -172,7 +170,7 @@ void KRTile::ShowTileSet(QWidget* tab, TileSetRecord* record)
         record = FindByTab(tab);
     if (!record)
         return;
-    DrawGrid* strip = KaroForm->DrawGrid2;
+    DrawGrid* strip = Controls.DrawGrid2;
     MoveOnto(strip, tab);
     strip->SetRowCount(record->TilesDown);
     strip->SetColCount(record->TilesAcross);
@@ -210,17 +208,17 @@ bool KRTile::DeleteTileSet(bool confirm)
         HideChangedPicture();
     // The first record's successor, or else the predecessor, becomes current.
     std::unique_ptr<TileSetRecord> dead = RemoveCurrent();
-    DrawGrid* strip = KaroForm->DrawGrid2;
+    DrawGrid* strip = Controls.DrawGrid2;
     if (Current) {
         MoveOnto(strip, Current->Tab);
-        KaroForm->PageControlTiles->SetActivePage(Current->Tab);
+        Controls.PageControlTiles->SetActivePage(Current->Tab);
         strip->SetRowCount(Current->TilesDown);
         strip->SetColCount(Current->TilesAcross);
         SizeStripFor(*Current);
     } else {
         MoveOnto(strip, nullptr);
     }
-    KaroForm->PageControlTiles->DeleteSheet(dead->Tab);
+    Controls.PageControlTiles->DeleteSheet(dead->Tab);
     dead.reset();
     WatchPictures();
     InvalidateGrids();
@@ -339,7 +337,7 @@ bool KRTile::ReloadPicture(TileSetRecord* record)
         HideChangedPicture();
     const std::string name = FileName(record->PicturePath);
     if (step->plan.ChangesNothing()) {
-        KaroForm->StatusBar1->showMessage(QString::fromStdString("Reloaded " + name + ": nothing changed."));
+        Controls.StatusBar1->showMessage(QString::fromStdString("Reloaded " + name + ": nothing changed."));
         return true;
     }
     ApplyTileReload(step->plan, *record, grids, false);
@@ -349,7 +347,7 @@ bool KRTile::ReloadPicture(TileSetRecord* record)
         ShowTileSet(record->Tab, record);
     InvalidateGrids();
     gProject->MarkModified();
-    KaroForm->StatusBar1->showMessage(QString::fromStdString(
+    Controls.StatusBar1->showMessage(QString::fromStdString(
         "Reloaded " + name + ": " + std::to_string(plan.Kept) + " tiles found again, " + std::to_string(plan.Edited) +
         " edited, " + std::to_string(plan.Added) + " new, " + std::to_string(plan.Gone) + " gone."));
     const std::string gone = GoneTilesMessage(plan, grids);
@@ -403,7 +401,7 @@ void KRTile::ReloadChangedPicture()
     if (!record || !Holds(record))
         return;
     if (record != Current) {
-        KaroForm->PageControlTiles->SetActivePage(record->Tab);
+        Controls.PageControlTiles->SetActivePage(record->Tab);
         ShowTileSet(record->Tab, record);
     }
     ReloadPicture(record);
@@ -426,16 +424,16 @@ void KRTile::WatchPictures()
 void KRTile::OfferChangedPicture(TileSetRecord* record)
 {
     changedPicture_ = record;
-    KaroForm->LabelPictureChanged->setText(
+    Controls.LabelPictureChanged->setText(
         QString::fromStdString("The picture " + FileName(record->PicturePath) + " of tile set '" + record->Name +
                                "' has changed on disk."));
-    KaroForm->LabelPictureChanged->setVisible(true);
-    KaroForm->ButtonReloadPicture->setVisible(true);
+    Controls.LabelPictureChanged->setVisible(true);
+    Controls.ButtonReloadPicture->setVisible(true);
 }
 
 void KRTile::HideChangedPicture()
 {
     changedPicture_ = nullptr;
-    KaroForm->LabelPictureChanged->setVisible(false);
-    KaroForm->ButtonReloadPicture->setVisible(false);
+    Controls.LabelPictureChanged->setVisible(false);
+    Controls.ButtonReloadPicture->setVisible(false);
 }
