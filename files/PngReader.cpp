@@ -18,6 +18,7 @@ std::string Num(int64_t v) { return std::to_string(v); }
 /// The file libpng reads from and the message of the error that stopped it.
 struct PngSource {
     QFile* file = nullptr;
+    qint64 size = 0;
     bool truncated = false;
     char message[200] = {};
 };
@@ -40,7 +41,7 @@ void OnRead(png_structp png, png_bytep data, size_t length)
     // A length past the file's end is refused before it is read: a chunk
     // length field may claim gigabytes.
     QFile& file = *source->file;
-    if (qint64(length) > file.size() - file.pos() ||
+    if (qint64(length) > source->size - file.pos() ||
         file.read(reinterpret_cast<char*>(data), qint64(length)) != qint64(length)) {
         source->truncated = true;
         png_error(png, "the file ends early");
@@ -124,6 +125,7 @@ PictureReadResult ReadPng(const std::string& path, Bitmap& out)
 
     PngSource source;
     source.file = &file;
+    source.size = file.size();
     const auto libpngFailed = [&] {
         if (source.truncated)
             return fail("is truncated: the file ends before its last chunk.");
