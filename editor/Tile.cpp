@@ -372,7 +372,7 @@ bool KRTile::SwapReload()
         intact = intact && std::find(brushes.begin(), brushes.end(), b) != brushes.end();
     const std::vector<ReloadGrid> grids = intact ? GridsOf(step.maps, step.brushes) : std::vector<ReloadGrid>{};
     for (size_t g = 0; intact && g < grids.size(); ++g) {
-        for (const CellChange& change : step.plan.Changes[g]) {
+        for (const ReloadCellChange& change : step.plan.Changes[g]) {
             if (change.Index >= grids[g].Cells.size() ||
                 !(grids[g].Cells[change.Index] == (step.undone ? change.Before : change.After))) {
                 intact = false;

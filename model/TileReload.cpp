@@ -8,12 +8,12 @@
 #include <string_view>
 #include <unordered_map>
 
-TileSetState StateOf(const TileSetRecord& tiles)
+TileReloadState ReloadStateOf(const TileSetRecord& tiles)
 {
     return {tiles.TileCount, tiles.TilesAcross, tiles.TilesDown, tiles.Images, tiles.Cells, tiles.Palette};
 }
 
-void SetState(TileSetRecord& tiles, const TileSetState& state)
+void SetReloadState(TileSetRecord& tiles, const TileReloadState& state)
 {
     tiles.TileCount = state.TileCount;
     tiles.TilesAcross = state.TilesAcross;
@@ -84,7 +84,7 @@ TileReload PlanTileReload(const TileSetRecord& tiles, const Bitmap& picture, std
         return reload;
     }
     reload.Ok = true;
-    reload.Before = StateOf(tiles);
+    reload.Before = ReloadStateOf(tiles);
 
     // The new tile set, cut and scanned as New TileSet does.
     std::unique_ptr<TileSetRecord> fresh = TileSetFromBitmap(picture, tw, th);
@@ -233,9 +233,9 @@ void ApplyTileReload(const TileReload& reload, TileSetRecord& tiles, std::span<c
 {
     if (!reload.Ok)
         return;
-    SetState(tiles, undo ? reload.Before : reload.After);
+    SetReloadState(tiles, undo ? reload.Before : reload.After);
     for (size_t g = 0; g < grids.size() && g < reload.Changes.size(); ++g) {
-        for (const CellChange& change : reload.Changes[g]) {
+        for (const ReloadCellChange& change : reload.Changes[g]) {
             if (change.Index < grids[g].Cells.size())
                 grids[g].Cells[change.Index] = undo ? change.Before : change.After;
         }

@@ -14,7 +14,7 @@
 
 /// What reading a picture again replaces in a tile set: its layout, images
 /// and palette.
-struct TileSetState {
+struct TileReloadState {
     int32_t TileCount = 0;
     int32_t TilesAcross = 0;
     int32_t TilesDown = 0;
@@ -24,9 +24,9 @@ struct TileSetState {
 };
 
 /// The state of tiles now.
-TileSetState StateOf(const TileSetRecord& tiles);
+TileReloadState ReloadStateOf(const TileSetRecord& tiles);
 /// Puts state into tiles; its tile size, name and picture path stay.
-void SetState(TileSetRecord& tiles, const TileSetState& state);
+void SetReloadState(TileSetRecord& tiles, const TileReloadState& state);
 
 /// A map or a brush whose cells refer to the tile set: its name for the
 /// message about tiles that are gone, its width, and its cells, row-major.
@@ -37,7 +37,7 @@ struct ReloadGrid {
 };
 
 /// One cell of a grid that the reload changes.
-struct CellChange {
+struct ReloadCellChange {
     size_t Index = 0;
     MapCell Before;
     MapCell After;
@@ -57,10 +57,10 @@ struct TileReload {
     bool Ok = false;
     /// Why the picture cannot be taken (it changes nothing then).
     std::string Message;
-    TileSetState Before;
-    TileSetState After;
+    TileReloadState Before;
+    TileReloadState After;
     /// Per grid, in the order given, the cells that change.
-    std::vector<std::vector<CellChange>> Changes;
+    std::vector<std::vector<ReloadCellChange>> Changes;
     /// Old tiles found in the picture again, as they are or mirrored.
     int Kept = 0;
     /// Old tiles not found whose first position holds a new tile: that tile
