@@ -46,7 +46,10 @@ KRTile::KRTile(const EditorControls& controls) : Controls(controls)
     QObject::connect(&watcher_, &QFileSystemWatcher::fileChanged, [this](const QString& changed) {
         const std::string path = changed.toStdString();
         for (TileSetRecord* t = First.get(); t; t = t->Next.get()) {
-            if (t->PicturePath == path) {
+            // A change the tile set has already read (a reload that came
+            // before the watch's report) is not offered.
+            const auto read = readStamps_.find(t);
+            if (t->PicturePath == path && (read == readStamps_.end() || read->second != PictureStamp(path))) {
                 OfferChangedPicture(t);
                 break;
             }
@@ -118,6 +121,8 @@ TileSetRecord* KRTile::AddRecord(std::unique_ptr<TileSetRecord> record, const st
     record->Tab = Controls.PageControlTiles->AddSheet(name);
     TileSetRecord* added = Append(std::move(record));
     ++Count;
+    if (!added->PicturePath.empty())
+        readStamps_[added] = PictureStamp(added->PicturePath);
     WatchPictures();
     SetVisibleFlag(Controls.PageControlTiles, true);
     Controls.PageControlTiles->SetActivePage(added->Tab);
@@ -323,6 +328,7 @@ bool KRTile::ReloadPicture(TileSetRecord* record)
     {
         const WaitCursor wait;
         Bitmap picture;
+        readStamps_[record] = PictureStamp(record->PicturePath);
         const PictureReadResult read = ReadPicture(record->PicturePath, picture);
         if (read.ok)
             step->plan = PlanTileReload(*record, picture, grids, record->PicturePath);
@@ -407,6 +413,12 @@ void KRTile::ReloadChangedPicture()
     ReloadPicture(record);
 }
 
+std::pair<qint64, QDateTime> KRTile::PictureStamp(const std::string& path)
+{
+    const QFileInfo info(QString::fromStdString(path));
+    return {info.size(), info.lastModified()};
+}
+
 void KRTile::WatchPictures()
 {
     if (!watcher_.files().isEmpty())
@@ -419,6 +431,8 @@ void KRTile::WatchPictures()
     }
     if (!paths.isEmpty())
         watcher_.addPaths(paths);
+    for (auto it = readStamps_.begin(); it != readStamps_.end();)
+        it = Holds(it->first) ? std::next(it) : readStamps_.erase(it);
 }
 
 void KRTile::OfferChangedPicture(TileSetRecord* record)

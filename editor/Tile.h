@@ -4,11 +4,14 @@
 #include "model/RecordList.h"
 #include "model/TileSetRecord.h"
 
+#include <QDateTime>
 #include <QFileSystemWatcher>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 class QWidget;
 struct ProjectTileSet;
@@ -69,8 +72,13 @@ private:
     /// Whether record is one of the tile sets.
     bool Holds(const TileSetRecord* record) const;
 
+    /// The size and time of a picture file, to tell a change from one read.
+    static std::pair<qint64, QDateTime> PictureStamp(const std::string& path);
+
     std::unique_ptr<ReloadStep> reloadStep_;
     QFileSystemWatcher watcher_;
+    /// For each tile set, its picture file as last read.
+    std::map<const TileSetRecord*, std::pair<qint64, QDateTime>> readStamps_;
     TileSetRecord* changedPicture_ = nullptr;
 
     /// Appends record on a new tab captioned name, counts it and makes its

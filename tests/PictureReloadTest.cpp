@@ -181,11 +181,21 @@ TEST_F(PictureReload, ChangedPictureIsOfferedInTheStatusBar)
     EXPECT_EQ(form->Tiles->Current->TileCount, 4);
     EXPECT_FALSE(form->ButtonReloadPicture->isVisibleTo(form.get()));
 
-    // Written again, it is offered again: the watch goes on.
-    WriteFile(picture, SheetPng({1, 2, 3, 4, 5}));
+    // Saved again as many painting programs save, a new file renamed over
+    // the old one, it is offered again: the watch goes on.
+    WriteFile(picture + ".new", SheetPng({1, 2, 3, 4, 5}));
+    std::filesystem::rename(picture + ".new", picture);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->ButtonReloadPicture->isVisibleTo(form.get()); }, 5000));
     QTest::mouseClick(form->ButtonReloadPicture, Qt::LeftButton);
     EXPECT_EQ(form->Tiles->Current->TileCount, 5);
+
+    // Reloaded through the menu before the watch reports the change, the
+    // change is not offered afterwards.
+    WriteFile(picture, SheetPng({1, 2, 3, 4, 5, 6}));
+    form->MenuTilesReloadPicture->trigger();
+    EXPECT_EQ(form->Tiles->Current->TileCount, 6);
+    QTest::qWait(200);
+    EXPECT_FALSE(form->ButtonReloadPicture->isVisibleTo(form.get()));
 }
 
 // A PNG dropped on the tile strip's panel opens New TileSet with the file
