@@ -10,6 +10,7 @@
 #include "model/TileReload.h"
 #include "platform/Convert.h"
 #include "widgets/Controls.h"
+#include "widgets/EntryDialog.h"
 #include "widgets/DrawGrid.h"
 #include "widgets/PageControl.h"
 #include "widgets/Ui.h"
@@ -24,7 +25,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <stdexcept>
 
 KRTile* gTile = nullptr;
 
@@ -77,41 +77,39 @@ void KRTile::SizeStripFor(const TileSetRecord& record) const
 
 namespace {
 
-struct DialogTexts {
-    std::string name;
-    std::string width;
-    std::string height;
-    std::string path;
-};
+constexpr const char* TakesTileSide = "Give a number of pixels from 8 up; it is cut down to a multiple of 8.";
 
-/// Runs the New Tileset dialog, its path field holding picture and its name
-/// field the picture's base name when a picture is given; false on Cancel,
-/// also when it raised.
-bool AskNewTileSet(DialogTexts& texts, const std::string& picture)
+/// Reads a tile side field: a whole number cut down to a multiple of 8, at
+/// least 8. caption is the dialog's caption of the field.
+bool ReadTileSide(QLineEdit* field, const char* caption, int& side)
 {
-    TDialogNewTileset dialog(picture.empty() ? "TileSet" + std::to_string(gTile->Count + 1)
-                                             : std::filesystem::path(picture).stem().string());
-    if (!picture.empty())
-        dialog.Edit3->setText(QString::fromStdString(picture));
-    try {
-        if (CurrentUi().ShowModal(dialog) != ModalResult::Ok)
-            return false;
-    } catch (...) {
+    int typed = 0;
+    if (!EntryDialog::ReadWholeNumber(field, caption, TakesTileSide, typed))
         return false;
-    }
-    texts = {dialog.Edit0->text().toStdString(), dialog.Edit1->text().toStdString(),
-             dialog.Edit2->text().toStdString(), dialog.Edit3->text().toStdString()};
+    side = CutTileSide(typed);
+    if (side <= 0)
+        return EntryDialog::RefuseEntry(field, std::string(caption) + " : '" + field->text().toStdString() +
+                                                   "' is no tile size.\n" + TakesTileSide);
     return true;
 }
 
-/// Says why a tile size was refused: field is the dialog's caption of it,
-/// text what the user typed there.
-void RefuseTileSide(const std::string& field, const std::string& text)
+/// Reads the picture (BMP or PNG) of the path field into source, refusing
+/// one that cannot be read or is smaller than one tile.
+bool ReadTileBitmap(QLineEdit* field, int width, int height, Bitmap& source)
 {
-    CurrentUi().MessageBox(MsgKind::Error,
-                           field + " : '" + text +
-                               "' is no tile size.\nGive a number of pixels from 8 up; it is cut down to a multiple of 8.",
-                           MsgButtons::Ok);
+    const std::string path = field->text().toStdString();
+    PictureReadResult read;
+    {
+        const WaitCursor wait;
+        read = ReadPicture(path, source);
+    }
+    if (!read.ok)
+        return EntryDialog::RefuseEntry(field, read.message);
+    if (source.Width() < width || source.Height() < height)
+        return EntryDialog::RefuseEntry(field, "The picture " + path + " (" + IntToStr(source.Width()) + " x " +
+                                                   IntToStr(source.Height()) + " pixels) is smaller than one " +
+                                                   IntToStr(width) + " x " + IntToStr(height) + " tile.");
+    return true;
 }
 
 } // namespace
@@ -133,33 +131,44 @@ bool KRTile::NewTileSet(const std::string& picture)
 {
     if (!gProject->projectOpen)
         return false;
-    DialogTexts texts;
-    if (!AskNewTileSet(texts, picture) || texts.path.empty() || texts.name.empty())
-        return false;
-    // Text that is no number raises ConvertError for the handler's error box.
-    const int width = CutTileSide(StrToInt(texts.width));
-    const int height = CutTileSide(StrToInt(texts.height));
-    if (width <= 0 || height <= 0) {
-        RefuseTileSide(width <= 0 ? "Tiles Width" : "Tiles Height", width <= 0 ? texts.width : texts.height);
+    // A picture given (dropped on the strip) fills the path, and its base
+    // name the name.
+    TDialogNewTileset dialog(picture.empty() ? "TileSet" + std::to_string(Count + 1)
+                                             : std::filesystem::path(picture).stem().string());
+    if (!picture.empty())
+        dialog.Edit3->setText(QString::fromStdString(picture));
+    // The bitmap is read while the dialog is open, before anything is
+    // added: a file that cannot be cut leaves no record and no tab behind,
+    // and the dialog keeps every entry for the user to mend the path. An
+    // empty name or path makes no tile set.
+    int width = 0, height = 0;
+    Bitmap source;
+    const auto empty = [&] { return dialog.Edit0->text().isEmpty() || dialog.Edit3->text().isEmpty(); };
+    dialog.CheckEntries = [&] {
+        return empty() || (ReadTileSide(dialog.Edit1, "Tiles Width", width) &&
+                           ReadTileSide(dialog.Edit2, "Tiles Height", height) &&
+                           ReadTileBitmap(dialog.Edit3, width, height, source));
+    };
+    try {
+        if (CurrentUi().ShowModal(dialog) != ModalResult::Ok)
+            return false;
+    } catch (...) {
+        // An error while the dialog is shown counts as Cancel.
         return false;
     }
-
-    // The picture is read before anything is added, so a file that cannot be
-    // cut leaves no record and no tab behind.
-    Bitmap source;
-    const PictureReadResult read = ReadPicture(texts.path, source);
-    if (!read.ok)
-        throw std::runtime_error(read.message);
-    if (source.Width() < width || source.Height() < height)
-        throw std::runtime_error("The picture " + texts.path + " (" + IntToStr(source.Width()) + " x " +
-                                 IntToStr(source.Height()) + " pixels) is smaller than one " + IntToStr(width) +
-                                 " x " + IntToStr(height) + " tile.");
+    if (empty())
+        return false;
+    // Entries of a dialog closed as OK some other way than its OK button
+    // are checked now.
+    if (!dialog.EntriesChecked() && !dialog.CheckEntries())
+        return false;
+    const std::string name = dialog.Edit0->text().toStdString();
 
     std::unique_ptr<TileSetRecord> record = TileSetFromBitmap(source, width, height);
     source = Bitmap();
-    record->Name = texts.name;
-    record->PicturePath = std::filesystem::absolute(texts.path).lexically_normal().string();
-    TileSetRecord* added = AddRecord(std::move(record), texts.name);
+    record->Name = name;
+    record->PicturePath = std::filesystem::absolute(dialog.Edit3->text().toStdString()).lexically_normal().string();
+    TileSetRecord* added = AddRecord(std::move(record), name);
     ShowTileSet(added->Tab, added);
     RemoveDuplicates(false);
     InvalidateGrids();
