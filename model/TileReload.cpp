@@ -208,7 +208,9 @@ TileReload PlanTileReload(const TileSetRecord& tiles, const Bitmap& picture, std
     // Layout positions whose picture is unchanged keep their collision code
     // and bits 8-31.
     std::vector<uint8_t> was;
-    for (int32_t r = 0; r < std::min(tiles.TilesDown, fresh->TilesDown); ++r) {
+    const bool layout = tiles.TilesAcross >= 0 && tiles.TilesDown >= 0 &&
+                        tiles.Cells.size() == size_t(tiles.TilesAcross) * size_t(tiles.TilesDown);
+    for (int32_t r = 0; layout && r < std::min(tiles.TilesDown, fresh->TilesDown); ++r) {
         for (int32_t c = 0; c < std::min(tiles.TilesAcross, fresh->TilesAcross); ++c) {
             const MapCell& old = tiles.Cells[size_t(r) * size_t(tiles.TilesAcross) + size_t(c)];
             MapCell& now = fresh->Cells[size_t(r) * size_t(fresh->TilesAcross) + size_t(c)];

@@ -280,3 +280,17 @@ TEST(TileReload, UndoRestoresEverything)
     same(*f.tiles, after);
     EXPECT_EQ(f.map, mapAfter);
 }
+
+// A tile set whose layout does not match its size (never shown, or read so)
+// is reloaded by its images alone, reading no cell it does not have.
+TEST(TileReload, LayoutOfAnotherSizeIsNotRead)
+{
+    Fixture f = Make({{1}, {2}}, 2);
+    f.tiles->Cells.clear();
+    const std::vector<ReloadGrid> grids = f.Grids();
+    const TileReload reload = PlanTileReload(*f.tiles, Sheet({{2}, {1}}, 2), grids, "s.png");
+    ASSERT_TRUE(reload.Ok);
+    EXPECT_EQ(reload.Kept, 2);
+    ApplyTileReload(reload, *f.tiles, grids, false);
+    EXPECT_EQ(f.tiles->Cells.size(), 2u);
+}
