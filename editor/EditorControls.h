@@ -38,6 +38,8 @@ struct EditorControls {
     /// The status bar's offer to reload a picture that changed on disk.
     QLabel* LabelPictureChanged = nullptr;
     QPushButton* ButtonReloadPicture = nullptr;
+    /// The map's VRAM budget in the status bar.
+    QLabel* LabelVramBudget = nullptr;
     /// The File menu, whose font the recent items' captions are fitted to,
     /// and its four recent items.
     QMenu* MenuFile = nullptr;

@@ -3,6 +3,7 @@
 #include "dialogs/NewTileset.h"
 #include "editor/Brush.h"
 #include "editor/Map.h"
+#include "editor/ExportHardware.h"
 #include "editor/Project.h"
 #include "files/PictureReader.h"
 #include "files/ProjectFile.h"
@@ -194,6 +195,7 @@ void KRTile::ShowTileSet(QWidget* tab, TileSetRecord* record)
     EnsureCells(*record);
     Current = record;
     strip->Repaint();
+    UpdateVramBudget(Controls.LabelVramBudget);
 }
 
 void KRTile::AddTileSetFromChunk(ProjectTileSet&& chunk)
@@ -237,6 +239,7 @@ bool KRTile::DeleteTileSet(bool confirm)
     WatchPictures();
     InvalidateGrids();
     gProject->MarkModified();
+    UpdateVramBudget(Controls.LabelVramBudget);
     return true;
 }
 
@@ -262,6 +265,7 @@ void KRTile::RemoveDuplicates(bool show)
     Current->TileCount -= removed;
     if (removed > 0)
         gProject->MarkModified();
+    UpdateVramBudget(Controls.LabelVramBudget);
     if (show) {
         char text[96];
         std::snprintf(text, sizeof text, "Duplicate Tiles Removed : %d\nTiles Remaining : %d", removed,
@@ -290,6 +294,15 @@ std::vector<MapRecord*> AllMaps()
     std::vector<MapRecord*> maps;
     for (MapRecord* m = gMap->First.get(); m; m = m->Next.get())
         maps.push_back(m);
+    return maps;
+}
+
+/// The maps whose cells name tiles of tiles: all but those last painted
+/// with another tile set.
+std::vector<MapRecord*> MapsOf(const TileSetRecord& tiles)
+{
+    std::vector<MapRecord*> maps = AllMaps();
+    std::erase_if(maps, [&](const MapRecord* m) { return !m->TileSetName.empty() && m->TileSetName != tiles.Name; });
     return maps;
 }
 
@@ -331,7 +344,7 @@ bool KRTile::ReloadPicture(TileSetRecord* record)
     }
     auto step = std::make_unique<ReloadStep>();
     step->tiles = record;
-    step->maps = AllMaps();
+    step->maps = MapsOf(*record);
     step->brushes = AllBrushes();
     const std::vector<ReloadGrid> grids = GridsOf(step->maps, step->brushes);
     {

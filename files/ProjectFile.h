@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ constexpr uint8_t MapChunkType = 1;
 constexpr uint8_t BrushChunkType = 2;
 /// The chunk type byte of a tile set's picture path.
 constexpr uint8_t PictureChunkType = 6;
+/// The chunk of the hardware export: each map's tile set and export name,
+/// and the export's options.
+constexpr uint8_t HardwareChunkType = 5;
 /// The bytes before the first chunk.
 constexpr size_t ProjectHeaderSize = 16;
 /// The longest name a chunk keeps, in bytes, before its terminating NUL.
@@ -66,12 +70,31 @@ struct ProjectTileSetView {
     std::string_view PicturePath;
 };
 
+/// What the hardware export keeps of one map: the tile set it is painted
+/// with and the name its arrays get, each empty when not set.
+struct ProjectMapHardware {
+    std::string TileSet;
+    std::string ExportName;
+    bool operator==(const ProjectMapHardware&) const = default;
+};
+
+/// The hardware export's part of a project: its options (Form 0 C arrays,
+/// 1 binary files; Lz77 compression) and one entry per map, in map order.
+struct ProjectHardware {
+    uint8_t Form = 0;
+    bool Lz77 = false;
+    std::vector<ProjectMapHardware> Maps;
+    bool operator==(const ProjectHardware&) const = default;
+};
+
 /// A whole project to write: its maps, named brushes and tile sets, each in
-/// list order; they are stored in that order, maps first.
+/// list order; they are stored in that order, maps first, and the hardware
+/// chunk last when there is one.
 struct ProjectView {
     std::span<const ProjectGridView> Maps;
     std::span<const ProjectGridView> Brushes;
     std::span<const ProjectTileSetView> TileSets;
+    const ProjectHardware* Hardware = nullptr;
 };
 
 /// A map or a named brush read from a project file: its name (at most
@@ -106,6 +129,8 @@ struct ProjectContents {
     std::vector<ProjectGrid> Maps;
     std::vector<ProjectGrid> Brushes;
     std::vector<ProjectTileSet> TileSets;
+    /// The last hardware chunk; absent in files written without one.
+    std::optional<ProjectHardware> Hardware;
 };
 
 /// What decoding a project image gave: every chunk before the first damaged
@@ -131,6 +156,8 @@ size_t PutMapChunk(const ProjectGridView& map, uint8_t* destination);
 size_t PutBrushChunk(const ProjectGridView& brush, uint8_t* destination);
 /// The same for the tile-set chunk of a tile set.
 size_t PutTileSetChunk(const ProjectTileSetView& tileSet, uint8_t* destination);
+/// The same for the hardware chunk.
+size_t PutHardwareChunk(const ProjectHardware& hardware, uint8_t* destination);
 
 /// The size of the picture chunk giving the tile set of the given ordinal
 /// (its place among the file's tile sets, from 0) the picture path; with a

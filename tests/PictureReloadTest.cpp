@@ -124,6 +124,25 @@ TEST_F(PictureReload, ReloadThroughTheMenuIsOneStepOfUndo)
     EXPECT_EQ(Tile(tiles, 2), tile0);
 }
 
+// A map last painted with another tile set names that set's tiles: the
+// reload leaves it alone.
+TEST_F(PictureReload, MapsOfAnotherTileSetAreLeftAlone)
+{
+    WriteFile(picture, SheetPng({1, 2, 3}));
+    NewTileSet(picture);
+    MapRecord& map = Map();
+    map.TileSetName = "Other";
+    const std::vector<MapCell> before = map.Cells;
+    form->Maps->AddMap("Mine", 2, 1, nullptr);
+    MapRecord& mine = *form->Maps->Current;
+    mine.Cells = {{0, 0}, {2, 0}};
+    mine.TileSetName = "Sheet";
+    WriteFile(picture, SheetPng({3, 2, 1}));
+    form->MenuTilesReloadPicture->trigger();
+    EXPECT_EQ(map.Cells, before);
+    EXPECT_EQ(mine.Cells, (std::vector<MapCell>{{2, 0}, {0, 0}}));
+}
+
 // A tile that is gone: its cells are listed in one box and draw nothing.
 TEST_F(PictureReload, GoneTilesAreListedInOneBox)
 {
