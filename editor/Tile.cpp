@@ -9,6 +9,7 @@
 #include "files/ProjectFile.h"
 #include "model/TileDedup.h"
 #include "model/TileReload.h"
+#include "model/TileSetState.h"
 #include "platform/Convert.h"
 #include "widgets/Controls.h"
 #include "widgets/EntryDialog.h"
@@ -26,18 +27,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 
 KRTile* gTile = nullptr;
-
-/// A reload as one step: the plan, and the records it changed, found again
-/// through the lists before it is taken back or made again.
-struct KRTile::ReloadStep {
-    TileSetRecord* tiles = nullptr;
-    std::vector<MapRecord*> maps;
-    std::vector<BrushRecord*> brushes;
-    TileReload plan;
-    bool undone = false;
-};
 
 KRTile::KRTile(const EditorControls& controls) : Controls(controls)
 {
@@ -77,6 +69,58 @@ void KRTile::SizeStripFor(const TileSetRecord& record) const
 }
 
 namespace {
+
+/// A tile set that a step added or deleted: linked in the list while the
+/// step says it exists, held here while it says it does not.
+class TileSetPresence : public StepAction {
+public:
+    TileSetPresence(KRTile& tiles, TileSetRecord* record, bool added, std::unique_ptr<TileSetRecord> held,
+                    size_t position)
+        : tiles_(tiles), record_(record), added_(added), held_(std::move(held)), position_(position)
+    {
+    }
+    void Undo() override { added_ ? Take() : Put(); }
+    void Redo() override { added_ ? Put() : Take(); }
+
+private:
+    void Take()
+    {
+        position_ = tiles_.PositionOf(record_);
+        held_ = tiles_.TakeTileSet(record_);
+    }
+    void Put() { tiles_.PutTileSet(position_, std::move(held_)); }
+
+    KRTile& tiles_;
+    TileSetRecord* record_;
+    bool added_;
+    std::unique_ptr<TileSetRecord> held_;
+    size_t position_;
+};
+
+/// A step's action on one tile set's state, which then shows that tile set,
+/// so that an undo on another tab brings the tile set it changed into view.
+class ShownOnTileSet : public StepAction {
+public:
+    ShownOnTileSet(KRTile& tiles, TileSetRecord& record, std::unique_ptr<StepAction> action)
+        : tiles_(tiles), record_(record), action_(std::move(action))
+    {
+    }
+    void Undo() override
+    {
+        action_->Undo();
+        tiles_.Reveal(record_);
+    }
+    void Redo() override
+    {
+        action_->Redo();
+        tiles_.Reveal(record_);
+    }
+
+private:
+    KRTile& tiles_;
+    TileSetRecord& record_;
+    std::unique_ptr<StepAction> action_;
+};
 
 constexpr const char* TakesTileSide = "Give a number of pixels from 8 up; it is cut down to a multiple of 8.";
 
@@ -171,9 +215,12 @@ bool KRTile::NewTileSet(const std::string& picture)
     record->PicturePath = std::filesystem::absolute(dialog.Edit3->text().toStdString()).lexically_normal().string();
     TileSetRecord* added = AddRecord(std::move(record), name);
     ShowTileSet(added->Tab, added);
-    RemoveDuplicates(false);
+    RemoveDuplicatesOfCurrent();
     InvalidateGrids();
-    gProject->MarkModified();
+    EditStep step;
+    step.Caption = "New TileSet";
+    step.Actions.push_back(std::make_unique<TileSetPresence>(*this, added, true, nullptr, PositionOf(added)));
+    gProject->PushStep(std::move(step));
     return true;
 }
 
@@ -218,10 +265,19 @@ bool KRTile::DeleteTileSet(bool confirm)
         return true;
     }
 
-    if (reloadStep_ && reloadStep_->tiles == Current)
-        DropReloadStep();
     if (changedPicture_ == Current)
         HideChangedPicture();
+    TileSetRecord* record = Current;
+    const size_t position = PositionOf(record);
+    EditStep step;
+    step.Caption = "Delete TileSet";
+    step.Actions.push_back(std::make_unique<TileSetPresence>(*this, record, false, RemoveCurrentTileSet(), position));
+    gProject->PushStep(std::move(step));
+    return true;
+}
+
+std::unique_ptr<TileSetRecord> KRTile::RemoveCurrentTileSet()
+{
     // The first record's successor, or else the predecessor, becomes current.
     std::unique_ptr<TileSetRecord> dead = RemoveCurrent();
     DrawGrid* strip = Controls.DrawGrid2;
@@ -235,24 +291,44 @@ bool KRTile::DeleteTileSet(bool confirm)
         MoveOnto(strip, nullptr);
     }
     Controls.PageControlTiles->DeleteSheet(dead->Tab);
-    dead.reset();
+    dead->Tab = nullptr;
     WatchPictures();
     InvalidateGrids();
-    gProject->MarkModified();
     UpdateVramBudget(Controls.LabelVramBudget);
-    return true;
+    return dead;
+}
+
+std::unique_ptr<TileSetRecord> KRTile::TakeTileSet(TileSetRecord* record)
+{
+    Current = record;
+    return RemoveCurrentTileSet();
+}
+
+void KRTile::PutTileSet(size_t position, std::unique_ptr<TileSetRecord> record)
+{
+    record->Tab = Controls.PageControlTiles->InsertSheet(int(position), record->Name);
+    SetVisibleFlag(Controls.PageControlTiles, true);
+    Reveal(*InsertAt(position, std::move(record)));
+    WatchPictures();
+}
+
+void KRTile::Reveal(TileSetRecord& record)
+{
+    Controls.PageControlTiles->SetActivePage(record.Tab);
+    ShowTileSet(record.Tab, &record);
+    InvalidateGrids();
 }
 
 void KRTile::DeleteAllTileSets()
 {
     while (Current)
-        DeleteTileSet(false);
+        RemoveCurrentTileSet();
 }
 
-void KRTile::RemoveDuplicates(bool show)
+int KRTile::RemoveDuplicatesOfCurrent()
 {
     if (!Current || Current->Images.Count() == 0)
-        return;
+        return -1;
     int removed = 0;
     {
         const WaitCursor wait;
@@ -260,17 +336,64 @@ void KRTile::RemoveDuplicates(bool show)
     }
     // Only a tile set whose cells do not follow its images gives -1; every
     // tile set made or loaded here does, so there is nothing to report.
+    if (removed > 0)
+        Current->TileCount -= removed;
+    return removed;
+}
+
+void KRTile::RemoveDuplicates()
+{
+    TileSetRecord* record = Current;
+    if (!record)
+        return;
+    TileSetState before = StateOf(*record);
+    const int removed = RemoveDuplicatesOfCurrent();
     if (removed < 0)
         return;
-    Current->TileCount -= removed;
-    if (removed > 0)
-        gProject->MarkModified();
-    UpdateVramBudget(Controls.LabelVramBudget);
-    if (show) {
-        char text[96];
-        std::snprintf(text, sizeof text, "Duplicate Tiles Removed : %d\nTiles Remaining : %d", removed,
-                      Current->TileCount);
-        CurrentUi().MessageBox(MsgKind::Information, text, MsgButtons::Ok);
+    if (removed > 0) {
+        EditStep step;
+        step.Caption = "Remove Duplicate Tiles";
+        step.Actions.push_back(std::make_unique<ShownOnTileSet>(
+            *this, *record, TileSetStateAction(*record, std::move(before), StateOf(*record))));
+        gProject->PushStep(std::move(step));
+        InvalidateGrids();
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "Duplicate Tiles Removed : %d\nTiles Remaining : %d", removed, record->TileCount);
+    CurrentUi().MessageBox(MsgKind::Information, text, MsgButtons::Ok);
+}
+
+void KRTile::EditCurrentLayout(const std::string& caption,
+                               const std::function<std::optional<GridRect>(TileSetRecord& tiles)>& edit)
+{
+    TileSetRecord* tiles = Current;
+    if (!tiles)
+        return;
+    const std::vector<MapCell> before = tiles->Cells;
+    const std::optional<GridRect> changed = edit(*tiles);
+    if (!changed)
+        return;
+    Controls.DrawGrid2->InvalidateCells(*changed);
+    gProject->PushStep(CellEditStep(caption, tiles->Cells, tiles->TilesAcross, before));
+}
+
+void KRTile::ShowChanges(const StepChanges& changes)
+{
+    for (const CellChange& change : changes.Cells) {
+        TileSetRecord* tiles = First.get();
+        while (tiles && &tiles->Cells != change.Cells)
+            tiles = tiles->Next.get();
+        if (!tiles)
+            continue;
+        if (tiles != Current) {
+            Reveal(*tiles);
+        } else {
+            Controls.DrawGrid2->InvalidateCells(change.Area);
+        }
+    }
+    if (changes.Actions && Current) {
+        ShowTileSet(Current->Tab, Current);
+        InvalidateGrids();
     }
 }
 
@@ -342,39 +465,79 @@ bool KRTile::ReloadPicture(TileSetRecord* record)
                                MsgButtons::Ok);
         return false;
     }
-    auto step = std::make_unique<ReloadStep>();
-    step->tiles = record;
-    step->maps = MapsOf(*record);
-    step->brushes = AllBrushes();
-    const std::vector<ReloadGrid> grids = GridsOf(step->maps, step->brushes);
+    const std::vector<MapRecord*> maps = MapsOf(*record);
+    const std::vector<BrushRecord*> brushes = AllBrushes();
+    const std::vector<ReloadGrid> grids = GridsOf(maps, brushes);
+    TileReload plan;
     {
         const WaitCursor wait;
         Bitmap picture;
         readStamps_[record] = PictureStamp(record->PicturePath);
         const PictureReadResult read = ReadPicture(record->PicturePath, picture);
         if (read.ok)
-            step->plan = PlanTileReload(*record, picture, grids, record->PicturePath);
+            plan = PlanTileReload(*record, picture, grids, record->PicturePath);
         else
-            step->plan.Message = read.message + "\nThe tile set is left as it was.";
+            plan.Message = read.message + "\nThe tile set is left as it was.";
     }
-    if (!step->plan.Ok) {
-        CurrentUi().MessageBox(MsgKind::Error, step->plan.Message, MsgButtons::Ok);
+    if (!plan.Ok) {
+        CurrentUi().MessageBox(MsgKind::Error, plan.Message, MsgButtons::Ok);
         return false;
     }
     if (changedPicture_ == record)
         HideChangedPicture();
     const std::string name = FileName(record->PicturePath);
-    if (step->plan.ChangesNothing()) {
+    if (plan.ChangesNothing()) {
         Controls.StatusBar1->showMessage(QString::fromStdString("Reloaded " + name + ": nothing changed."));
         return true;
     }
-    ApplyTileReload(step->plan, *record, grids, false);
-    const TileReload& plan = step->plan;
-    reloadStep_ = std::move(step);
+
+    // One step of the history: the tile set before and after, a patch of
+    // each map over the cells the reload changed, and the brushes' cells.
+    std::vector<std::vector<MapCell>> mapsBefore(maps.size());
+    for (size_t g = 0; g < maps.size(); ++g) {
+        if (!plan.Changes[g].empty())
+            mapsBefore[g] = maps[g]->Cells;
+    }
+    TileSetState before = StateOf(*record);
+    ApplyTileReload(plan, *record, grids, false);
+    EditStep step;
+    step.Caption = "Reload Picture";
+    for (size_t g = 0; g < maps.size(); ++g) {
+        if (plan.Changes[g].empty())
+            continue;
+        if (const std::optional<GridRect> area = ChangedArea(mapsBefore[g], maps[g]->Cells, maps[g]->Width))
+            step.Patches.push_back(MakePatch(maps[g]->Cells, maps[g]->Width, mapsBefore[g], *area));
+    }
+    step.Actions.push_back(TileSetStateAction(*record, std::move(before), StateOf(*record)));
+    // A brush keeps its cells in one of two places, and grabs replace them
+    // outside the history: each cell is written back only while it still
+    // holds what the reload (or its undo) left there.
+    using BrushChanges = std::vector<std::pair<BrushRecord*, std::vector<ReloadCellChange>>>;
+    auto brushChanges = std::make_shared<BrushChanges>();
+    for (size_t b = 0; b < brushes.size(); ++b) {
+        if (!plan.Changes[maps.size() + b].empty())
+            brushChanges->push_back({brushes[b], plan.Changes[maps.size() + b]});
+    }
+    if (!brushChanges->empty()) {
+        auto put = [brushChanges](bool undo) {
+            const std::vector<BrushRecord*> now = AllBrushes();
+            for (const auto& [brush, cells] : *brushChanges) {
+                if (std::find(now.begin(), now.end(), brush) == now.end())
+                    continue;
+                const std::span<MapCell> held = brush->Cells();
+                for (const ReloadCellChange& change : cells) {
+                    if (change.Index < held.size() && held[change.Index] == (undo ? change.After : change.Before))
+                        held[change.Index] = undo ? change.Before : change.After;
+                }
+            }
+        };
+        step.Actions.push_back(std::make_unique<CallbackAction>([put] { put(true); }, [put] { put(false); }));
+    }
+    gProject->PushStep(std::move(step));
     if (record == Current)
         ShowTileSet(record->Tab, record);
     InvalidateGrids();
-    gProject->MarkModified();
+    UpdateVramBudget(Controls.LabelVramBudget);
     Controls.StatusBar1->showMessage(QString::fromStdString(
         "Reloaded " + name + ": " + std::to_string(plan.Kept) + " tiles found again, " + std::to_string(plan.Edited) +
         " edited, " + std::to_string(plan.Added) + " new, " + std::to_string(plan.Gone) + " gone."));
@@ -383,45 +546,6 @@ bool KRTile::ReloadPicture(TileSetRecord* record)
         CurrentUi().MessageBox(MsgKind::Warning, gone, MsgButtons::Ok);
     return true;
 }
-
-bool KRTile::SwapReload()
-{
-    if (!reloadStep_)
-        return false;
-    ReloadStep& step = *reloadStep_;
-    // Everything the step changed must still be as it left it, in the same
-    // records: otherwise it is no longer the last edit of them.
-    const std::vector<MapRecord*> maps = AllMaps();
-    const std::vector<BrushRecord*> brushes = AllBrushes();
-    bool intact = Holds(step.tiles) && step.tiles->Cells == (step.undone ? step.plan.Before : step.plan.After).Cells;
-    for (MapRecord* m : step.maps)
-        intact = intact && std::find(maps.begin(), maps.end(), m) != maps.end();
-    for (BrushRecord* b : step.brushes)
-        intact = intact && std::find(brushes.begin(), brushes.end(), b) != brushes.end();
-    const std::vector<ReloadGrid> grids = intact ? GridsOf(step.maps, step.brushes) : std::vector<ReloadGrid>{};
-    for (size_t g = 0; intact && g < grids.size(); ++g) {
-        for (const ReloadCellChange& change : step.plan.Changes[g]) {
-            if (change.Index >= grids[g].Cells.size() ||
-                !(grids[g].Cells[change.Index] == (step.undone ? change.Before : change.After))) {
-                intact = false;
-                break;
-            }
-        }
-    }
-    if (!intact) {
-        DropReloadStep();
-        return false;
-    }
-    ApplyTileReload(step.plan, *step.tiles, grids, !step.undone);
-    step.undone = !step.undone;
-    if (step.tiles == Current)
-        ShowTileSet(step.tiles->Tab, step.tiles);
-    InvalidateGrids();
-    gProject->MarkModified();
-    return true;
-}
-
-void KRTile::DropReloadStep() { reloadStep_.reset(); }
 
 void KRTile::ReloadChangedPicture()
 {

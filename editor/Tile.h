@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorControls.h"
+#include "model/EditHistory.h"
 #include "model/RecordList.h"
 #include "model/TileSetRecord.h"
 
@@ -8,8 +9,10 @@
 #include <QFileSystemWatcher>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -37,24 +40,35 @@ public:
     /// project decoder read it, on a new tab captioned with its name; makes
     /// it current and shows it. Its cells stay as stored: no duplicate scan.
     void AddTileSetFromChunk(ProjectTileSet&& chunk);
-    /// Deletes the current tile set, asking first when confirm is set.
+    /// Deletes the current tile set, asking first when confirm is set, as
+    /// one step ("Delete TileSet").
     bool DeleteTileSet(bool confirm);
     void DeleteAllTileSets();
-    /// Removes the current tile set's repeated tiles; show reports the result.
-    void RemoveDuplicates(bool show);
+    /// The Remove Duplicate Tiles command: removes the current tile set's
+    /// repeated tiles as one step and reports the result.
+    void RemoveDuplicates();
+    /// Runs edit on the current tile set's layout cells as one step
+    /// captioned caption (edit returns the strip cells it changed) and
+    /// repaints what changed. Nothing without a current tile set.
+    void EditCurrentLayout(const std::string& caption,
+                           const std::function<std::optional<GridRect>(TileSetRecord& tiles)>& edit);
+    /// After an undo or redo: a tile set whose layout changed becomes
+    /// current when it is not and the changed cells repaint; after actions
+    /// the current tile set shows afresh.
+    void ShowChanges(const StepChanges& changes);
+    /// Unlinks record with its tab, as a deletion does; for the steps.
+    std::unique_ptr<TileSetRecord> TakeTileSet(TileSetRecord* record);
+    /// Links record in at position on a new tab there, current and shown.
+    void PutTileSet(size_t position, std::unique_ptr<TileSetRecord> record);
+    /// Makes record current on its active tab and repaints every grid.
+    void Reveal(TileSetRecord& record);
 
     /// The Reload Picture command: reads record's picture again (the current
     /// tile set's when record is null) and matches its tiles with the old
-    /// ones over every map and brush, as one step Undo takes back. Says why
+    /// ones over every map and brush, as one step of the history. Says why
     /// when the picture cannot be read or cut; lists the cells of tiles
     /// that are gone. True when the tile set was reloaded.
     bool ReloadPicture(TileSetRecord* record = nullptr);
-    /// Takes back the last reload, or makes it again after it was taken
-    /// back, when it is the last edit and nothing it changed has changed
-    /// since; false (and nothing done) otherwise.
-    bool SwapReload();
-    /// Forgets the last reload: another edit came after it.
-    void DropReloadStep();
     /// Reloads the tile set whose picture the status bar says has changed.
     void ReloadChangedPicture();
     /// Watches the pictures of every tile set for changes on disk.
@@ -64,7 +78,6 @@ public:
     int32_t Count = 0;
 
 private:
-    struct ReloadStep;
     /// Offers Reload Picture in the status bar for record, whose picture
     /// changed on disk; HideChangedPicture takes the offer away.
     void OfferChangedPicture(TileSetRecord* record);
@@ -75,7 +88,6 @@ private:
     /// The size and time of a picture file, to tell a change from one read.
     static std::pair<qint64, QDateTime> PictureStamp(const std::string& path);
 
-    std::unique_ptr<ReloadStep> reloadStep_;
     QFileSystemWatcher watcher_;
     /// For each tile set, its picture file as last read.
     std::map<const TileSetRecord*, std::pair<qint64, QDateTime>> readStamps_;
@@ -84,6 +96,11 @@ private:
     /// Appends record on a new tab captioned name, counts it and makes its
     /// tab active.
     TileSetRecord* AddRecord(std::unique_ptr<TileSetRecord> record, const std::string& name);
+    /// Unlinks the current tile set and its tab and shows the next one.
+    std::unique_ptr<TileSetRecord> RemoveCurrentTileSet();
+    /// Removes the current tile set's repeated tiles; how many, or -1 when
+    /// there was nothing to scan.
+    int RemoveDuplicatesOfCurrent();
     /// Repaints the map grid, the tile strip and the brush view.
     void InvalidateGrids() const;
     /// The strip shows record's tiles at three times their size, and the

@@ -2,6 +2,7 @@
 #include "support/PngFixture.h"
 
 #include "dialogs/NewTileset.h"
+#include "editor/Brush.h"
 #include "editor/Map.h"
 #include "editor/Project.h"
 #include "editor/Tile.h"
@@ -108,20 +109,44 @@ TEST_F(PictureReload, ReloadThroughTheMenuIsOneStepOfUndo)
               std::string::npos)
         << form->StatusBar1->currentMessage().toStdString();
 
+    EXPECT_EQ(form->MenuEditUndo->text().toStdString(), "&Undo Reload Picture");
+
     form->MenuEditUndo->trigger();
     EXPECT_EQ(map.Cells, before);
     EXPECT_EQ(tiles.Cells, layout);
     EXPECT_EQ(Tile(tiles, 0), tile0);
-    form->MenuEditUndo->trigger();
-    EXPECT_EQ(map.Cells, after);
-
-    // A paint after the reload is the last edit: Undo takes back the paint,
-    // never the reload under it.
-    form->Maps->SaveUndo();
-    map.Cells[3] = {7, 0};
-    form->MenuEditUndo->trigger();
+    EXPECT_EQ(form->MenuEditRedo->text().toStdString(), "&Redo Reload Picture");
+    form->MenuEditRedo->trigger();
     EXPECT_EQ(map.Cells, after);
     EXPECT_EQ(Tile(tiles, 2), tile0);
+
+    // After a later edit, Undo takes back that edit, then the reload.
+    form->MenuMapClearMap->trigger();
+    form->MenuEditUndo->trigger();
+    EXPECT_EQ(map.Cells, after);
+    form->MenuEditUndo->trigger();
+    EXPECT_EQ(map.Cells, before);
+    EXPECT_EQ(tiles.Cells, layout);
+}
+
+// The brushes follow the reload and its undo too.
+TEST_F(PictureReload, BrushesFollowTheReloadAndItsUndo)
+{
+    WriteFile(picture, SheetPng({1, 2, 3}));
+    NewTileSet(picture);
+    form->Brushes->UserBrush.SetCells(2, 1, {{0, MapCell::XFlipBit}, {2, 0x04}});
+    WriteFile(picture, SheetPng({3, 1, 2}));
+    form->MenuTilesReloadPicture->trigger();
+    const std::vector<MapCell> after = {{1, MapCell::XFlipBit}, {0, 0x04}};
+    EXPECT_EQ(std::vector<MapCell>(form->Brushes->UserBrush.Cells().begin(), form->Brushes->UserBrush.Cells().end()),
+              after);
+    form->MenuEditUndo->trigger();
+    const std::vector<MapCell> before = {{0, MapCell::XFlipBit}, {2, 0x04}};
+    EXPECT_EQ(std::vector<MapCell>(form->Brushes->UserBrush.Cells().begin(), form->Brushes->UserBrush.Cells().end()),
+              before);
+    form->MenuEditRedo->trigger();
+    EXPECT_EQ(std::vector<MapCell>(form->Brushes->UserBrush.Cells().begin(), form->Brushes->UserBrush.Cells().end()),
+              after);
 }
 
 // A map last painted with another tile set names that set's tiles: the
