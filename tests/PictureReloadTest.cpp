@@ -149,6 +149,25 @@ TEST_F(PictureReload, BrushesFollowTheReloadAndItsUndo)
               after);
 }
 
+// The same picture read again changes nothing and adds no step; a tile set
+// that does not know its picture says so.
+TEST_F(PictureReload, UnchangedOrUnknownPictureAddsNoStep)
+{
+    WriteFile(picture, SheetPng({1, 2, 3}));
+    NewTileSet(picture);
+    const std::string undo = form->MenuEditUndo->text().toStdString();
+    form->MenuTilesReloadPicture->trigger();
+    EXPECT_EQ(form->StatusBar1->currentMessage().toStdString(), "Reloaded sheet.png: nothing changed.");
+    EXPECT_EQ(form->MenuEditUndo->text().toStdString(), undo);
+
+    form->Tiles->Current->PicturePath.clear();
+    ui.AnswerMessage(MsgResult::Ok);
+    form->MenuTilesReloadPicture->trigger();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text.rfind("The tile set 'Sheet' does not know the picture it was cut from", 0), 0u);
+    EXPECT_EQ(form->MenuEditUndo->text().toStdString(), undo);
+}
+
 // A map last painted with another tile set names that set's tiles: the
 // reload leaves it alone.
 TEST_F(PictureReload, MapsOfAnotherTileSetAreLeftAlone)
