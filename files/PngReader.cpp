@@ -140,6 +140,11 @@ PictureReadResult ReadPng(const std::string& path, Bitmap& out)
     // A bad CRC in any chunk, ancillary ones included, refuses the file:
     // the picture may be as damaged as the chunk.
     png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+    // Those CRCs cover every byte of the compressed stream, so zlib's own
+    // checksum over the inflated bytes would find no damage they miss; it is
+    // a tenth of the reading time. A stream that does not inflate is still
+    // refused.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     // libpng's own size limit would speak first and in its own words; the
     // bound is checked below, before the picture is made.
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
