@@ -169,14 +169,16 @@ bool KRProject::ReadProjectFile(const std::string& path)
     {
         const PaintingHeldBack held(Controls.Window);
         EmptyProject();
-        ApplyProjectChunks(std::move(decoded.Project));
+        ApplyProjectChunks(std::move(decoded.Project), path);
         gBrush->Deselect();
     }
     projectPath = path;
     changedOutsideHistory_ = false;
     modified = false;
     pathIsOurs = true;
-    loadedInPart = !decoded.Complete;
+    // Bytes the reader left alone are lost as surely as damaged ones if Save
+    // replaces the file.
+    loadedInPart = !decoded.Complete || decoded.BytesLeftUnread;
     SetCaption(projectPath);
     AddRecentProject(projectPath);
     projectOpen = true;
@@ -199,8 +201,8 @@ bool KRProject::ReadProjectFile(const std::string& path)
 
 bool KRProject::WriteProjectFile()
 {
-    const std::vector<uint8_t> image = BuildEditorProjectImage();
     const std::string path = projectPath;
+    const std::vector<uint8_t> image = BuildEditorProjectImage(path);
     const FileToSave file =
         WholeFile(path, SaveMode::Binary, {reinterpret_cast<const char*>(image.data()), image.size()});
     const bool saved = SaveWithRetry(
