@@ -28,7 +28,7 @@ constexpr uint32_t ViewerDataMagic = 0x5652414B; // "KARV"
 constexpr size_t ViewerDataHeaderBytes = 36 + 11 * 4;
 
 /// Where the viewer keeps the view's position while it runs (end of EWRAM):
-/// u32 "KCAM", u16 x, u16 y (pixels), u16 collision overlay shown.
+/// u32 "KCAM", u16 x, u16 y (pixels).
 constexpr uint32_t ViewerStateAddress = 0x0203FF00;
 constexpr uint32_t ViewerStateMagic = 0x4D41434B; // "KCAM"
 

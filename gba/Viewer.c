@@ -83,7 +83,6 @@ struct ViewerState {
     u32 magic;
     u16 x;
     u16 y;
-    u16 overlay;
 };
 #define STATE ((volatile struct ViewerState*)0x0203FF00)
 #define STATE_MAGIC 0x4D41434Bu /* "KCAM" */
@@ -191,7 +190,6 @@ int main(void)
         const int top = y >> 3;
         STATE->x = (u16)x;
         STATE->y = (u16)y;
-        STATE->overlay = (u16)overlay;
         STATE->magic = STATE_MAGIC;
         REG_BG0HOFS = (u16)(data->streamed ? x & 511 : x);
         REG_BG0VOFS = (u16)(data->streamed ? y & 511 : y);
