@@ -152,9 +152,9 @@ bool TPreviewWindow::Start() { return Run({}); }
 
 void TPreviewWindow::Reload()
 {
+    // The top-left corner when the viewer has not said where it is.
     PreviewPosition at;
-    if (!core_->ViewerPosition(at))
-        at = {};
+    core_->ViewerPosition(at);
     Run(at);
 }
 
