@@ -207,11 +207,6 @@ SaveResult WriteStaged(Staged& s)
         return Failure(path, "Cannot write", kInjectedFault);
     if (!out.flush())
         return Failure(path, "Cannot write", Reason(out));
-#ifdef Q_OS_LINUX
-    // Starts the write-back now, so that the disk works on every file of the
-    // batch while the next ones are written.
-    sync_file_range(out.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
     return {};
 }
 
