@@ -51,20 +51,23 @@ bool KRMap::NewMap()
 
 bool KRMap::AddMap(const std::string& name, int width, int height, const MapCell* storedCells)
 {
-    std::unique_ptr<MapRecord> record = MakeMapRecord(name, width, height, storedCells);
-    if (!record)
+    MapRecord* added = AppendMap(name, width, height, storedCells);
+    if (!added)
         return false;
-    ::PageControl* pages = KaroForm->PageControl;
-    record->Tab = pages->AddSheet(record->Name);
-
-    SetVisibleFlag(pages, true);
-    pages->SetActivePage(record->Tab);
-    record->Tab->update();
-
-    MapRecord* added = Append(std::move(record));
-    ++Count;
     ShowMap(added->Tab, added);
     return true;
+}
+
+MapRecord* KRMap::AppendMap(const std::string& name, int width, int height, const MapCell* storedCells)
+{
+    std::unique_ptr<MapRecord> record = MakeMapRecord(name, width, height, storedCells);
+    if (!record)
+        return nullptr;
+    ::PageControl* pages = KaroForm->PageControl;
+    record->Tab = pages->AddSheet(record->Name);
+    SetVisibleFlag(pages, true);
+    ++Count;
+    return Append(std::move(record));
 }
 
 void KRMap::SizeGrid(const MapRecord& map)
@@ -129,12 +132,22 @@ bool KRMap::DeleteMap(bool confirm)
 void KRMap::DeleteAllMaps()
 {
     DrawGrid* grid = KaroForm->DrawGrid1;
-    SetVisibleFlag(grid, false);
-    while (Current)
-        DeleteMap(false);
+    ::PageControl* pages = KaroForm->PageControl;
     // Off every tab, so it shows nothing until a map is shown, also when
     // there was no map to delete.
+    SetVisibleFlag(grid, false);
     MoveOnto(grid, nullptr);
+    pages->BeginUpdate();
+    // With the first tab active, removing the others from the last one on
+    // moves the active tab never: the tab bar is laid out once, at the end.
+    if (First)
+        pages->SetActivePage(First->Tab);
+    Current = First.get();
+    while (Current && Current->Next)
+        Current = Current->Next.get();
+    while (Current)
+        pages->DeleteSheet(RemoveCurrent()->Tab);
+    pages->EndUpdate();
     SetVisibleFlag(grid, true);
 }
 

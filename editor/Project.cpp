@@ -6,6 +6,7 @@
 #include "editor/SaveRetry.h"
 #include "files/ReadFiles.h"
 #include "files/SaveFiles.h"
+#include "widgets/PageControl.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -36,11 +37,22 @@ QString RecentCaption(const QString& path)
 
 /// Holds the main window's painting back while the project is replaced:
 /// each map added would repaint the map grid at once, and only the last one
-/// stays on screen. The window repaints once afterwards.
+/// stays on screen; the tab bars are laid out once, not for every tab that
+/// comes or goes. The window repaints once afterwards.
 class PaintingHeldBack {
 public:
-    PaintingHeldBack() { KaroForm->setUpdatesEnabled(false); }
-    ~PaintingHeldBack() { KaroForm->setUpdatesEnabled(true); }
+    PaintingHeldBack()
+    {
+        KaroForm->setUpdatesEnabled(false);
+        KaroForm->PageControl->BeginUpdate();
+        KaroForm->PageControlTiles->BeginUpdate();
+    }
+    ~PaintingHeldBack()
+    {
+        KaroForm->PageControlTiles->EndUpdate();
+        KaroForm->PageControl->EndUpdate();
+        KaroForm->setUpdatesEnabled(true);
+    }
     PaintingHeldBack(const PaintingHeldBack&) = delete;
     PaintingHeldBack& operator=(const PaintingHeldBack&) = delete;
 };

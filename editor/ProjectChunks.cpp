@@ -30,8 +30,14 @@ void EmptyProject()
 
 void ApplyProjectChunks(ProjectContents&& project)
 {
+    // Only the last map is shown: showing each would move the map grid
+    // onto every tab in turn.
+    MapRecord* last = nullptr;
     for (const ProjectGrid& map : project.Maps)
-        gMap->AddMap(map.Name, map.Width, map.Height, map.Cells.data());
+        if (MapRecord* added = gMap->AppendMap(map.Name, map.Width, map.Height, map.Cells.data()))
+            last = added;
+    if (last)
+        gMap->ShowMap(last->Tab, last);
     for (ProjectGrid& brush : project.Brushes) {
         // The user brush takes each stored brush as an owned array, also a
         // 1 x 1 one, and the named brush is copied from it.
