@@ -232,17 +232,22 @@ Directory& DirectoryOf(std::vector<std::unique_ptr<Directory>>& directories, con
     return *directories.back();
 }
 
-// Brings every staged file to stable storage. On Linux one sync of each file
-// system flushes the whole batch with one device cache flush, where a sync of
-// each file would cost one journal commit and one flush per file; each
-// file's own write-back is then checked, so that an error in it is reported
-// however old the kernel. Elsewhere each file is synced on its own. Then the
-// files are closed, each close checked.
+// Brings every staged file to stable storage. On Linux a batch of
+// FileSystemSyncBatch files or more is flushed by one sync of each file
+// system, with one journal commit and one device cache flush, where a sync of
+// each file would cost one of each per file; each file's own write-back is
+// then checked, so that an error in it is reported however old the kernel.
+// A smaller batch, and every batch elsewhere, syncs each file on its own: a
+// file-system sync also waits for what other programs have written, which a
+// save of a file or two should not. Then the files are closed, each close
+// checked.
 SaveResult SyncBatch(std::vector<Staged>& staged, const std::vector<std::unique_ptr<Directory>>& directories)
 {
 #ifdef Q_OS_LINUX
     std::vector<dev_t> synced;
     for (const auto& d : directories) {
+        if (staged.size() < FileSystemSyncBatch)
+            break;
         struct stat info {};
         if (d->handle < 0 || fstat(d->handle, &info) != 0)
             continue; // its files' own checks below still sync them
@@ -267,7 +272,8 @@ SaveResult SyncBatch(std::vector<Staged>& staged, const std::vector<std::unique_
         const int failed = sync_file_range(s.out->handle(), 0, 0,
                                            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
                                                SYNC_FILE_RANGE_WAIT_AFTER);
-        // A directory that could not be opened left its file system unsynced.
+        // A small batch, or a directory that could not be opened, left the
+        // file system unsynced: the file is synced on its own.
         const bool unsynced = !failed && [&] {
             struct stat info {};
             return fstat(s.out->handle(), &info) != 0 ||

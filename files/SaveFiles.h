@@ -70,8 +70,8 @@ struct SaveResult {
 
 /// Saves files all or nothing. Each is written to a new file beside its
 /// target and flushed, every step checked; then the batch goes to stable
-/// storage at once (one sync of each file system the files are on, and a
-/// check of each file's write-back), and only when every file is complete on
+/// storage (a large one at once: one sync of each file system the files are
+/// on, and a check of each file's write-back), and only when every file is complete on
 /// the disk do they replace their targets, one after the other, and the
 /// directories touched are synced, so that the replacements survive a crash
 /// too. If a replacement or a directory sync fails, the targets already
@@ -81,8 +81,13 @@ struct SaveResult {
 /// file it points to is replaced.
 SaveResult SaveFiles(std::span<const FileToSave> files);
 
+/// From this many files on, a save is brought to the disk by one sync of
+/// each file system instead of a sync of each file.
+constexpr size_t FileSystemSyncBatch = 4;
+
 /// The steps of a save. Open, Write, Flush, Sync, Close and Commit come for
-/// every file; SyncFileSystem once for each file system of the save and
+/// every file; SyncFileSystem once for each file system of a save of
+/// FileSystemSyncBatch files or more, and
 /// SyncDirectory once for each directory, both with the path of the save's
 /// first file there.
 enum class SaveStep { Open, Write, Flush, Sync, Close, Commit, SyncFileSystem, SyncDirectory };

@@ -177,9 +177,9 @@ TEST_F(SaveFilesTest, AnyFailingStepLeavesBothFilesAsTheyWere)
         {SaveStep::Sync, 1, 1, "Cannot sync"},   {SaveStep::Close, 0, 1, "Cannot close"},
         {SaveStep::Close, 1, 1, "Cannot close"}, {SaveStep::Commit, 0, 1, "Cannot replace"},
         {SaveStep::Commit, 1, 1, "Cannot replace"},
-        // Both files are in one directory on one file system: its sync and
-        // the directory's come once, named by the first file.
-        {SaveStep::SyncFileSystem, 0, 1, "Cannot sync"}, {SaveStep::SyncDirectory, 0, 1, "Cannot sync the directory of"},
+        // Both files are in one directory: its sync comes once, named by the
+        // first file.
+        {SaveStep::SyncDirectory, 0, 1, "Cannot sync the directory of"},
     };
     // Before: both files there, only the first, or neither.
     const std::vector<std::map<std::string, std::string>> befores = { // short enough to be their own Summary
@@ -307,4 +307,53 @@ TEST_F(SaveFilesTest, AFailedSyncOfTheSecondDirectoryPutsBothBack)
     EXPECT_TRUE(fs::is_empty(File("include")));
     ASSERT_TRUE(SaveFiles(files).ok);
     EXPECT_EQ(ReadBytes(File("include/a.h")), "new header");
+}
+
+// A batch large enough to be flushed by one file-system sync: that sync, any
+// file's own check after it and the directory sync failing each leave every
+// target as it was; a batch one file smaller syncs each file on its own.
+TEST_F(SaveFilesTest, ALargeBatchIsFlushedByOneFileSystemSync)
+{
+    std::vector<FileToSave> files;
+    std::map<std::string, std::string> before, after;
+    for (size_t i = 0; i < FileSystemSyncBatch; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".c";
+        files.push_back(Text(File(name), "new " + name));
+        after[name] = "new " + name;
+        if (i % 2 == 0) {
+            before[name] = "old " + name;
+            WriteBytes(File(name), before[name]);
+        }
+    }
+    const std::string first = files.front().path, last = files.back().path;
+    const struct {
+        SaveStep step;
+        std::string path;
+        const char* what;
+    } cases[] = {
+        {SaveStep::SyncFileSystem, first, "Cannot sync"},
+        {SaveStep::Sync, last, "Cannot sync"},
+        {SaveStep::SyncDirectory, first, "Cannot sync the directory of"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("step " + std::to_string(int(c.step)));
+        const SaveFault fault(c.step, c.path);
+        const SaveResult result = SaveFiles(files);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message.rfind(std::string(c.what) + " '" + c.path + "': ", 0), 0u) << result.message;
+        EXPECT_EQ(Snapshot(root), before);
+    }
+
+    int fileSystemSyncs = 0;
+    SetSaveFaultHook([&](SaveStep step, const std::string&) {
+        fileSystemSyncs += step == SaveStep::SyncFileSystem;
+        return true;
+    });
+    const bool saved = SaveFiles(files).ok;
+    const bool smallerSaved = SaveFiles(std::span(files).first(FileSystemSyncBatch - 1)).ok;
+    SetSaveFaultHook({});
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(smallerSaved);
+    EXPECT_EQ(fileSystemSyncs, 1);
+    EXPECT_EQ(Snapshot(root), after);
 }
