@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorControls.h"
 #include "platform/Rect.h"
 #include "render/CellRenderer.h"
 #include "widgets/DrawGrid.h"
@@ -222,6 +223,9 @@ public:
     void FormDestroy();
     /// Whether the window may close: asks about unsaved changes first.
     bool FormCloseQuery();
+    /// Opens the project named on the command line (relative to the current
+    /// directory), as File > Open opens a file.
+    void OpenProjectAtStart(const std::string& path);
 
     // --- Command handlers ---------------------------------------------------
     void MenuFileNewProjectClick();
@@ -306,6 +310,8 @@ private:
     void BuildPanels();
     void BuildCollisionTab(QWidget* sheet);
     void WireControls();
+    /// The controls the KR objects drive, once the panels are built.
+    EditorControls MakeEditorControls();
     /// Connects command to handler and remembers the pair.
     void Wire(QAction* command, Handler handler);
 

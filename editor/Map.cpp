@@ -1,11 +1,11 @@
 #include "editor/Map.h"
 
-#include "app/KaroForm.h"
 #include "dialogs/NewMap.h"
 #include "editor/Project.h"
 #include "model/MapEdit.h"
 #include "platform/Convert.h"
 #include "widgets/Controls.h"
+#include "widgets/DrawGrid.h"
 #include "widgets/PageControl.h"
 #include "widgets/Ui.h"
 
@@ -16,7 +16,7 @@
 
 KRMap* gMap = nullptr;
 
-KRMap::KRMap() { gMap = this; }
+KRMap::KRMap(const EditorControls& controls) : Controls(controls) { gMap = this; }
 
 KRMap::~KRMap() { gMap = nullptr; }
 
@@ -63,17 +63,17 @@ MapRecord* KRMap::AppendMap(const std::string& name, int width, int height, cons
     std::unique_ptr<MapRecord> record = MakeMapRecord(name, width, height, storedCells);
     if (!record)
         return nullptr;
-    ::PageControl* pages = KaroForm->PageControl;
+    ::PageControl* pages = Controls.PageControl;
     record->Tab = pages->AddSheet(record->Name);
     SetVisibleFlag(pages, true);
     ++Count;
     return Append(std::move(record));
 }
 
-void KRMap::SizeGrid(const MapRecord& map)
+void KRMap::SizeGrid(const MapRecord& map) const
 {
-    DrawGrid* grid = KaroForm->DrawGrid1;
-    const bool border = KaroForm->MenuViewMapBorder->isChecked();
+    DrawGrid* grid = Controls.DrawGrid1;
+    const bool border = Controls.MenuViewMapBorder->isChecked();
     // The counts go first: the grid limits its fixed cells to them.
     grid->SetColCount(map.Width + (border ? 1 : 0));
     grid->SetRowCount(map.Height + (border ? 1 : 0));
@@ -90,7 +90,7 @@ void KRMap::ShowMap(QWidget* tab, MapRecord* record)
     if (!record)
         return;
 
-    DrawGrid* grid = KaroForm->DrawGrid1;
+    DrawGrid* grid = Controls.DrawGrid1;
     MoveOnto(grid, tab);
     SizeGrid(*record);
     SetVisibleFlag(grid, true);
@@ -99,7 +99,7 @@ void KRMap::ShowMap(QWidget* tab, MapRecord* record)
     EnsureCells(*record);
 
     Current = record;
-    KaroForm->PageControl->SetActivePage(tab);
+    Controls.PageControl->SetActivePage(tab);
     grid->Repaint();
 }
 
@@ -112,8 +112,8 @@ bool KRMap::DeleteMap(bool confirm)
                                MsgButtons::YesNo) != MsgResult::Yes)
         return true;
 
-    DrawGrid* grid = KaroForm->DrawGrid1;
-    ::PageControl* pages = KaroForm->PageControl;
+    DrawGrid* grid = Controls.DrawGrid1;
+    ::PageControl* pages = Controls.PageControl;
     const std::unique_ptr<MapRecord> doomed = RemoveCurrent();
 
     if (Current) {
@@ -131,8 +131,8 @@ bool KRMap::DeleteMap(bool confirm)
 
 void KRMap::DeleteAllMaps()
 {
-    DrawGrid* grid = KaroForm->DrawGrid1;
-    ::PageControl* pages = KaroForm->PageControl;
+    DrawGrid* grid = Controls.DrawGrid1;
+    ::PageControl* pages = Controls.PageControl;
     // Off every tab, so it shows nothing until a map is shown, also when
     // there was no map to delete.
     SetVisibleFlag(grid, false);

@@ -1,6 +1,5 @@
 #include "editor/Project.h"
 
-#include "app/KaroForm.h"
 #include "editor/Brush.h"
 #include "editor/ProjectChunks.h"
 #include "editor/SaveRetry.h"
@@ -11,6 +10,7 @@
 #include <QAction>
 #include <QFontMetrics>
 #include <QMenu>
+#include <QWidget>
 #include <filesystem>
 #include <fstream>
 
@@ -20,54 +20,65 @@ namespace {
 
 constexpr const char* kSettingsFile = "KARO.ini";
 
-std::array<QAction*, 4> RecentItems()
-{
-    return {KaroForm->MenuFileUser1, KaroForm->MenuFileUser2, KaroForm->MenuFileUser3, KaroForm->MenuFileUser4};
-}
-
-// A recent item's caption: the path cut in its middle to at most 60 average
-// characters of the menu's font, so a long one cannot widen the menu past
-// the screen, with every & doubled so that it shows as itself instead of
-// marking a short-cut letter.
-QString RecentCaption(const QString& path)
-{
-    const QFontMetrics metrics(KaroForm->MenuFile->font());
-    return metrics.elidedText(path, Qt::ElideMiddle, 60 * metrics.averageCharWidth()).replace('&', "&&");
-}
-
 /// Holds the main window's painting back while the project is replaced:
 /// each map added would repaint the map grid at once, and only the last one
 /// stays on screen; the tab bars are laid out once, not for every tab that
 /// comes or goes. The window repaints once afterwards.
 class PaintingHeldBack {
 public:
-    PaintingHeldBack()
+    explicit PaintingHeldBack(const EditorControls& controls) : controls_(controls)
     {
-        KaroForm->setUpdatesEnabled(false);
-        KaroForm->PageControl->BeginUpdate();
-        KaroForm->PageControlTiles->BeginUpdate();
+        controls_.Window->setUpdatesEnabled(false);
+        controls_.PageControl->BeginUpdate();
+        controls_.PageControlTiles->BeginUpdate();
     }
     ~PaintingHeldBack()
     {
-        KaroForm->PageControlTiles->EndUpdate();
-        KaroForm->PageControl->EndUpdate();
-        KaroForm->setUpdatesEnabled(true);
+        controls_.PageControlTiles->EndUpdate();
+        controls_.PageControl->EndUpdate();
+        controls_.Window->setUpdatesEnabled(true);
     }
     PaintingHeldBack(const PaintingHeldBack&) = delete;
     PaintingHeldBack& operator=(const PaintingHeldBack&) = delete;
+
+private:
+    const EditorControls& controls_;
 };
+
+// The first "<directory>/Project<n>.kro" after number n that nothing holds
+// yet; n becomes its number.
+std::string FreeProjectPath(const std::string& directory, int& n)
+{
+    std::string path;
+    std::error_code error;
+    do {
+        ++n;
+        path = directory + char(std::filesystem::path::preferred_separator) + "Project" + std::to_string(n) + ".kro";
+    } while (std::filesystem::exists(std::filesystem::symlink_status(path, error)));
+    return path;
+}
 
 } // namespace
 
-KRProject::KRProject() { gProject = this; }
+KRProject::KRProject(const EditorControls& controls) : Controls(controls) { gProject = this; }
 
 KRProject::~KRProject() { gProject = nullptr; }
+
+// A recent item's caption: the path cut in its middle to at most 60 average
+// characters of the menu's font, so a long one cannot widen the menu past
+// the screen, with every & doubled so that it shows as itself instead of
+// marking a short-cut letter.
+QString KRProject::RecentCaption(const QString& path) const
+{
+    const QFontMetrics metrics(Controls.MenuFile->font());
+    return metrics.elidedText(path, Qt::ElideMiddle, 60 * metrics.averageCharWidth()).replace('&', "&&");
+}
 
 void KRProject::AddRecentProject(const std::string& path)
 {
     if (!AddRecentPath(recentPaths, recentCount, path))
         return;
-    const auto items = RecentItems();
+    const auto& items = Controls.RecentItems;
     for (size_t i = 0; i < items.size(); ++i) {
         // The item keeps the path byte for byte; the caption and the tips
         // are only what the user reads of it.
@@ -119,21 +130,23 @@ void KRProject::WriteSettings()
 void KRProject::NewProject()
 {
     {
-        const PaintingHeldBack held;
+        const PaintingHeldBack held(Controls);
         EmptyProject();
     }
-    ++newProjectCount;
     // Without a current directory (it may have been removed) the project
     // goes where the settings were last read.
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
     const std::string directory = error ? settingsDir : current.string();
-    projectPath = directory + char(std::filesystem::path::preferred_separator) + "Project" +
-                  std::to_string(newProjectCount) + ".kro";
+    // A name nothing holds yet, so that a Save right after New Project
+    // cannot replace an earlier project.
+    projectPath = FreeProjectPath(directory, newProjectCount);
     modified = false;
+    pathIsOurs = false;
+    loadedInPart = false;
     SetCaption(projectPath);
     projectOpen = true;
-    KaroForm->EnableProjectCommands();
+    Controls.EnableProjectCommands();
 }
 
 bool KRProject::ReadProjectFile(const std::string& path)
@@ -149,13 +162,15 @@ bool KRProject::ReadProjectFile(const std::string& path)
         decoded = DecodeProjectImage(read.bytes);
     }
     {
-        const PaintingHeldBack held;
+        const PaintingHeldBack held(Controls);
         EmptyProject();
         ApplyProjectChunks(std::move(decoded.Project));
         gBrush->Deselect();
     }
     projectPath = path;
     modified = false;
+    pathIsOurs = true;
+    loadedInPart = !decoded.Complete;
     SetCaption(projectPath);
     AddRecentProject(projectPath);
     projectOpen = true;
@@ -183,13 +198,51 @@ bool KRProject::WriteProjectFile()
             // is already right.
             if (result.ok) {
                 modified = false;
+                pathIsOurs = true;
+                loadedInPart = false;
                 SetCaption(path);
             }
             return result;
         },
         path);
-    AddRecentProject(path);
+    // An abandoned save of a new file leaves nothing to reopen.
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error))
+        AddRecentProject(path);
     return saved;
+}
+
+bool KRProject::Save()
+{
+    if (loadedInPart) {
+        const std::filesystem::path damaged(projectPath);
+        return SaveAs((damaged.parent_path() / (damaged.stem().string() + "-recovered.kro")).string());
+    }
+    // Only New Project's name is not ours: No proposes the next free one.
+    std::error_code error;
+    if (!pathIsOurs && std::filesystem::exists(std::filesystem::symlink_status(projectPath, error)) &&
+        CurrentUi().MessageBox(MsgKind::Confirmation, "'" + projectPath + "' already exists. Replace it?",
+                               MsgButtons::YesNo) != MsgResult::Yes) {
+        int n = newProjectCount;
+        return SaveAs(FreeProjectPath(std::filesystem::path(projectPath).parent_path().string(), n));
+    }
+    return WriteProjectFile();
+}
+
+// The caption names the new path before the write, also when the write is
+// then given up.
+bool KRProject::SaveAs(const std::optional<std::string>& proposal)
+{
+    FileDialogSpec& dialog = *Controls.SaveDialogProject;
+    if (proposal)
+        dialog.fileName = *proposal;
+    if (!CurrentUi().SaveFile(dialog))
+        return false;
+    projectPath = dialog.fileName;
+    // The dialog asks before the user picks a file that is there.
+    pathIsOurs = true;
+    SetCaption(projectPath);
+    return WriteProjectFile();
 }
 
 void KRProject::MarkModified()
@@ -206,7 +259,7 @@ bool KRProject::AskSaveChanges()
         return true;
     switch (CurrentUi().MessageBox(MsgKind::Confirmation, "Save changes to " + projectPath + "?",
                                    MsgButtons::YesNoCancel)) {
-    case MsgResult::Yes: return WriteProjectFile();
+    case MsgResult::Yes: return Save();
     case MsgResult::No: return true;
     default: return false;
     }
@@ -214,13 +267,19 @@ bool KRProject::AskSaveChanges()
 
 void KRProject::SetCaption(const std::string& path)
 {
-    const QString caption = QString::fromStdString(ProjectCaption(path));
-    KaroForm->setWindowTitle(modified ? '*' + caption : caption);
+    QString caption = QString::fromStdString(ProjectCaption(path));
+    if (loadedInPart)
+        caption += " (loaded in part)";
+    Controls.Window->setWindowTitle(modified ? '*' + caption : caption);
 }
 
-void KRProject::ShowSavedMessage(const std::string& what, const std::string& path)
+void KRProject::ShowSavedMessage(const std::string& what, const std::string& path,
+                                 const std::vector<std::string>& copiesLeft)
 {
-    CurrentUi().MessageBox(MsgKind::Information, "Succesfully Saved " + what + " :\n'" + path + "'.", MsgButtons::Ok);
+    std::string text = "Succesfully Saved " + what + " :\n'" + path + "'.";
+    for (const std::string& copy : copiesLeft)
+        text += "\nThe earlier copy '" + copy + "' could not be removed.";
+    CurrentUi().MessageBox(MsgKind::Information, text, MsgButtons::Ok);
 }
 
 MsgResult KRProject::AskRetryFailedSave(const std::string& what, const std::string& path)

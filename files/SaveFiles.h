@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// How a saved file's bytes reach the disk: exactly as given, or in text
 /// mode, where each "\n" becomes the platform's line end.
@@ -66,19 +67,24 @@ struct SaveResult {
     std::string failedPath;
     /// Names the file and the reason, e.g. "Cannot write '/x/a.c': No space left on device".
     std::string message;
+    /// After a save that succeeded: the earlier files kept aside during it
+    /// that could not be removed afterwards, each still beside its target.
+    std::vector<std::string> copiesLeft;
 };
 
 /// Saves files all or nothing. Each is written to a new file beside its
 /// target and flushed, every step checked; then the batch goes to stable
 /// storage (a large one at once: one sync of each file system the files are
-/// on, and a check of each file's write-back), and only when every file is complete on
-/// the disk do they replace their targets, one after the other, and the
-/// directories touched are synced, so that the replacements survive a crash
-/// too. If a replacement or a directory sync fails, the targets already
+/// on, and a check of each file's write-back), and only when every file is
+/// complete on the disk do they replace their targets, one after the other,
+/// and the directories touched are synced, so that the replacements survive
+/// a crash too. If a replacement or a directory sync fails, the targets already
 /// replaced get their earlier files back (one that did not exist is removed
 /// again). After any failure every target is as it was and no file of the
-/// save is left behind. A target that is a symbolic link keeps the link: the
-/// file it points to is replaced.
+/// save is left behind. After a success an earlier file kept aside that
+/// cannot be removed, even when tried again, is named in copiesLeft. A
+/// target that is a symbolic link keeps the link: the file it points to is
+/// replaced.
 SaveResult SaveFiles(std::span<const FileToSave> files);
 
 /// From this many files on, a save is brought to the disk by one sync of
@@ -86,11 +92,11 @@ SaveResult SaveFiles(std::span<const FileToSave> files);
 constexpr size_t FileSystemSyncBatch = 4;
 
 /// The steps of a save. Open, Write, Flush, Sync, Close and Commit come for
-/// every file; SyncFileSystem once for each file system of a save of
-/// FileSystemSyncBatch files or more, and
-/// SyncDirectory once for each directory, both with the path of the save's
-/// first file there.
-enum class SaveStep { Open, Write, Flush, Sync, Close, Commit, SyncFileSystem, SyncDirectory };
+/// every file, and RemoveCopy removes its earlier file kept aside once every
+/// target is replaced; SyncFileSystem comes once for each file system of a
+/// save of FileSystemSyncBatch files or more, and SyncDirectory once for each
+/// directory, both with the path of the save's first file there.
+enum class SaveStep { Open, Write, Flush, Sync, Close, Commit, RemoveCopy, SyncFileSystem, SyncDirectory };
 
 /// Test seam: while a hook is set it is asked before each step with the
 /// file's path, and false makes the step fail as a failing system call would
