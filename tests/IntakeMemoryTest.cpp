@@ -6,6 +6,7 @@
 
 #include "support/BmpFixture.h"
 
+#include <QImage>
 #include <QTemporaryDir>
 #include <atomic>
 #include <cstdint>

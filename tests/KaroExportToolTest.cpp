@@ -358,8 +358,8 @@ TEST_F(KaroExportTool, AFailedWriteLeavesEveryEarlierExportAsItWas)
 
 // The environment of every run lacks DISPLAY, WAYLAND_DISPLAY and
 // QT_QPA_PLATFORM; a display that cannot be reached and a platform plugin
-// that would need one change nothing either, and the program does not link
-// Qt Widgets.
+// that would need one change nothing either, and the program links neither
+// Qt Widgets nor Qt Gui: it loads no display code at all.
 TEST_F(KaroExportTool, RunsWithoutADisplayAndLinksNoWidgets)
 {
     ASSERT_EQ(Run({"--all", "world.kro"}).exitCode, 0);
@@ -372,6 +372,7 @@ TEST_F(KaroExportTool, RunsWithoutADisplayAndLinksNoWidgets)
     ASSERT_EQ(dynamic.exitCode, 0) << dynamic.output;
     EXPECT_NE(dynamic.output.find("libQt6Core"), std::string::npos) << dynamic.output;
     EXPECT_EQ(dynamic.output.find("libQt6Widgets"), std::string::npos) << dynamic.output;
+    EXPECT_EQ(dynamic.output.find("libQt6Gui"), std::string::npos) << dynamic.output;
 }
 
 // The exports are written, so the run succeeds; an earlier file's copy left
