@@ -8,6 +8,8 @@ const char* KaroExportUsage()
 SYNOPSIS
     karo-export [-o DIR] [--map NAME]... [--tiles NAME]... [--all] [--const]
                 [--date YYYY-MM-DD] PROJECT.kro
+    karo-export --picture PICTURE.bmp --tile-size WxH [-o DIR] [--const]
+                [--date YYYY-MM-DD] NAME
     karo-export --list PROJECT.kro
     karo-export --help
 
@@ -24,6 +26,14 @@ DESCRIPTION
     the earlier files. After a failure every earlier file is as it was.
 
     A damaged project exports nothing. Brushes are not exported.
+
+    With --picture, no project is read: the picture is cut into a tile set
+    as File > New TileSet cuts it, and the run writes that tile set's export
+    and the export of a map named NAME of its layout, one cell per tile
+    position holding the position's tile and mirror bits: the files the
+    editor writes for a tile set made from the picture and a map painted
+    with its whole layout. The tile set is named after the picture's file
+    without its extension (forest.bmp gives forest.c and forest.h).
 
 OPTIONS
     -o DIR, --output DIR
@@ -50,6 +60,18 @@ OPTIONS
         The day the CREATED ON line shows, instead of today. Takes
         precedence over SOURCE_DATE_EPOCH.
 
+    --picture PICTURE.bmp
+        Cuts the palettised BMP (1, 4 or 8 bits per pixel) PICTURE.bmp
+        instead of reading a project; repeated tiles, also mirrored ones, are
+        kept once. Needs --tile-size; takes neither --map, --tiles, --all nor
+        --list.
+
+    --tile-size WxH
+        The tile width and height in pixels, each from 8 up and cut down to
+        a multiple of 8 as the New TileSet dialog does (12x8 gives 8 x 8
+        tiles). Pixel columns and rows at the right and bottom that fill no
+        whole tile are left out.
+
     --list
         Prints one line for each map and tile set, in file order, its fields
         parted by tabs:
@@ -73,8 +95,9 @@ OPTIONS
 EXIT STATUS
     0   Success.
     1   The project cannot be read or is damaged, a name is unknown or has
-        two records, two exports clash, or a file cannot be written.
-        Nothing was written.
+        two records, two exports clash, the picture cannot be read or is
+        smaller than one tile, or a file cannot be written. Nothing was
+        written.
     2   Usage error: an unknown option, a missing or extra argument, a day
         that is not YYYY-MM-DD, a malformed SOURCE_DATE_EPOCH.
     Every error is one line on standard error naming the file or the name.
@@ -106,6 +129,10 @@ EXAMPLES
     A reproducible export dated by the last commit:
         SOURCE_DATE_EPOCH=$(git log -1 --format=%ct) \
             karo-export --all -o build/gen assets/world.kro
+
+    The tile set and the map of a picture, in 8 x 8 tiles:
+        karo-export --picture art/forest.bmp --tile-size 8x8 -o build/gen \
+            level1
 
     The names of the files an export of everything writes:
         karo-export --list assets/world.kro | cut -f3

@@ -5,6 +5,7 @@
 #include "cli/KaroExport.h"
 #include "files/ProjectFile.h"
 #include "platform/Convert.h"
+#include "support/BmpFixture.h"
 #include "support/EditorProject.h"
 #include "support/KaroExportRun.h"
 #include "support/SaveFault.h"
@@ -396,4 +397,38 @@ TEST_F(KaroExportTool, AnEarlierCopyThatStaysIsNamedAndTheRunSucceeds)
     EXPECT_EQ(err.str(), "karo-export: warning: the earlier copy '" + copies[0] + "' could not be removed\n");
     EXPECT_EQ(out.str(), "");
     EXPECT_NE(ReadText(source), "earlier source");
+}
+
+// A picture that cannot be cut, or whose exports would clash, writes
+// nothing and says why; a good one gives the tile set, named after the
+// picture's file, and the map of its layout, --const declaring both const.
+TEST_F(KaroExportTool, PictureIsRefusedOrCutWhole)
+{
+    BmpSpec bmp{.width = 32, .height = 16};
+    for (int i = 0; i < 32 * 16; ++i)
+        bmp.pixels.push_back(uint8_t(i % 29));
+    WriteFile((dir / "pic.bmp").string(), MakeBmp(bmp));
+    const struct {
+        QStringList args;
+        const char* error;
+    } refused[] = {
+        {{"--picture", "gone.bmp", "--tile-size", "8x8", "m"}, "gone.bmp"},
+        {{"--picture", "pic.bmp", "--tile-size", "8x24", "m"}, "is smaller than one 8 x 24 tile"},
+        {{"--picture", "world.kro", "--tile-size", "8x8", "m"}, "world.kro"},
+        {{"--picture", "pic.bmp", "--tile-size", "8x8", "pic"}, "would both be written to 'pic.c'"},
+    };
+    const std::map<std::string, std::string> before = Files(dir);
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ExportToolRun run = Run(c.args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_EQ(Files(dir), before);
+    }
+
+    const ExportToolRun run = Run({"--picture", "pic.bmp", "--tile-size", "8x8", "--const", "--date", "2026-12-21", "m"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(ReadText(dir / "pic.c").find("const unsigned short\tg_puhTileCount_pic"), std::string::npos);
+    EXPECT_NE(ReadText(dir / "m.c").find("const unsigned short\tg_uhMapData_m_Width = 4;"), std::string::npos);
+    EXPECT_EQ(Files(dir).size(), before.size() + 4);
 }
