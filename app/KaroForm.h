@@ -31,6 +31,7 @@ class KRMap;
 class KRTile;
 class KRBrush;
 class KRColl;
+struct TileSetRecord;
 struct MapCell;
 
 /// The main window: menus, tool bar, panels and grids, the five model
@@ -61,6 +62,7 @@ public:
 
     QMenu* MenuEdit = nullptr;
     QAction* MenuEditUndo = nullptr;
+    QAction* MenuEditRedo = nullptr;
     QAction* MenuEditCut = nullptr;
     QAction* MenuEditCopy = nullptr;
     QAction* MenuEditPaste = nullptr;
@@ -68,6 +70,9 @@ public:
     QAction* MenuEditMapBlock = nullptr;
     QAction* MenuEditBlockHFlip = nullptr;
     QAction* MenuEditBlockVFlip = nullptr;
+    QAction* MenuEditFill = nullptr;
+    QAction* MenuEditPick = nullptr;
+    QAction* MenuEditReplace = nullptr;
 
     QMenu* MenuView = nullptr;
     QMenu* MenuViewZoom = nullptr;
@@ -91,6 +96,7 @@ public:
     QAction* MenuMapNew = nullptr;
     QAction* MenuMapDelete = nullptr;
     QAction* MenuMapClearMap = nullptr;
+    QAction* MenuMapResize = nullptr;
     QAction* MenuMapSettings = nullptr;
 
     QMenu* MenuPalettes = nullptr;
@@ -98,6 +104,7 @@ public:
     QMenu* MenuExport = nullptr;
     QAction* MenuExportMap = nullptr;
     QAction* MenuExportTiles = nullptr;
+    QAction* MenuExportHardware = nullptr;
     QAction* MenuExportSettings = nullptr;
 
     QMenu* MenuHelp = nullptr;
@@ -119,6 +126,10 @@ public:
     QAction* ButtonZoomOut = nullptr;
     QAction* ButtonUndo = nullptr;
     QAction* ButtonBrushSelOn = nullptr;
+    QAction* ButtonFill = nullptr;
+    QAction* ButtonPick = nullptr;
+    QAction* ButtonReplace = nullptr;
+    QAction* ButtonResizeMap = nullptr;
 
     // --- Pop-up menus ----------------------------------------------------
     QMenu* PUMap = nullptr;
@@ -135,6 +146,8 @@ public:
 
     // --- Panels and controls ---------------------------------------------
     QStatusBar* StatusBar1 = nullptr;
+    /// The current map's VRAM budget, at the status bar's right.
+    QLabel* LabelVramBudget = nullptr;
     /// The zoom step in the status bar.
     QLabel* StatusZoom = nullptr;
     QFrame* PanelBottom = nullptr;
@@ -175,6 +188,7 @@ public:
     FileDialogSpec OpenDialogProject{"Open Karo Project File", "Karo Project (*.kro)|*.kro", "kro", 0, ""};
     FileDialogSpec SaveDialogProject{"Save KARO Project File", "Karo Project (*.kro)|*.kro", "kro", 0, ""};
     FileDialogSpec SaveDialogExportMap{"", "C Source File (*.c)|*.c", "*.c", 0, ""};
+    FileDialogSpec SaveDialogExportHardware{"", "C Header File (*.h)|*.h", "*.h", 0, ""};
 
     // --- Model objects, in order of construction --------------------------
     std::unique_ptr<KRProject> Project;
@@ -204,14 +218,14 @@ public:
     /// set and a brush are current. Takes no undo copy and redraws nothing;
     /// returns the grid cells that changed.
     std::optional<GridRect> PasteCurrentBrush();
+    /// The tile set grid is drawn with: the current map's own for the map
+    /// grid (MapTileSet), the current one for the strip.
+    const TileSetRecord* GridTileSet(const DrawGrid* grid) const;
     /// Paints one cell of the map grid or the tile strip (cell may be null)
-    /// with the current tile set's images and the View menu's options.
+    /// with its tile set's images and the View menu's options.
     void DrawTileCell(DrawGrid* grid, const MapCell* cell, int label, const Rect& rect, GridDrawState state);
     /// Whether DrawTileCell paints the whole cell rectangle of the map grid.
     bool DrawTileCellCovers(const MapCell* cell, bool fixed);
-    /// After an edit of saved cells: repaints the cells of grid it changed
-    /// and marks the project modified; nothing when it changed none.
-    void ShowEdit(DrawGrid* grid, const std::optional<GridRect>& changed);
     /// The View menu's options as the cell renderer takes them.
     CellViewOptions ViewOptions(bool strip) const;
     /// The view options the settings file keeps, as the window shows them.
@@ -245,6 +259,12 @@ public:
     void MenuFileUser1Click(QAction* sender);
     void MenuFileExitClick();
     void ButtonUndoClick();
+    void MenuEditUndoClick();
+    void MenuEditRedoClick();
+    void MenuEditFillClick();
+    void MenuEditPickClick();
+    void MenuEditReplaceClick();
+    void MenuMapResizeClick();
     void MenuEditCopyClick();
     void MenuEditPasteClick();
     void MenuEditMapBlockClick();
@@ -265,6 +285,7 @@ public:
     void MenuMapClearMapClick();
     void MenuExportMapClick();
     void MenuExportTilesClick();
+    void MenuExportHardwareClick();
     void MenuHelpAboutClick();
     void ButtonBrushSelOnClick();
     void PUGrabBrushClick();

@@ -10,6 +10,7 @@ class PageControl;
 class QAction;
 class QComboBox;
 class QFrame;
+class QLabel;
 class QMenu;
 class QRadioButton;
 class QStatusBar;
@@ -33,6 +34,8 @@ struct EditorControls {
     /// The brush list of the Brushes tab.
     QComboBox* ComboBox1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
+    /// The map's VRAM budget in the status bar.
+    QLabel* LabelVramBudget = nullptr;
     /// The File menu, whose font the recent items' captions are fitted to,
     /// and its four recent items.
     QMenu* MenuFile = nullptr;
@@ -41,6 +44,9 @@ struct EditorControls {
     QAction* MenuViewMapBorder = nullptr;
     QAction* MenuEditMapBlock = nullptr;
     QAction* ButtonBrushSelOn = nullptr;
+    /// Edit > Undo and Edit > Redo, whose captions name the step they take.
+    QAction* MenuEditUndo = nullptr;
+    QAction* MenuEditRedo = nullptr;
     /// The level radio buttons of the Collision tab, levels 1 to 3 of the
     /// left and the right side, and the preview of the code they compose.
     std::array<QRadioButton*, 3> LeftLevels{};

@@ -2,6 +2,7 @@
 
 #include "editor/Brush.h"
 #include "editor/Map.h"
+#include "editor/Project.h"
 #include "editor/Tile.h"
 
 
@@ -17,7 +18,16 @@ std::vector<uint8_t> BuildEditorProjectImage()
     for (const TileSetRecord* t = gTile->First.get(); t; t = t->Next.get())
         tileSets.push_back({t->Name, t->TileWidth, t->TileHeight, t->TilesAcross, t->TilesDown, t->Palette, t->Cells,
                             ImageBlocks(t->Images)});
-    return BuildProjectImage({maps, brushes, tileSets});
+    // The hardware chunk only when it has something to keep, so that a
+    // project that never used it is written as the plain format writes it.
+    const HardwareExportOptions& options = gProject->hardwareOptions;
+    ProjectHardware hardware{uint8_t(options.form), options.lz77, {}};
+    bool keep = options != HardwareExportOptions{};
+    for (const MapRecord* m = gMap->First.get(); m; m = m->Next.get()) {
+        hardware.Maps.push_back({m->TileSetName, m->ExportName});
+        keep |= !m->TileSetName.empty() || !m->ExportName.empty();
+    }
+    return BuildProjectImage({maps, brushes, tileSets, keep ? &hardware : nullptr});
 }
 
 void EmptyProject()
@@ -26,16 +36,27 @@ void EmptyProject()
     // Clear leaves the brush combo box with the one entry "User Brush".
     gBrush->Clear();
     gTile->DeleteAllTileSets();
+    gProject->hardwareOptions = {};
 }
 
 void ApplyProjectChunks(ProjectContents&& project)
 {
     // Only the last map is shown: showing each would move the map grid
     // onto every tab in turn.
+    const std::vector<ProjectMapHardware> none;
+    const std::vector<ProjectMapHardware>& bindings = project.Hardware ? project.Hardware->Maps : none;
     MapRecord* last = nullptr;
-    for (const ProjectGrid& map : project.Maps)
-        if (MapRecord* added = gMap->AppendMap(map.Name, map.Width, map.Height, map.Cells.data()))
-            last = added;
+    for (size_t i = 0; i < project.Maps.size(); ++i) {
+        const ProjectGrid& map = project.Maps[i];
+        MapRecord* added = gMap->AppendMap(map.Name, map.Width, map.Height, map.Cells.data());
+        if (!added)
+            continue;
+        if (i < bindings.size()) {
+            added->TileSetName = bindings[i].TileSet;
+            added->ExportName = bindings[i].ExportName;
+        }
+        last = added;
+    }
     if (last)
         gMap->ShowMap(last->Tab, last);
     for (ProjectGrid& brush : project.Brushes) {
@@ -46,4 +67,11 @@ void ApplyProjectChunks(ProjectContents&& project)
     }
     for (ProjectTileSet& tileSet : project.TileSets)
         gTile->AddTileSetFromChunk(std::move(tileSet));
+    if (project.Hardware) {
+        gProject->hardwareOptions = {project.Hardware->Form == 1 ? HardwareForm::Binary : HardwareForm::CArrays,
+                                     project.Hardware->Lz77};
+        // The current map shows the tile set it was painted with.
+        if (MapRecord* map = gMap->Current)
+            gMap->ShowMap(map->Tab, map);
+    }
 }

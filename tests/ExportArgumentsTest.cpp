@@ -38,6 +38,12 @@ std::string Described(const ExportArguments& a)
         text += "all ";
     if (a.constData)
         text += "const ";
+    if (a.hardware)
+        text += "hw ";
+    if (a.binary)
+        text += "bin ";
+    if (a.lz77)
+        text += "lz77 ";
     if (a.date)
         text += "date=" + a.date->toString(Qt::ISODate).toStdString();
     return text;
@@ -62,12 +68,17 @@ TEST(ExportArguments, CommandLinesAreReadIntoWhatTheyAsk)
         {{"--all", "--all", "--const", "--const", "--map", "x", "--map", "x", "w.kro"},
          "export project=[w.kro] out=[] maps=[x] [x] tiles=all const "},
         {{"--list", "w.kro"}, "list project=[w.kro] out=[] maps=tiles="},
+        {{"--hw", "--map", "a", "w.kro"}, "export project=[w.kro] out=[] maps=[a] tiles=hw "},
+        {{"--hw", "--bin", "--lz77", "--all", "--tiles", "t", "w.kro"},
+         "export project=[w.kro] out=[] maps=tiles=[t] all hw bin lz77 "},
         {{"--help"}, "help project=[] out=[] maps=tiles="},
         {{"-h", "--bogus"}, "help project=[] out=[] maps=tiles="},
         {{"--all", "w.kro", "--help", "extra.kro"}, "help project=[w.kro] out=[] maps=tiles=all "},
         // A picture: the positional argument names its map.
         {{"--picture", "forest.bmp", "--tile-size", "16x8", "-o", "gen", "--const", "level 1"},
          "picture project=[level 1] out=[gen] maps=tiles=picture=[forest.bmp] 16x8 const "},
+        {{"--picture", "a.bmp", "--hw", "--bin", "--tile-size", "8x8", "m"},
+         "picture project=[m] out=[] maps=tiles=picture=[a.bmp] 8x8 hw bin "},
         {{"--tile-size=12X9999", "--picture=a.bmp", "--date=2026-12-21", "--", "-map"},
          "picture project=[-map] out=[] maps=tiles=picture=[a.bmp] 12x9999 date=2026-12-21"},
     };
@@ -120,6 +131,14 @@ TEST(ExportArguments, FaultyCommandLinesAreRefusedWithTheirReason)
         {{"--picture=", "m"}, "option '--picture' needs a picture file, not an empty name"},
         {{"--picture", "a.bmp", "m", "--tile-size"}, "option '--tile-size' needs a tile size WxH"},
         {{"--picture", "a.bmp", "--tile-size", "8x8", "--tile-size", "8x8", "m"}, "option '--tile-size' given twice"},
+        {{"--picture", "a.bmp", "--tile-size", "8x8", "--bin", "m"}, "--bin belongs to the hardware export: add --hw"},
+        {{"--list", "--hw", "w.kro"}, "--list takes no other option than the project file"},
+        {{"--bin", "--all", "w.kro"}, "--bin belongs to the hardware export: add --hw"},
+        {{"--lz77", "--all", "w.kro"}, "--lz77 belongs to the hardware export: add --hw"},
+        {{"--hw", "--all", "--tiles", "a", "--tiles", "b", "w.kro"},
+         "--hw takes one --tiles: the tile set the maps are exported with"},
+        {{"--hw", "--tiles", "a", "w.kro"}, "nothing to export: give --map NAME or --all with --hw"},
+        {{"--hw=1", "--all", "w.kro"}, "option '--hw' takes no value"},
     };
     for (const auto& [args, error] : cases) {
         const ParsedArguments parsed = Parse(args);

@@ -5,6 +5,7 @@
 #include "cli/KaroExport.h"
 #include "files/ProjectFile.h"
 #include "platform/Convert.h"
+#include "files/BmpReader.h"
 #include "support/BmpFixture.h"
 #include "support/EditorProject.h"
 #include "support/KaroExportRun.h"
@@ -431,4 +432,40 @@ TEST_F(KaroExportTool, PictureIsRefusedOrCutWhole)
     EXPECT_NE(ReadText(dir / "pic.c").find("const unsigned short\tg_puhTileCount_pic"), std::string::npos);
     EXPECT_NE(ReadText(dir / "m.c").find("const unsigned short\tg_uhMapData_m_Width = 4;"), std::string::npos);
     EXPECT_EQ(Files(dir).size(), before.size() + 4);
+}
+
+// --picture with --hw writes the hardware export that --hw writes for a
+// project holding the picture's tile set, made as New TileSet makes it, and
+// a map of its layout.
+TEST_F(KaroExportTool, PictureForTheHardwareIsTheProjectsHardwareExport)
+{
+    BmpSpec bmp{.width = 40, .height = 24};
+    for (int y = 0; y < bmp.height; ++y)
+        for (int x = 0; x < bmp.width; ++x)
+            bmp.pixels.push_back(uint8_t(x / 8 == 1 ? (7 - x % 8) * 3 + y % 8 : (x % 8) * 3 + y % 8 + (x / 16) * 40));
+    WriteFile((dir / "pic.bmp").string(), MakeBmp(bmp));
+    Bitmap source;
+    ASSERT_TRUE(ReadBmp((dir / "pic.bmp").string(), source).ok);
+    EditorProject picture;
+    const TileSetRecord& set = picture.AddTileSet("pic", source, 8, 8);
+    ASSERT_LT(set.Images.Count(), 15);
+    picture.AddMap("m", set.TilesAcross, set.TilesDown, set.Cells);
+    picture.Save((dir / "pic.kro").string());
+    fs::create_directory(dir / "gen");
+
+    for (const QStringList& form : {QStringList{}, QStringList{"--bin", "--lz77"}}) {
+        SCOPED_TRACE(form.join(' ').toStdString());
+        const ExportToolRun fromProject = Run(QStringList{"--hw", "--map", "m", "-o", "gen"} + form + QStringList{"pic.kro"});
+        ASSERT_EQ(fromProject.exitCode, 0) << fromProject.err;
+        const std::map<std::string, std::string> expected = Files(dir / "gen");
+        ASSERT_FALSE(expected.empty());
+        for (const auto& entry : fs::directory_iterator(dir / "gen"))
+            fs::remove(entry.path());
+        const ExportToolRun run =
+            Run(QStringList{"--picture", "pic.bmp", "--tile-size", "8x8", "--hw", "-o", "gen"} + form + QStringList{"m"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(Files(dir / "gen"), expected);
+        for (const auto& entry : fs::directory_iterator(dir / "gen"))
+            fs::remove(entry.path());
+    }
 }
