@@ -188,7 +188,9 @@ bool KRProject::ReadProjectFile(const std::string& path)
     changedOutsideHistory_ = false;
     modified = false;
     pathIsOurs = true;
-    loadedInPart = !decoded.Complete;
+    // Bytes the reader left alone are lost as surely as damaged ones if Save
+    // replaces the file.
+    loadedInPart = !decoded.Complete || decoded.BytesLeftUnread;
     SetCaption(projectPath);
     AddRecentProject(projectPath);
     projectOpen = true;
@@ -199,6 +201,13 @@ bool KRProject::ReadProjectFile(const std::string& path)
                                    std::to_string(decoded.DamageOffset) + ": " + decoded.Damage +
                                    "\nWhat came before it is loaded; the rest of the file could not be read.",
                                MsgButtons::Ok);
+    // What loaded other than as stored is said too, once, in one box.
+    if (!decoded.Warnings.empty()) {
+        std::string text = "In the project file '" + path + "':";
+        for (const std::string& warning : decoded.Warnings)
+            text += "\n" + warning;
+        CurrentUi().MessageBox(MsgKind::Warning, text, MsgButtons::Ok);
+    }
     return true;
 }
 
