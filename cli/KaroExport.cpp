@@ -4,7 +4,7 @@
 #include "cli/ExportDates.h"
 #include "cli/ExportPlan.h"
 #include "cli/Usage.h"
-#include "files/BmpReader.h"
+#include "files/PictureReader.h"
 #include "files/HardwareExport.h"
 #include "files/HardwareMap.h"
 #include "files/CIdentifier.h"
@@ -111,7 +111,7 @@ int Export(const ExportArguments& arguments, const ProjectContents& project, con
 std::optional<ProjectContents> PictureProject(const ExportArguments& arguments, std::string& error)
 {
     Bitmap source;
-    const BmpReadResult read = ReadBmp(arguments.picture, source);
+    const PictureReadResult read = ReadPicture(arguments.picture, source);
     if (!read.ok) {
         error = read.message;
         return std::nullopt;
@@ -119,7 +119,7 @@ std::optional<ProjectContents> PictureProject(const ExportArguments& arguments, 
     const int width = CutTileSide(arguments.tileWidth);
     const int height = CutTileSide(arguments.tileHeight);
     if (source.Width() < width || source.Height() < height) {
-        error = "The bitmap " + arguments.picture + " (" + std::to_string(source.Width()) + " x " +
+        error = "The picture " + ShownName(arguments.picture) + " (" + std::to_string(source.Width()) + " x " +
                 std::to_string(source.Height()) + " pixels) is smaller than one " + std::to_string(width) + " x " +
                 std::to_string(height) + " tile.";
         return std::nullopt;
