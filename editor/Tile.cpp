@@ -154,8 +154,21 @@ bool KRTile::NewTileSet()
     int width = 0, height = 0;
     Bitmap source;
     const auto empty = [&] { return dialog.Edit0->text().isEmpty() || dialog.Edit3->text().isEmpty(); };
+    // Maps are bound to their tile set by name: a second set of a name
+    // would leave them drawn and exported with the first.
+    const auto taken = [&] {
+        const std::string typed = dialog.Edit0->text().toStdString();
+        for (const TileSetRecord* t = First.get(); t; t = t->Next.get())
+            if (t->Name == typed) {
+                EntryDialog::RefuseEntry(dialog.Edit0, "Tile Set Name : '" + typed +
+                                                           "' names a tile set already.\nGive a name no tile set "
+                                                           "has; letter case counts.");
+                return true;
+            }
+        return false;
+    };
     dialog.CheckEntries = [&] {
-        return empty() || (ReadTileSide(dialog.Edit1, "Tiles Width", width) &&
+        return empty() || (!taken() && ReadTileSide(dialog.Edit1, "Tiles Width", width) &&
                            ReadTileSide(dialog.Edit2, "Tiles Height", height) &&
                            ReadTileBitmap(dialog.Edit3, width, height, source));
     };

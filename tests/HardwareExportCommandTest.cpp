@@ -152,6 +152,32 @@ TEST_F(HardwareExportCommand, TilePastTheSetWarnsFirstAndWritesNothing)
     EXPECT_FALSE(fs::exists(cwd.File("m.h")));
 }
 
+// A file may hold two tile sets of one name, as New TileSet no longer
+// makes: the map bound to that name cannot tell which it was painted with,
+// so the export says so instead of taking the first, as karo-export --hw
+// refuses the file.
+TEST_F(HardwareExportCommand, TwoTileSetsOfTheMapsTileSetNameAreRefused)
+{
+    StripTiles();
+    TileSetRecord& big = BigTiles();
+    MapRecord& map = AddTestMap(*form, 3, 2);
+    big.Name = "TileSet1";
+    form->Tiles->ShowTileSet(big.Tab, &big);
+    Paint(1, 0, 0, 0);
+    ASSERT_EQ(map.TileSetName, "TileSet1");
+
+    ui.AnswerMessage(MsgResult::Ok);
+    form->MenuExportHardware->trigger();
+    EXPECT_TRUE(ui.modals.empty());
+    EXPECT_TRUE(ui.fileDialogs.empty());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
+    EXPECT_EQ(ui.boxes[0].text, "The map '" + map.Name + "' is painted with the tile set 'TileSet1', and 2 or more tile "
+                                "sets are named 'TileSet1': the export cannot tell them apart.\nDelete the tile sets "
+                                "of that name the map is not painted with, or paint the map anew.\n\nNothing was "
+                                "written.");
+}
+
 TEST_F(HardwareExportCommand, BudgetFollowsEachPaintStep)
 {
     StripTiles();
