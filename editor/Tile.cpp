@@ -2,6 +2,7 @@
 
 #include "dialogs/NewTileset.h"
 #include "editor/ExportHardware.h"
+#include "editor/Map.h"
 #include "editor/Project.h"
 #include "files/BmpReader.h"
 #include "files/ProjectFile.h"
@@ -247,6 +248,19 @@ bool KRTile::DeleteTileSet(bool confirm)
     EditStep step;
     step.Caption = "Delete TileSet";
     step.Actions.push_back(std::make_unique<TileSetPresence>(*this, record, false, RemoveCurrentTileSet(), position));
+    // A map painted with the set is bound to it no longer, so that its
+    // binding names no set that is gone, nor a later one of the same name.
+    bool named = false;
+    for (const TileSetRecord* t = First.get(); t; t = t->Next.get())
+        named |= t->Name == record->Name;
+    for (MapRecord* map = named ? nullptr : gMap->First.get(); map; map = map->Next.get()) {
+        if (map->TileSetName != record->Name)
+            continue;
+        map->TileSetName.clear();
+        step.Actions.push_back(std::make_unique<CallbackAction>(
+            [map, name = record->Name] { map->TileSetName = name; }, [map] { map->TileSetName.clear(); }));
+    }
+    UpdateVramBudget(Controls.LabelVramBudget);
     gProject->PushStep(std::move(step));
     return true;
 }

@@ -228,6 +228,45 @@ TEST_F(HardwareExportCommand, MapKeepsItsTileSetAcrossSaveAndOpen)
     EXPECT_EQ(form->PageControlTiles->ActivePage(), form->Tiles->Current->Tab);
 }
 
+// Deleting the tile set a map is painted with unbinds the map in the same
+// step: the saved file names no set that is gone, for karo-export --hw or a
+// later set of that name; the undo binds it again.
+TEST_F(HardwareExportCommand, DeletingTheMapsTileSetUnbindsItUntilTheUndo)
+{
+    StripTiles();
+    TileSetRecord& big = BigTiles();
+    MapRecord& map = AddTestMap(*form, 3, 2);
+    MapRecord& other = AddTestMap(*form, 2, 2);
+    form->Tiles->ShowTileSet(big.Tab, &big);
+    Paint(1, 0, 0, 0);
+    form->Maps->ShowMap(map.Tab, &map);
+    Paint(1, 0, 0, 0);
+    ASSERT_EQ(map.TileSetName, "TileSet2");
+    ASSERT_EQ(other.TileSetName, "TileSet2");
+
+    ui.AnswerMessage(MsgResult::Yes);
+    form->MenuTilesDeleteSet->trigger();
+    EXPECT_EQ(map.TileSetName, "");
+    EXPECT_EQ(other.TileSetName, "");
+    EXPECT_EQ(form->MenuEditUndo->text(), "&Undo Delete TileSet");
+    form->MenuEditUndo->trigger();
+    EXPECT_EQ(map.TileSetName, "TileSet2");
+    EXPECT_EQ(other.TileSetName, "TileSet2");
+    form->MenuEditRedo->trigger();
+    EXPECT_EQ(map.TileSetName, "");
+
+    const std::string path = form->Project->projectPath;
+    ui.AnswerMessage(MsgResult::Ok);
+    form->MenuFileSave->trigger();
+    const std::string bytes = ReadText(path);
+    const ProjectDecodeResult decoded =
+        DecodeProjectImage({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+    ASSERT_EQ(decoded.Project.TileSets.size(), 1u);
+    if (decoded.Project.Hardware)
+        for (const ProjectMapHardware& m : decoded.Project.Hardware->Maps)
+            EXPECT_EQ(m.TileSet, "");
+}
+
 TEST_F(HardwareExportCommand, FileWithoutTheChunkOpensAsBefore)
 {
     StripTiles();
