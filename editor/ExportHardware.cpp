@@ -53,8 +53,10 @@ TileSetRecord* MapTileSet(const MapRecord& map)
 
 TileSetRecord* ExportTileSet(const MapRecord& map, std::string* why)
 {
+    // A map never painted (a file from before the bindings, say) goes out
+    // with the first set, as karo-export --hw takes it.
     if (map.TileSetName.empty())
-        return gTile->Current;
+        return gTile->First.get();
     TileSetRecord* found = nullptr;
     for (TileSetRecord* t = gTile->First.get(); t; t = t->Next.get()) {
         if (t->Name != map.TileSetName)

@@ -14,7 +14,7 @@ struct TileSetRecord;
 TileSetRecord* MapTileSet(const MapRecord& map);
 
 /// The tile set map goes to the hardware with, and the budget counts: the
-/// one it was last painted with, else the current one. Null without tile
+/// one it was last painted with, else the first one. Null without tile
 /// sets, and when the map's tile set is gone or shares its name with
 /// another, saying why in why when given.
 TileSetRecord* ExportTileSet(const MapRecord& map, std::string* why = nullptr);

@@ -288,6 +288,15 @@ TEST_F(HardwareExportCommand, FileWithoutTheChunkOpensAsBefore)
     // As before: the last tile set is current, and the map is drawn with it.
     EXPECT_EQ(form->Tiles->Current->Name, "TileSet2");
     EXPECT_EQ(form->GridTileSet(form->DrawGrid1), form->Tiles->Current);
+    // The budget and the hardware export take the first set, as
+    // karo-export --hw does: its 8 x 8 tiles keep the map 4 entries wide.
+    EXPECT_EQ(Budget().text().left(15), "VRAM: 12 tiles ");
+    AnswerDialog(HardwareForm::CArrays, false, "m");
+    ui.AnswerFile(cwd.File("m.h"));
+    ui.AnswerMessage(MsgResult::Ok);
+    form->MenuExportHardware->trigger();
+    const std::string header = ReadText(cwd.File("m.h"));
+    EXPECT_NE(header.find("#define m_WIDTH 4 "), std::string::npos) << header;
 }
 
 } // namespace
