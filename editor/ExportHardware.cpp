@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -129,7 +131,18 @@ void ExportHardware(QWidget* parent, FileDialogSpec& request)
     if (!CurrentUi().SaveFile(request))
         return;
     const std::vector<HardwareExportFile> files = BuildHardwareExport(hardware, name, request.fileName, options);
-    SaveWithRetry("Hardware Data", [&] { return SaveFiles(FilesToSave(files)); }, files.front().path);
+    // The file dialog asked about the header it chose; the files written
+    // beside it are asked about here, before anything is written.
+    std::vector<std::string> paths;
+    for (const HardwareExportFile& f : files) {
+        std::error_code error;
+        if (f.path != request.fileName && std::filesystem::exists(std::filesystem::symlink_status(f.path, error)) &&
+            CurrentUi().MessageBox(MsgKind::Confirmation, "'" + f.path + "' already exists. Replace it?",
+                                   MsgButtons::YesNo) != MsgResult::Yes)
+            return;
+        paths.push_back(f.path);
+    }
+    SaveWithRetry("Hardware Data", [&] { return SaveFiles(FilesToSave(files)); }, paths);
 }
 
 void UpdateVramBudget(QLabel* label)

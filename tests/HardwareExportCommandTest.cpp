@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -129,6 +130,52 @@ TEST_F(HardwareExportCommand, DialogProposesTheMapsNameAndWritesTheChosenForm)
         return ModalResult::Cancel;
     });
     form->MenuExportHardware->trigger();
+}
+
+// The file dialog asks about the header; the files written beside it are
+// asked about when they are there, and the saved box names every file.
+TEST_F(HardwareExportCommand, CompanionFilesThereAreAskedAboutAndTheSavedBoxNamesEveryFile)
+{
+    StripTiles();
+    AddTestMap(*form, 3, 2);
+    const std::string header = cwd.File("m.h"), source = cwd.File("m.c");
+    std::ofstream(source) << "earlier";
+    AnswerDialog(HardwareForm::CArrays, false, "m");
+    ui.AnswerFile(header);
+    ui.AnswerMessage(MsgResult::No);
+    form->MenuExportHardware->trigger();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].kind, MsgKind::Confirmation);
+    EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(ui.boxes[0].text, "'" + source + "' already exists. Replace it?");
+    EXPECT_EQ(ReadText(source), "earlier") << "No writes nothing";
+    EXPECT_FALSE(fs::exists(header));
+
+    ui.boxes.clear();
+    AnswerDialog(HardwareForm::CArrays, false, "m");
+    ui.AnswerFile(header);
+    ui.AnswerMessage(MsgResult::Yes);
+    ui.AnswerMessage(MsgResult::Ok);
+    form->MenuExportHardware->trigger();
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[1].text, "Succesfully Saved Hardware Data :\n'" + header + "' and\n'" + source + "'.");
+    EXPECT_NE(ReadText(source), "earlier");
+
+    // Binary files: only the one there is asked about.
+    ui.boxes.clear();
+    const std::string map = cwd.File("m_map.bin");
+    std::ofstream(map) << "earlier";
+    AnswerDialog(HardwareForm::Binary, false, "m");
+    ui.AnswerFile(header);
+    ui.AnswerMessage(MsgResult::Yes);
+    ui.AnswerMessage(MsgResult::Ok);
+    form->MenuExportHardware->trigger();
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].text, "'" + map + "' already exists. Replace it?");
+    std::string saved = "Succesfully Saved Hardware Data :\n'" + header + "'";
+    for (const char* part : {"palette", "tiles", "map", "collision"})
+        saved += " and\n'" + cwd.File(std::string("m_") + part + ".bin") + "'";
+    EXPECT_EQ(ui.boxes[1].text, saved + ".");
 }
 
 TEST_F(HardwareExportCommand, TilePastTheSetWarnsFirstAndWritesNothing)
