@@ -2,12 +2,16 @@
 
 #include "editor/ExportMap.h"
 #include "editor/ExportTiles.h"
+#include "editor/Map.h"
 #include "editor/Project.h"
+#include "editor/Tile.h"
+#include "files/ExportFraming.h"
 #include "widgets/Handler.h"
 
 #include <QAction>
 #include <QByteArray>
 #include <QCloseEvent>
+#include <filesystem>
 
 // New Project, Open and the recent items first offer to save unsaved
 // changes; Cancel there, or a save that did not succeed, ends the command.
@@ -28,18 +32,9 @@ void TKaroForm::MenuFileOpenClick()
         EnableProjectCommands();
 }
 
-void TKaroForm::MenuFileSaveClick() { Project->WriteProjectFile(); }
+void TKaroForm::MenuFileSaveClick() { Project->Save(); }
 
-// The caption names the new path before the write, also when the write is
-// then given up.
-void TKaroForm::MenuFileSaveAsClick()
-{
-    if (!CurrentUi().SaveFile(SaveDialogProject))
-        return;
-    Project->projectPath = SaveDialogProject.fileName;
-    Project->SetCaption(Project->projectPath);
-    Project->WriteProjectFile();
-}
+void TKaroForm::MenuFileSaveAsClick() { Project->SaveAs(); }
 
 // The item keeps the path as its data: its caption is escaped and may be
 // shortened.
@@ -54,6 +49,19 @@ void TKaroForm::MenuFileUser1Click(QAction* sender)
 
 bool TKaroForm::FormCloseQuery() { return Project->AskSaveChanges(); }
 
+// The settings are read first, as the window's activation would read them,
+// so that the recent list keeps its order with the opened project in it and
+// the project shows with the view options of the last run.
+void TKaroForm::OpenProjectAtStart(const std::string& path)
+{
+    if (const std::optional<ViewSettings> view = Project->ReadSettings())
+        ApplyViewSettings(*view);
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (Project->ReadProjectFile(error ? path : absolute.lexically_normal().string()))
+        EnableProjectCommands();
+}
+
 void TKaroForm::closeEvent(QCloseEvent* event)
 {
     // Stays open unless the question let it go; so does an error on the way.
@@ -65,8 +73,12 @@ void TKaroForm::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
+// Each export proposes its own name beside the project file, so that Enter
+// never overwrites one export with another.
 void TKaroForm::MenuExportMapClick()
 {
+    SaveDialogExportMap.title = "Export Map";
+    SaveDialogExportMap.fileName = Maps->Current ? ProposedExportPath(Project->projectPath, Maps->Current->Name) : "";
     if (!CurrentUi().SaveFile(SaveDialogExportMap))
         return;
     ExportMap(SaveDialogExportMap.fileName);
@@ -74,6 +86,8 @@ void TKaroForm::MenuExportMapClick()
 
 void TKaroForm::MenuExportTilesClick()
 {
+    SaveDialogExportMap.title = "Export Tiles";
+    SaveDialogExportMap.fileName = Tiles->Current ? ProposedExportPath(Project->projectPath, Tiles->Current->Name) : "";
     if (!CurrentUi().SaveFile(SaveDialogExportMap))
         return;
     ExportTiles(SaveDialogExportMap.fileName);

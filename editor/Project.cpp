@@ -33,6 +33,19 @@ private:
     QWidget* window_;
 };
 
+// The first "<directory>/Project<n>.kro" after number n that nothing holds
+// yet; n becomes its number.
+std::string FreeProjectPath(const std::string& directory, int& n)
+{
+    std::string path;
+    std::error_code error;
+    do {
+        ++n;
+        path = directory + char(std::filesystem::path::preferred_separator) + "Project" + std::to_string(n) + ".kro";
+    } while (std::filesystem::exists(std::filesystem::symlink_status(path, error)));
+    return path;
+}
+
 } // namespace
 
 KRProject::KRProject(const EditorControls& controls) : Controls(controls) { gProject = this; }
@@ -67,8 +80,13 @@ void KRProject::AddRecentProject(const std::string& path)
     }
 }
 
-void KRProject::ReadSettings()
+std::optional<ViewSettings> KRProject::ReadSettings()
 {
+    // The view options come from the file once, at start: a later
+    // activation must not undo what the user changed since, also when the
+    // file appears only later (another run wrote it).
+    const bool first = !viewSettingsRead;
+    viewSettingsRead = true;
     // Settings problems stay silent. Without a current directory (it may
     // have been removed) the settings stay where they were read last.
     std::error_code error;
@@ -76,26 +94,32 @@ void KRProject::ReadSettings()
     if (!error)
         settingsDir = current.string();
     if (settingsDir.empty())
-        return;
+        return std::nullopt;
     // Only a regular file is read: a FIFO would block until someone writes
     // to it, and a device such as /dev/zero would never end.
     const std::filesystem::path file = std::filesystem::path(settingsDir) / kSettingsFile;
     if (!std::filesystem::is_regular_file(file, error))
-        return;
+        return std::nullopt;
     std::ifstream in(file);
     if (!in)
-        return;
+        return std::nullopt;
     for (const std::string& path : ParseSettings(in))
         AddRecentProject(path);
+    if (!first)
+        return std::nullopt;
+    in.clear();
+    in.seekg(0);
+    return ParseViewSettings(in);
 }
 
-void KRProject::WriteSettings()
+void KRProject::WriteSettings(const ViewSettings& view)
 {
     // Without a read there is no list to save, and writing would wipe the
     // projects another run left in the file.
     if (settingsDir.empty())
         return;
-    const std::string text = FormatSettings(recentPaths, recentCount);
+    const std::string text =
+        FormatSettings(recentPaths, recentCount) + FormatViewSettings(view);
     const std::string path = (std::filesystem::path(settingsDir) / kSettingsFile).string();
     const FileToSave file = WholeFile(path, SaveMode::Text, text);
     // A settings file that cannot be written at exit is skipped silently.
@@ -108,15 +132,17 @@ void KRProject::NewProject()
         const PaintingHeldBack held(Controls.Window);
         EmptyProject();
     }
-    ++newProjectCount;
     // Without a current directory (it may have been removed) the project
     // goes where the settings were last read.
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
     const std::string directory = error ? settingsDir : current.string();
-    projectPath = directory + char(std::filesystem::path::preferred_separator) + "Project" +
-                  std::to_string(newProjectCount) + ".kro";
+    // A name nothing holds yet, so that a Save right after New Project
+    // cannot replace an earlier project.
+    projectPath = FreeProjectPath(directory, newProjectCount);
     modified = false;
+    pathIsOurs = false;
+    loadedInPart = false;
     SetCaption(projectPath);
     projectOpen = true;
     Controls.EnableProjectCommands();
@@ -142,6 +168,8 @@ bool KRProject::ReadProjectFile(const std::string& path)
     }
     projectPath = path;
     modified = false;
+    pathIsOurs = true;
+    loadedInPart = !decoded.Complete;
     SetCaption(projectPath);
     AddRecentProject(projectPath);
     projectOpen = true;
@@ -169,13 +197,51 @@ bool KRProject::WriteProjectFile()
             // is already right.
             if (result.ok) {
                 modified = false;
+                pathIsOurs = true;
+                loadedInPart = false;
                 SetCaption(path);
             }
             return result;
         },
         path);
-    AddRecentProject(path);
+    // An abandoned save of a new file leaves nothing to reopen.
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error))
+        AddRecentProject(path);
     return saved;
+}
+
+bool KRProject::Save()
+{
+    if (loadedInPart) {
+        const std::filesystem::path damaged(projectPath);
+        return SaveAs((damaged.parent_path() / (damaged.stem().string() + "-recovered.kro")).string());
+    }
+    // Only New Project's name is not ours: No proposes the next free one.
+    std::error_code error;
+    if (!pathIsOurs && std::filesystem::exists(std::filesystem::symlink_status(projectPath, error)) &&
+        CurrentUi().MessageBox(MsgKind::Confirmation, "'" + projectPath + "' already exists. Replace it?",
+                               MsgButtons::YesNo) != MsgResult::Yes) {
+        int n = newProjectCount;
+        return SaveAs(FreeProjectPath(std::filesystem::path(projectPath).parent_path().string(), n));
+    }
+    return WriteProjectFile();
+}
+
+// The caption names the new path before the write, also when the write is
+// then given up.
+bool KRProject::SaveAs(const std::optional<std::string>& proposal)
+{
+    FileDialogSpec& dialog = *Controls.SaveDialogProject;
+    if (proposal)
+        dialog.fileName = *proposal;
+    if (!CurrentUi().SaveFile(dialog))
+        return false;
+    projectPath = dialog.fileName;
+    // The dialog asks before the user picks a file that is there.
+    pathIsOurs = true;
+    SetCaption(projectPath);
+    return WriteProjectFile();
 }
 
 void KRProject::MarkModified()
@@ -192,7 +258,7 @@ bool KRProject::AskSaveChanges()
         return true;
     switch (CurrentUi().MessageBox(MsgKind::Confirmation, "Save changes to " + projectPath + "?",
                                    MsgButtons::YesNoCancel)) {
-    case MsgResult::Yes: return WriteProjectFile();
+    case MsgResult::Yes: return Save();
     case MsgResult::No: return true;
     default: return false;
     }
@@ -200,13 +266,28 @@ bool KRProject::AskSaveChanges()
 
 void KRProject::SetCaption(const std::string& path)
 {
-    const QString caption = QString::fromStdString(ProjectCaption(path));
+    QString caption = QString::fromStdString(ProjectCaption(path));
+    if (loadedInPart)
+        caption += " (loaded in part)";
     Controls.Window->setWindowTitle(modified ? '*' + caption : caption);
 }
 
-void KRProject::ShowSavedMessage(const std::string& what, const std::string& path)
+void KRProject::ShowSavedMessage(const std::string& what, const std::string& path,
+                                 const std::vector<std::string>& copiesLeft)
 {
-    CurrentUi().MessageBox(MsgKind::Information, "Succesfully Saved " + what + " :\n'" + path + "'.", MsgButtons::Ok);
+    ShowSavedMessage(what, std::vector<std::string>{path}, copiesLeft);
+}
+
+void KRProject::ShowSavedMessage(const std::string& what, const std::vector<std::string>& paths,
+                                 const std::vector<std::string>& copiesLeft)
+{
+    std::string text = "Succesfully Saved " + what + " :";
+    for (size_t i = 0; i < paths.size(); ++i)
+        text += (i == 0 ? "\n'" : " and\n'") + paths[i] + "'";
+    text += ".";
+    for (const std::string& copy : copiesLeft)
+        text += "\nThe earlier copy '" + copy + "' could not be removed.";
+    CurrentUi().MessageBox(MsgKind::Information, text, MsgButtons::Ok);
 }
 
 MsgResult KRProject::AskRetryFailedSave(const std::string& what, const std::string& path)

@@ -30,12 +30,14 @@ struct ExportCase {
     QAction* TKaroForm::*item;
     const char* what;
     const char* dataLine;
+    const char* title;
 };
 
 void PrintTo(const ExportCase& c, std::ostream* out) { *out << c.label; }
 
-const ExportCase TilesCase{"Tiles", &TKaroForm::MenuExportTiles, "Tile Data", "g_pubTileData_forest[128]={"};
-const ExportCase MapCase{"Map", &TKaroForm::MenuExportMap, "Map Data", "g_puhMapData_forest[2]={"};
+const ExportCase TilesCase{"Tiles", &TKaroForm::MenuExportTiles, "Tile Data", "g_pubTileData_forest[128]={",
+                           "Export Tiles"};
+const ExportCase MapCase{"Map", &TKaroForm::MenuExportMap, "Map Data", "g_puhMapData_forest[2]={", "Export Map"};
 
 class ExportCommand : public FormTest, public ::testing::WithParamInterface<ExportCase> {
 protected:
@@ -88,9 +90,12 @@ protected:
     }
     void Export(const std::string& chosen) { Export(GetParam().item, chosen); }
 
+    /// The saved box of an export whose source went to path: it names the
+    /// source and the header beside it.
     static std::string Saved(const char* what, const std::string& path)
     {
-        return "Succesfully Saved " + std::string(what) + " :\n'" + path + "'.";
+        const std::string header = std::filesystem::path(path).replace_extension("h").string();
+        return "Succesfully Saved " + std::string(what) + " :\n'" + path + "' and\n'" + header + "'.";
     }
     static std::string Failed(const char* what, const std::string& path)
     {
@@ -174,6 +179,34 @@ TEST_P(ExportCommand, SourceGoesToTheChosenNameAndTheMessageNamesIt)
     }
 }
 
+// Each export proposes the C identifier of what it exports with ".c", in the
+// folder of the project file, whatever an earlier export chose: Enter in the
+// dialog never overwrites the map's files with the tiles' or the reverse.
+TEST_P(ExportCommand, ProposesTheIdentifierBesideTheProjectFile)
+{
+    AddTileSet("2nd forest");
+    AddMap("2nd forest");
+    const ExportCase other = GetParam().item == &TKaroForm::MenuExportMap ? TilesCase : MapCase;
+    ui.AnswerFile(cwd.File("elsewhere.c"));
+    ui.AnswerMessage(MsgResult::Ok);
+    (form.get()->*other.item)->trigger();
+
+    const std::filesystem::path folder = cwd.Path() / "work";
+    std::filesystem::create_directory(folder);
+    ui.AnswerFile((folder / "game.kro").string());
+    ui.AnswerMessage(MsgResult::Ok);
+    form->MenuFileSaveAs->trigger();
+    ui.AnswerFile(std::nullopt);
+    (form.get()->*GetParam().item)->trigger();
+
+    ASSERT_EQ(ui.fileDialogs.size(), 3u);
+    EXPECT_EQ(ui.fileDialogs[0].title, other.title);
+    EXPECT_EQ(ui.fileDialogs[0].fileName, cwd.File("_2nd_forest.c"));
+    EXPECT_EQ(ui.fileDialogs[2].title, GetParam().title);
+    EXPECT_EQ(ui.fileDialogs[2].fileName, (folder / "_2nd_forest.c").string());
+    EXPECT_EQ(ui.fileDialogs[2].filter, "C Source File (*.c)|*.c");
+}
+
 TEST_P(ExportCommand, WithNothingToExportNoFileIsCreatedOrEmptied)
 {
     std::ofstream(cwd.File("old.c")) << "earlier export";
@@ -245,6 +278,28 @@ TEST_P(ExportCommand, FailedSyncShowsTheFailedSaveBoxAndRetryWritesBoth)
     EXPECT_NE(ReadText(cwd.File("forest.c")).find(GetParam().dataLine), std::string::npos);
     EXPECT_NE(ReadText(cwd.File("forest.h")).find("#ifndef _FOREST_H"), std::string::npos);
     EXPECT_EQ(DirEntries(cwd.Path()), (std::vector<std::string>{"forest.c", "forest.h"}));
+}
+
+// The earlier source is kept aside while the header replaces its own; when
+// it cannot be removed afterwards the export still succeeded, and the saved
+// box says which file stayed behind.
+TEST_P(ExportCommand, SavedBoxNamesAnEarlierCopyThatCouldNotBeRemoved)
+{
+    AddData("forest");
+    std::ofstream(cwd.File("forest.c")) << "earlier source";
+    std::ofstream(cwd.File("forest.h")) << "earlier header";
+    const SaveFault fault(SaveStep::RemoveCopy, cwd.File("forest.c"), 1, 1000);
+    ui.AnswerMessage(MsgResult::Ok);
+    Export(cwd.File("forest.c"));
+    const std::vector<std::string> entries = DirEntries(cwd.Path());
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[1].rfind("forest.c.old-", 0), 0u) << entries[1];
+    EXPECT_EQ(ReadText(cwd.Path() / entries[1]), "earlier source");
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].kind, MsgKind::Information);
+    EXPECT_EQ(ui.boxes[0].text, Saved(cwd.File("forest.c")) + "\nThe earlier copy '" + cwd.File(entries[1]) +
+                                    "' could not be removed.");
+    EXPECT_NE(ReadText(cwd.File("forest.c")).find(GetParam().dataLine), std::string::npos);
 }
 
 TEST_P(ExportCommand, RetryAfterTheProblemIsFixedWritesBothFiles)
