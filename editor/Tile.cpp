@@ -13,6 +13,7 @@
 #include "widgets/Ui.h"
 #include "widgets/WaitCursor.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <algorithm>
@@ -119,13 +120,14 @@ bool KRTile::NewTileSet()
     if (!dialog.EntriesChecked() && !dialog.CheckEntries())
         return false;
     const std::string name = dialog.Edit0->text().toStdString();
+    const bool mergeHalfTurns = dialog.CheckHalfTurns->isChecked();
 
     std::unique_ptr<TileSetRecord> record = TileSetFromBitmap(source, width, height);
     source = Bitmap();
     record->Name = name;
     TileSetRecord* added = AddRecord(std::move(record), name);
     ShowTileSet(added->Tab, added);
-    RemoveDuplicates(false);
+    RemoveDuplicates(false, mergeHalfTurns);
     InvalidateGrids();
     gProject->MarkModified();
     return true;
@@ -196,14 +198,14 @@ void KRTile::DeleteAllTileSets()
         DeleteTileSet(false);
 }
 
-void KRTile::RemoveDuplicates(bool show)
+void KRTile::RemoveDuplicates(bool show, bool mergeHalfTurns)
 {
     if (!Current || Current->Images.Count() == 0)
         return;
     int removed = 0;
     {
         const WaitCursor wait;
-        removed = RemoveDuplicateTiles(Current->Cells, Current->Images);
+        removed = RemoveDuplicateTiles(Current->Cells, Current->Images, mergeHalfTurns);
     }
     // Only a tile set whose cells do not follow its images gives -1; every
     // tile set made or loaded here does, so there is nothing to report.

@@ -34,7 +34,7 @@ public:
     bool DeleteTileSet(bool confirm);
     void DeleteAllTileSets();
     /// Removes the current tile set's repeated tiles; show reports the result.
-    void RemoveDuplicates(bool show);
+    void RemoveDuplicates(bool show, bool mergeHalfTurns = false);
 
     /// Tile sets made or loaded in this run; numbers the proposed names.
     int32_t Count = 0;
