@@ -4,6 +4,10 @@
 #include "cli/ExportDates.h"
 #include "cli/ExportPlan.h"
 #include "cli/Usage.h"
+#include "files/HardwareExport.h"
+#include "files/HardwareMap.h"
+#include "files/CIdentifier.h"
+#include "files/ExportFraming.h"
 #include "files/MapExport.h"
 #include "files/ProjectFile.h"
 #include "files/ReadFiles.h"
@@ -13,6 +17,8 @@
 #include "platform/ImageList.h"
 
 #include <exception>
+#include <filesystem>
+#include <map>
 #include <vector>
 
 namespace {
@@ -90,6 +96,88 @@ int Export(const ExportArguments& arguments, const ProjectContents& project, con
     return ExportSucceeded;
 }
 
+// The tile set map number index is exported with: the one --tiles names, else
+// the one the map was last painted with, else the first. Null with why when
+// there is none.
+const ProjectTileSet* TileSetFor(const ProjectContents& project, size_t index, const ExportArguments& arguments,
+                                 std::string& why)
+{
+    std::string wanted;
+    if (!arguments.tileSets.empty())
+        wanted = arguments.tileSets.front();
+    else if (project.Hardware && index < project.Hardware->Maps.size())
+        wanted = project.Hardware->Maps[index].TileSet;
+    if (wanted.empty()) {
+        if (project.TileSets.empty())
+            why = "the project has no tile set to export map '" + ShownName(project.Maps[index].Name) + "' with";
+        return project.TileSets.empty() ? nullptr : &project.TileSets.front();
+    }
+    const ProjectTileSet* found = nullptr;
+    for (const ProjectTileSet& set : project.TileSets) {
+        if (set.Name == wanted) {
+            if (found) {
+                why = "2 or more tile sets are named '" + ShownName(wanted) + "'; the export cannot tell them apart";
+                return nullptr;
+            }
+            found = &set;
+        }
+    }
+    if (!found)
+        why = "no tile set named '" + ShownName(wanted) + "'";
+    return found;
+}
+
+int ExportHardware(const ExportArguments& arguments, const ProjectContents& project, std::ostream& err)
+{
+    ExportArguments mapsOnly = arguments;
+    mapsOnly.tileSets.clear();
+    const ExportPlan plan = PlanExports(project, mapsOnly);
+    const auto fail = [&](const std::string& why) {
+        err << kProgram << "'" << arguments.project << "': " << why << ". Nothing was written.\n";
+        return ExportFailed;
+    };
+    if (!plan.ok)
+        return fail(plan.error);
+    const HardwareExportOptions options{arguments.binary ? HardwareForm::Binary : HardwareForm::CArrays,
+                                        arguments.lz77};
+    std::vector<HardwareExportFile> files;
+    std::map<std::string, std::string> guards;
+    for (const PlannedExport& e : plan.exports) {
+        if (e.kind != ExportItemKind::Map)
+            continue;
+        const ProjectGrid& map = project.Maps[e.index];
+        std::string why;
+        const ProjectTileSet* set = TileSetFor(project, e.index, arguments, why);
+        if (!set)
+            return fail(why);
+        const ImageList images = StoredImages(*set);
+        const HardwareMap hardware = BuildHardwareMap(map.Cells, map.Width, map.Height, {&images, &set->Palette});
+        if (!hardware.warnings.empty())
+            return fail("map '" + ShownName(map.Name) + "' with tile set '" + ShownName(set->Name) +
+                        "': " + hardware.warnings.front().text);
+        // The name the editor's export dialog keeps for the map's arrays and
+        // files, or the map's own.
+        std::string id = e.identifier;
+        if (project.Hardware && e.index < project.Hardware->Maps.size() &&
+            !project.Hardware->Maps[e.index].ExportName.empty())
+            id = CIdentifier(project.Hardware->Maps[e.index].ExportName);
+        const std::string header =
+            arguments.outputDir.empty() ? id + ".h" : (std::filesystem::path(arguments.outputDir) / (id + ".h")).string();
+        const auto [at, added] = guards.emplace(ExportGuardName(header), map.Name);
+        if (!added)
+            return fail("maps '" + ShownName(at->second) + "' and '" + ShownName(map.Name) +
+                        "' would both be exported as '" + header + "'");
+        for (HardwareExportFile& f : BuildHardwareExport(hardware, id, header, options))
+            files.push_back(std::move(f));
+    }
+    const SaveResult saved = SaveFiles(FilesToSave(files));
+    if (!saved.ok) {
+        err << kProgram << saved.message << "\n";
+        return ExportFailed;
+    }
+    return ExportSucceeded;
+}
+
 } // namespace
 
 int RunKaroExport(std::span<const std::string> args, const ExportEnvironment& environment, std::ostream& out,
@@ -137,6 +225,8 @@ int RunKaroExport(std::span<const std::string> args, const ExportEnvironment& en
             out << ListProject(decoded.Project);
             return Flushed(out, err) ? ExportSucceeded : ExportFailed;
         }
+        if (arguments.hardware)
+            return ExportHardware(arguments, decoded.Project, err);
         return Export(arguments, decoded.Project, day, err);
     } catch (const std::exception& e) {
         // Running out of memory, say: reported like any failed export.

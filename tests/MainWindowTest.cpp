@@ -84,6 +84,7 @@ const ItemRow MenuItems[] = {
     {"MenuMapSettings", "&Settings", "", false, NotCheckable, nullptr},
     {"MenuExportMap", "&Map", "", true, NotCheckable, &TKaroForm::MenuExportMapClick},
     {"MenuExportTiles", "&Tiles", "", true, NotCheckable, &TKaroForm::MenuExportTilesClick},
+    {"MenuExportHardware", "For &Hardware...", "", true, NotCheckable, &TKaroForm::MenuExportHardwareClick},
     {"MenuExportSettings", "&Settings", "", false, NotCheckable, nullptr},
     {"MenuHelpContents", "&Contents", "", false, NotCheckable, nullptr},
     {"MenuHelpAbout", "&About...", "", true, NotCheckable, &TKaroForm::MenuHelpAboutClick},
@@ -204,7 +205,7 @@ TEST_F(MainWindow, MenusHaveTheirItemsAndSeparatorsInOrder)
          {"NewTileSet1", "MenuTilesDeleteSet", "-", "RemoveDuplicateTiles1", "-", "MenuTilesSettings"}},
         {form->MenuMap, "&Map", false, {"MenuMapNew", "MenuMapDelete", "-", "MenuMapClearMap", "-", "MenuMapSettings"}},
         {form->MenuPalettes, "&Palettes", false, {}},
-        {form->MenuExport, "&Export", false, {"MenuExportMap", "MenuExportTiles", "-", "MenuExportSettings"}},
+        {form->MenuExport, "&Export", false, {"MenuExportMap", "MenuExportTiles", "MenuExportHardware", "-", "MenuExportSettings"}},
         {form->MenuHelp, "&Help", true, {"MenuHelpContents", "MenuHelpAbout"}},
     };
     std::vector<QMenu*> bar;
