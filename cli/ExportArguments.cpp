@@ -78,6 +78,8 @@ private:
             return flag(a.binary);
         if (name == "--lz77")
             return flag(a.lz77);
+        if (name == "--4bpp")
+            return flag(a.fourBpp);
         if (name == "--list") {
             bool list = false;
             if (!flag(list))
@@ -138,10 +140,11 @@ private:
             return Failed("no project file given");
         if (a.action == ExportAction::List) {
             if (outputGiven_ || a.all || a.constData || a.date || !a.maps.empty() || !a.tileSets.empty() ||
-                a.hardware || a.binary || a.lz77)
+                a.hardware || a.binary || a.lz77 || a.fourBpp)
                 return Failed("--list takes no other option than the project file");
-        } else if (!a.hardware && (a.binary || a.lz77)) {
-            return Failed(std::string(a.binary ? "--bin" : "--lz77") + " belongs to the hardware export: add --hw");
+        } else if (!a.hardware && (a.binary || a.lz77 || a.fourBpp)) {
+            return Failed(std::string(a.binary ? "--bin" : a.lz77 ? "--lz77" : "--4bpp") +
+                          " belongs to the hardware export: add --hw");
         } else if (a.hardware && a.tileSets.size() > 1) {
             return Failed("--hw takes one --tiles: the tile set the maps are exported with");
         } else if (a.hardware && !a.all && a.maps.empty()) {

@@ -139,7 +139,7 @@ int ExportHardware(const ExportArguments& arguments, const ProjectContents& proj
     if (!plan.ok)
         return fail(plan.error);
     const HardwareExportOptions options{arguments.binary ? HardwareForm::Binary : HardwareForm::CArrays,
-                                        arguments.lz77};
+                                        arguments.lz77, arguments.fourBpp};
     std::vector<HardwareExportFile> files;
     std::map<std::string, std::string> guards;
     for (const PlannedExport& e : plan.exports) {
@@ -151,10 +151,15 @@ int ExportHardware(const ExportArguments& arguments, const ProjectContents& proj
         if (!set)
             return fail(why);
         const ImageList images = StoredImages(*set);
-        const HardwareMap hardware = BuildHardwareMap(map.Cells, map.Width, map.Height, {&images, &set->Palette});
+        const HardwareMap hardware = BuildHardwareMap(map.Cells, map.Width, map.Height,
+                                                      {&images, &set->Palette, options.fourBpp ? 4 : 8, set->Cells,
+                                                       set->TilesAcross});
         if (!hardware.warnings.empty())
             return fail("map '" + ShownName(map.Name) + "' with tile set '" + ShownName(set->Name) +
                         "': " + hardware.warnings.front().text);
+        for (const HardwareWarning& notice : hardware.notices)
+            err << kProgram << "'" << arguments.project << "': warning: map '" << ShownName(map.Name) << "': "
+                << notice.text << ".\n";
         // The name the editor's export dialog keeps for the map's arrays and
         // files, or the map's own.
         std::string id = e.identifier;

@@ -8,7 +8,7 @@ const char* KaroExportUsage()
 SYNOPSIS
     karo-export [-o DIR] [--map NAME]... [--tiles NAME]... [--all] [--const]
                 [--date YYYY-MM-DD] PROJECT.kro
-    karo-export --hw [--bin] [--lz77] [-o DIR] [--map NAME]... [--all]
+    karo-export --hw [--bin] [--lz77] [--4bpp] [-o DIR] [--map NAME]... [--all]
                 [--tiles NAME] PROJECT.kro
     karo-export --list PROJECT.kro
     karo-export --help
@@ -90,6 +90,15 @@ OPTIONS
         With --hw: every array compressed in the BIOS's LZ77 format (type
         0x10) for LZ77UnCompVram and LZ77UnCompWram: no back-reference
         closer than 2 bytes, each array padded to a multiple of 4 bytes.
+
+    --4bpp
+        With --hw: 16-colour tiles, 32 bytes each, the left pixel in the
+        low nibble; each 8 x 8 tile's palette bank (its pixels' palette
+        row, index / 16) goes into bits 12-15 of its screen entries, and
+        tiles that differ only in bank are stored once. Pixels of entry
+        16 x k are transparent (the backdrop, entry 0, shows): a warning
+        says so when their colour differs from entry 0's. A tile with
+        colours of two rows fails the run, naming its tile set position.
 
     -h, --help
         Prints this text.

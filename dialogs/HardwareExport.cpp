@@ -35,6 +35,10 @@ TDlgHardwareExport::TDlgHardwareExport(const HardwareExportOptions& options, con
     formLayout->addWidget(RadioCArrays);
     formLayout->addWidget(RadioBinary);
     formLayout->addWidget(CheckLz77);
+    Check4Bpp = new QCheckBox("16-colour tiles (4 bits per pixel, palette banks)", form);
+    Check4Bpp->setObjectName("Check4Bpp");
+    Check4Bpp->setChecked(options.fourBpp);
+    formLayout->addWidget(Check4Bpp);
     layout->addWidget(form);
 
     auto* nameRow = new QHBoxLayout;
@@ -62,7 +66,8 @@ TDlgHardwareExport::TDlgHardwareExport(const HardwareExportOptions& options, con
 
 HardwareExportOptions TDlgHardwareExport::Options() const
 {
-    return {RadioBinary->isChecked() ? HardwareForm::Binary : HardwareForm::CArrays, CheckLz77->isChecked()};
+    return {RadioBinary->isChecked() ? HardwareForm::Binary : HardwareForm::CArrays, CheckLz77->isChecked(),
+            Check4Bpp->isChecked()};
 }
 
 std::string TDlgHardwareExport::Name() const { return EditName->text().trimmed().toStdString(); }

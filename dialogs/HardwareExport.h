@@ -12,7 +12,7 @@ class QPushButton;
 class QRadioButton;
 
 /// The Export > For Hardware dialog: the form of the files (C arrays or
-/// binary files), LZ77 compression and the name of the arrays, with the
+/// binary files), LZ77 compression, 16-colour tiles and the name of the arrays, with the
 /// map's VRAM budget shown above them.
 class TDlgHardwareExport : public QDialog {
 public:
@@ -26,6 +26,7 @@ public:
     QRadioButton* RadioCArrays = nullptr;
     QRadioButton* RadioBinary = nullptr;
     QCheckBox* CheckLz77 = nullptr;
+    QCheckBox* Check4Bpp = nullptr;
     QLabel* LabelName = nullptr;
     QLineEdit* EditName = nullptr;
     QPushButton* OKBtn = nullptr;
