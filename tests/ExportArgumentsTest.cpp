@@ -39,6 +39,8 @@ std::string Described(const ExportArguments& a)
         text += "bin ";
     if (a.lz77)
         text += "lz77 ";
+    if (a.fourBpp)
+        text += "4bpp ";
     if (a.date)
         text += "date=" + a.date->toString(Qt::ISODate).toStdString();
     return text;
@@ -66,6 +68,7 @@ TEST(ExportArguments, CommandLinesAreReadIntoWhatTheyAsk)
         {{"--hw", "--map", "a", "w.kro"}, "export project=[w.kro] out=[] maps=[a] tiles=hw "},
         {{"--hw", "--bin", "--lz77", "--all", "--tiles", "t", "w.kro"},
          "export project=[w.kro] out=[] maps=tiles=[t] all hw bin lz77 "},
+        {{"--hw", "--4bpp", "--map", "a", "w.kro"}, "export project=[w.kro] out=[] maps=[a] tiles=hw 4bpp "},
         {{"--help"}, "help project=[] out=[] maps=tiles="},
         {{"-h", "--bogus"}, "help project=[] out=[] maps=tiles="},
         {{"--all", "w.kro", "--help", "extra.kro"}, "help project=[w.kro] out=[] maps=tiles=all "},
@@ -111,6 +114,8 @@ TEST(ExportArguments, FaultyCommandLinesAreRefusedWithTheirReason)
         {{"--list", "--hw", "w.kro"}, "--list takes no other option than the project file"},
         {{"--bin", "--all", "w.kro"}, "--bin belongs to the hardware export: add --hw"},
         {{"--lz77", "--all", "w.kro"}, "--lz77 belongs to the hardware export: add --hw"},
+        {{"--4bpp", "--all", "w.kro"}, "--4bpp belongs to the hardware export: add --hw"},
+        {{"--list", "--4bpp", "w.kro"}, "--list takes no other option than the project file"},
         {{"--hw", "--all", "--tiles", "a", "--tiles", "b", "w.kro"},
          "--hw takes one --tiles: the tile set the maps are exported with"},
         {{"--hw", "--tiles", "a", "w.kro"}, "nothing to export: give --map NAME or --all with --hw"},
