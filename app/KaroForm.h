@@ -90,6 +90,7 @@ public:
     QAction* NewTileSet1 = nullptr;
     QAction* MenuTilesDeleteSet = nullptr;
     QAction* RemoveDuplicateTiles1 = nullptr;
+    QAction* MenuTilesArrangePalette = nullptr;
     QAction* MenuTilesSettings = nullptr;
 
     QMenu* MenuMap = nullptr;
@@ -281,6 +282,7 @@ public:
     void MenuViewShowDupsClick();
     void MenuTilesDeleteSetClick();
     void RemoveDuplicateTiles1Click();
+    void MenuTilesArrangePaletteClick();
     void MenuMapDeleteClick();
     void MenuMapClearMapClick();
     void MenuExportMapClick();

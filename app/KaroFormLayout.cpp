@@ -147,6 +147,7 @@ void TKaroForm::BuildMenus()
     MenuTilesDeleteSet = Item(MenuTiles, "MenuTilesDeleteSet", "&Delete Tile Set");
     MenuTiles->addSeparator()->setObjectName("N9");
     RemoveDuplicateTiles1 = Item(MenuTiles, "RemoveDuplicateTiles1", "&Remove Duplicate Tiles");
+    MenuTilesArrangePalette = Item(MenuTiles, "MenuTilesArrangePalette", "&Arrange Palette for 16 Colours");
     MenuTiles->addSeparator()->setObjectName("N13");
     MenuTilesSettings = Item(MenuTiles, "MenuTilesSettings", "&Settings");
     MenuTilesSettings->setEnabled(false);
@@ -485,6 +486,7 @@ void TKaroForm::WireControls()
     Wire(NewTileSet1, &TKaroForm::MenuFileNewTileSetClick);
     Wire(MenuTilesDeleteSet, &TKaroForm::MenuTilesDeleteSetClick);
     Wire(RemoveDuplicateTiles1, &TKaroForm::RemoveDuplicateTiles1Click);
+    Wire(MenuTilesArrangePalette, &TKaroForm::MenuTilesArrangePaletteClick);
 
     Wire(MenuMapNew, &TKaroForm::MenuFileNewMapClick);
     Wire(MenuMapDelete, &TKaroForm::MenuMapDeleteClick);

@@ -5,6 +5,7 @@
 #include "editor/Project.h"
 #include "files/BmpReader.h"
 #include "files/ProjectFile.h"
+#include "model/PaletteBanks.h"
 #include "model/TileDedup.h"
 #include "model/TileSetState.h"
 #include "platform/Convert.h"
@@ -323,6 +324,42 @@ void KRTile::RemoveDuplicates()
     char text[96];
     std::snprintf(text, sizeof text, "Duplicate Tiles Removed : %d\nTiles Remaining : %d", removed, record->TileCount);
     CurrentUi().MessageBox(MsgKind::Information, text, MsgButtons::Ok);
+}
+
+void KRTile::ArrangePalette()
+{
+    TileSetRecord* record = Current;
+    if (!record || record->Images.Count() == 0)
+        return;
+    EnsureCells(*record);
+    PaletteBankArrangement arranged;
+    {
+        const WaitCursor wait;
+        const size_t bytes = record->Images.ImageBytes();
+        arranged = ArrangePaletteBanks(
+            record->Palette, {record->Images.Pixels(0), bytes * size_t(record->Images.Count())}, bytes,
+            record->Cells, record->TilesAcross);
+    }
+    if (arranged.Result != PaletteBankArrangement::Outcome::Arranged) {
+        const bool refused = arranged.Result != PaletteBankArrangement::Outcome::AlreadyInRows;
+        CurrentUi().MessageBox(refused ? MsgKind::Warning : MsgKind::Information,
+                               PaletteBankMessage(arranged, record->Name), MsgButtons::Ok);
+        return;
+    }
+    TileSetState before = StateOf(*record);
+    TileSetState after = before;
+    after.Palette = arranged.Palette;
+    after.Images.Clear();
+    std::copy(arranged.Pixels.begin(), arranged.Pixels.end(), after.Images.AppendImages(before.Images.Count()));
+    after.Images.SetPalette(arranged.Palette);
+    Restore(*record, after);
+    EditStep step;
+    step.Caption = "Arrange Palette for 16 Colours";
+    step.Actions.push_back(
+        std::make_unique<ShownOnTileSet>(*this, *record, TileSetStateAction(*record, std::move(before), std::move(after))));
+    gProject->PushStep(std::move(step));
+    InvalidateGrids();
+    CurrentUi().MessageBox(MsgKind::Information, PaletteBankArrangedMessage(arranged, record->Name), MsgButtons::Ok);
 }
 
 void KRTile::EditCurrentLayout(const std::string& caption,

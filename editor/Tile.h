@@ -40,6 +40,11 @@ public:
     /// The Remove Duplicate Tiles command: removes the current tile set's
     /// repeated tiles as one step and reports the result.
     void RemoveDuplicates();
+    /// The Arrange Palette for 16 Colours command: sorts the current tile
+    /// set's colours into palette banks so that each tile uses one, and
+    /// rewrites its palette and pixels as one step; says why when it
+    /// cannot or need not.
+    void ArrangePalette();
     /// Runs edit on the current tile set's layout cells as one step
     /// captioned caption (edit returns the strip cells it changed) and
     /// repaints what changed. Nothing without a current tile set.

@@ -245,3 +245,11 @@ std::string PaletteBankMessage(const PaletteBankArrangement& a, const std::strin
     }
     return {};
 }
+
+std::string PaletteBankArrangedMessage(const PaletteBankArrangement& a, const std::string& tileSetName)
+{
+    return "The palette of '" + tileSetName + "' is arranged in " + std::to_string(a.Banks) + " bank" +
+           (a.Banks == 1 ? "" : "s") + " of 16 colours" +
+           (a.Minimal ? ", the fewest that hold its tiles." : " (the packing's count: fewer may be possible).") +
+           "\nEvery tile uses one bank; the picture is unchanged.";
+}

@@ -64,3 +64,7 @@ constexpr int ExactSearchSets = 12;
 /// The message a user sees for an arrangement that was refused or had
 /// nothing to do; empty for Arranged.
 std::string PaletteBankMessage(const PaletteBankArrangement& arrangement, const std::string& tileSetName);
+
+/// What a user is told after an arrangement: how many banks, and whether
+/// fewer are impossible.
+std::string PaletteBankArrangedMessage(const PaletteBankArrangement& arrangement, const std::string& tileSetName);
