@@ -64,6 +64,16 @@ TDlgHardwareExport::TDlgHardwareExport(const HardwareExportOptions& options, con
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+void TDlgHardwareExport::SetBudgets(const std::string& eightBits, const std::string& fourBits)
+{
+    const bool first = budgets_[0].isEmpty() && budgets_[1].isEmpty();
+    budgets_[0] = QString::fromStdString(eightBits);
+    budgets_[1] = QString::fromStdString(fourBits);
+    LabelBudget->setText(budgets_[Check4Bpp->isChecked() ? 1 : 0]);
+    if (first)
+        connect(Check4Bpp, &QCheckBox::toggled, this, [this](bool on) { LabelBudget->setText(budgets_[on ? 1 : 0]); });
+}
+
 HardwareExportOptions TDlgHardwareExport::Options() const
 {
     return {RadioBinary->isChecked() ? HardwareForm::Binary : HardwareForm::CArrays, CheckLz77->isChecked(),

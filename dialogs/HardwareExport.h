@@ -19,6 +19,10 @@ public:
     TDlgHardwareExport(const HardwareExportOptions& options, const std::string& name, const std::string& budget,
                        QWidget* parent = nullptr);
 
+    /// The budget at 8 and at 4 bits per pixel: the label shows the one the
+    /// check box chooses, and follows it.
+    void SetBudgets(const std::string& eightBits, const std::string& fourBits);
+
     HardwareExportOptions Options() const;
     std::string Name() const;
 
@@ -31,4 +35,7 @@ public:
     QLineEdit* EditName = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
+
+private:
+    QString budgets_[2];
 };

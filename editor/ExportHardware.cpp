@@ -53,10 +53,10 @@ bool Exportable(const MapRecord& map, const TileSetRecord& set, const HardwareMa
     return false;
 }
 
-std::string BudgetTextOf(const MapRecord& map, const TileSetRecord& set, bool& over)
+std::string BudgetTextOf(const MapRecord& map, const TileSetRecord& set, bool& over, int bitsPerPixel)
 {
-    const HardwareBudget budget = HardwareBudgetOf(map.Cells, map.Width, map.Height, set.Images,
-                                                   ScanOf(set.Images, BitsPerPixel(gProject->hardwareOptions)));
+    const HardwareBudget budget =
+        HardwareBudgetOf(map.Cells, map.Width, map.Height, set.Images, ScanOf(set.Images, bitsPerPixel));
     over = budget.Over();
     return HardwareBudgetText(budget);
 }
@@ -93,9 +93,13 @@ void ExportHardware(QWidget* parent, FileDialogSpec& request)
     if (!Exportable(*map, *set, hardware))
         return;
     bool over = false;
-    const std::string budget = BudgetTextOf(*map, *set, over);
+    const std::string budget = BudgetTextOf(*map, *set, over, BitsPerPixel(gProject->hardwareOptions));
     const std::string proposed = map->ExportName.empty() ? CIdentifier(map->Name) : map->ExportName;
     TDlgHardwareExport dialog(gProject->hardwareOptions, proposed, budget, parent);
+    // The other depth's budget too, for the check box to show.
+    const std::string eight = BudgetTextOf(*map, *set, over, 8);
+    const std::string four = BudgetTextOf(*map, *set, over, 4);
+    dialog.SetBudgets(eight, four);
     if (CurrentUi().ShowModal(dialog) != ModalResult::Ok)
         return;
     const HardwareExportOptions options = dialog.Options();
@@ -140,7 +144,8 @@ void UpdateVramBudget(QLabel* label)
         return;
     }
     bool over = false;
-    label->setText(QString::fromStdString(BudgetTextOf(*map, *set, over)));
+    label->setText(
+        QString::fromStdString(BudgetTextOf(*map, *set, over, BitsPerPixel(gProject->hardwareOptions))));
     // Only a change: a new style sheet polishes the label again.
     const QString style = over ? "color: red" : "";
     if (label->styleSheet() != style)

@@ -238,7 +238,11 @@ TEST_F(HardwareExportCommand, SixteenColourTilesFromTheCheckBox)
     ui.AnswerModal([](QDialog& d) {
         auto& dialog = dynamic_cast<TDlgHardwareExport&>(d);
         EXPECT_FALSE(dialog.Check4Bpp->isChecked());
+        EXPECT_NE(dialog.LabelBudget->text().toStdString().find("8 tiles (512 B"), std::string::npos);
         dialog.Check4Bpp->setChecked(true);
+        // The budget in the dialog follows the check box.
+        EXPECT_NE(dialog.LabelBudget->text().toStdString().find("8 tiles (256 B"), std::string::npos)
+            << dialog.LabelBudget->text().toStdString();
         return ModalResult::Ok;
     });
     ui.AnswerFile(cwd.File("four.h"));
