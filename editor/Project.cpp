@@ -176,7 +176,9 @@ bool KRProject::ReadProjectFile(const std::string& path)
     changedOutsideHistory_ = false;
     modified = false;
     pathIsOurs = true;
-    loadedInPart = !decoded.Complete;
+    // Bytes the reader left alone are lost as surely as damaged ones if Save
+    // replaces the file.
+    loadedInPart = !decoded.Complete || decoded.BytesLeftUnread;
     SetCaption(projectPath);
     AddRecentProject(projectPath);
     projectOpen = true;

@@ -203,9 +203,11 @@ public:
             if (!ReadChunk(chunk, extent, size, why))
                 return Refuse(offset, why);
             if (next == 0) {
-                if (size < extent)
+                if (size < extent) {
+                    result_.BytesLeftUnread = true;
                     result_.Warnings.push_back(std::to_string(extent - size) + " bytes after the last chunk at byte " +
                                                std::to_string(offset) + " were not read.");
+                }
                 return std::move(result_);
             }
             offset = next;

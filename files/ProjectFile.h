@@ -155,6 +155,9 @@ struct ProjectDecodeResult {
     /// stopping the walk, one sentence each: a tile set whose positions name
     /// other images than their pixel blocks, bytes after the last chunk.
     std::vector<std::string> Warnings;
+    /// True when bytes of the file were left unread without damage (bytes
+    /// after the last chunk): saving over the file would lose them too.
+    bool BytesLeftUnread = false;
 };
 
 /// The size of the map chunk of map; with a destination, also fills the

@@ -160,7 +160,8 @@ TEST_F(StoredProject, TileSetWhoseCellsNameOtherImagesOpensWithOneWarningNamingI
 }
 
 // A chain that ends with bytes after its last chunk: what the chunks hold
-// loads, and the bytes not read are said.
+// loads, the bytes not read are said, and Save goes through Save As so that
+// the file keeps them.
 TEST_F(StoredProject, BytesAfterTheLastChunkAreSaid)
 {
     ProjectContents project;
@@ -174,6 +175,13 @@ TEST_F(StoredProject, BytesAfterTheLastChunkAreSaid)
               "In the project file '" + path + "':\n7 bytes after the last chunk at byte 16 were not read.");
     ASSERT_NE(form->Maps->Current, nullptr);
     EXPECT_EQ(form->Maps->Current->Name, "only");
+
+    ui.fileDialogs.clear();
+    ui.AnswerFile(std::nullopt);
+    form->MenuFileSave->trigger();
+    ASSERT_EQ(ui.fileDialogs.size(), 1u);
+    EXPECT_EQ(ui.fileDialogs[0].fileName, cwd.File("tail-recovered.kro"));
+    EXPECT_EQ(ReadBytes(path), image);
 }
 
 // A tile set whose every position is marked, and one cut from a picture
