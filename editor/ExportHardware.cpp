@@ -89,9 +89,17 @@ void ExportHardware(QWidget* parent, FileDialogSpec& request)
     }
     // Before any question: a map the hardware cannot show as it is drawn
     // here is not exported at all.
+    // The dialog still opens when the other bits per pixel would do, so
+    // that the user can choose them.
     HardwareMap hardware = HardwareOf(*map, *set, gProject->hardwareOptions);
-    if (!Exportable(*map, *set, hardware))
-        return;
+    if (!hardware.warnings.empty()) {
+        HardwareExportOptions other = gProject->hardwareOptions;
+        other.fourBpp = !other.fourBpp;
+        if (!HardwareOf(*map, *set, other).warnings.empty()) {
+            Exportable(*map, *set, hardware);
+            return;
+        }
+    }
     bool over = false;
     const std::string budget = BudgetTextOf(*map, *set, over, BitsPerPixel(gProject->hardwareOptions));
     const std::string proposed = map->ExportName.empty() ? CIdentifier(map->Name) : map->ExportName;
@@ -103,11 +111,10 @@ void ExportHardware(QWidget* parent, FileDialogSpec& request)
     if (CurrentUi().ShowModal(dialog) != ModalResult::Ok)
         return;
     const HardwareExportOptions options = dialog.Options();
-    if (options.fourBpp != gProject->hardwareOptions.fourBpp) {
+    if (options.fourBpp != gProject->hardwareOptions.fourBpp)
         hardware = HardwareOf(*map, *set, options);
-        if (!Exportable(*map, *set, hardware))
-            return;
-    }
+    if (!Exportable(*map, *set, hardware))
+        return;
     if (!hardware.notices.empty()) {
         std::string text = "The map '" + map->Name + "' will look different on the hardware:\n";
         for (const HardwareWarning& w : hardware.notices)

@@ -292,6 +292,23 @@ TEST_F(HardwareExportCommand, SixteenColourTileOfTwoRowsRefusedWithItsPosition)
               std::string::npos)
         << ui.boxes[0].text;
     EXPECT_NE(ui.boxes[0].text.find("Nothing was written."), std::string::npos);
+
+    // With 16 colours kept as the choice, the dialog still opens, so that
+    // 256 colours can be chosen again.
+    form->Project->hardwareOptions.fourBpp = true;
+    ui.boxes.clear();
+    ui.AnswerModal([](QDialog& d) {
+        auto& dialog = dynamic_cast<TDlgHardwareExport&>(d);
+        EXPECT_TRUE(dialog.Check4Bpp->isChecked());
+        EXPECT_NE(dialog.LabelBudget->text().toStdString().find("two palette rows"), std::string::npos);
+        dialog.Check4Bpp->setChecked(false);
+        return ModalResult::Ok;
+    });
+    ui.AnswerFile(cwd.File("eight.h"));
+    ui.AnswerMessage(MsgResult::Ok);
+    form->MenuExportHardware->trigger();
+    EXPECT_NE(ReadText(cwd.File("eight.h")).find("_BPP 8"), std::string::npos);
+    EXPECT_FALSE(form->Project->hardwareOptions.fourBpp);
 }
 
 } // namespace
