@@ -30,6 +30,60 @@ Tile8 Flipped(const Tile8& t, bool x, bool y)
     return out;
 }
 
+constexpr uint64_t LowNibbles = 0x0F0F0F0F0F0F0F0Full;
+constexpr uint64_t ByteTops = 0x8080808080808080ull;
+
+/// The palette row (index / 16) of a tile's pixels that are not colour 0
+/// of a row, 0 when all are; second gets another row its pixels use, or
+/// stays -1. Eight pixels at a time.
+int PartBank(const Tile8& t, int& second)
+{
+    int row = -1;
+    for (const uint64_t word : t.rows) {
+        // 0x80 in each byte whose low nibble is not 0 (at most 15 + 0x7F:
+        // no carry into the next byte).
+        const uint64_t coloured = ((word & LowNibbles) + 0x7F7F7F7F7F7F7F7Full) & ByteTops;
+        if (coloured == 0)
+            continue;
+        const uint64_t high = (word >> 4) & LowNibbles;
+        if (row < 0)
+            row = int(high >> (__builtin_ctzll(coloured) & ~7) & 15);
+        const uint64_t other = (high ^ uint64_t(row) * 0x0101010101010101ull) & ((coloured >> 7) * 0xFF);
+        if (other != 0) {
+            second = int(high >> (__builtin_ctzll(other) & ~7) & 15);
+            return row;
+        }
+    }
+    return row < 0 ? 0 : row;
+}
+
+/// Notes the rows k >= 1 whose entry 16 x k the tile's pixels use, and the
+/// first image that uses each.
+void MarkColourZero(const Tile8& t, int image, HardwareTileScan& scan)
+{
+    for (const uint64_t word : t.rows) {
+        const uint64_t lowZero = ~((word & LowNibbles) + 0x7F7F7F7F7F7F7F7Full) & ByteTops;
+        const uint64_t highSet = (((word >> 4) & LowNibbles) + 0x7F7F7F7F7F7F7F7Full) & ByteTops;
+        for (uint64_t hits = lowZero & highSet; hits != 0; hits &= hits - 1) {
+            const int k = int(word >> ((__builtin_ctzll(hits) & ~7) + 4) & 15);
+            if (!(scan.colourZeroRows >> k & 1)) {
+                scan.colourZeroRows = uint16_t(scan.colourZeroRows | 1u << k);
+                scan.colourZeroImage[k] = image;
+            }
+        }
+    }
+}
+
+/// Bit n set when the nibble tile holds nibble n.
+uint16_t NibblesUsed(const Tile8& t)
+{
+    uint16_t used = 0;
+    for (const uint64_t word : t.rows)
+        for (int b = 0; b < 8; ++b)
+            used = uint16_t(used | 1u << (word >> (8 * b) & 15));
+    return used;
+}
+
 uint64_t HashOf(const Tile8& t)
 {
     uint64_t h = 0x9E3779B97F4A7C15ull;
@@ -151,38 +205,26 @@ HardwareWarning TwoBanksWarning(const HardwareTileScan& scan, const HardwareTile
 
 /// Pixels of entry 16 x k whose colour is not entry 0's: the hardware shows
 /// the backdrop (entry 0) there.
-void AddBackdropNotice(const HardwareTileSet& set, std::vector<HardwareWarning>& notices)
+void AddBackdropNotice(const HardwareTileSet& set, const HardwareTileScan& scan,
+                       std::vector<HardwareWarning>& notices)
 {
     const Palette256& palette = *set.palette;
     const uint16_t backdrop = Bgr555(palette[0]);
-    std::bitset<16> differs;
-    for (size_t k = 1; k < 16; ++k)
-        differs.set(k, Bgr555(palette[16 * k]) != backdrop);
-    if (differs.none())
-        return;
-    const ImageList& images = *set.images;
-    const size_t n = size_t(images.Width()) * size_t(images.Height());
-    std::bitset<16> seen;
+    std::string entries;
     int first = -1;
-    for (int image = 0; image < images.Count(); ++image) {
-        const uint8_t* pixels = images.Pixels(image);
-        for (size_t i = 0; i < n; ++i) {
-            const uint8_t v = pixels[i];
-            if ((v & 15) == 0 && differs.test(v >> 4)) {
-                seen.set(v >> 4);
-                if (first < 0)
-                    first = image;
-            }
-        }
+    int count = 0;
+    for (int k = 1; k < 16; ++k) {
+        if (!(scan.colourZeroRows >> k & 1) || Bgr555(palette[size_t(16 * k)]) == backdrop)
+            continue;
+        entries += (entries.empty() ? "" : ", ") + std::to_string(16 * k);
+        ++count;
+        if (first < 0 || scan.colourZeroImage[k] < first)
+            first = scan.colourZeroImage[k];
     }
     if (first < 0)
         return;
-    std::string entries;
-    for (size_t k = 1; k < 16; ++k)
-        if (seen.test(k))
-            entries += (entries.empty() ? "" : ", ") + std::to_string(16 * k);
     notices.push_back({HardwareProblem::BackdropColour, -1, -1,
-                       "pixels of palette entr" + std::string(seen.count() > 1 ? "ies " : "y ") + entries +
+                       "pixels of palette entr" + std::string(count > 1 ? "ies " : "y ") + entries +
                            " (colour 0 of a bank) are transparent on the hardware and show the backdrop, palette "
                            "entry 0, not their own colour as the editor does; the first is in the tile at " +
                            ImagePlace(set, first)});
@@ -231,6 +273,10 @@ HardwareTileScan ScanHardwareTiles(const ImageList& images, int bitsPerPixel)
     std::vector<Tile8> kept;
     kept.reserve(std::min<size_t>(partCount, 4096));
     TileTable table(partCount);
+    // At 4 bits: the nibbles each kept tile uses, and those shown in each
+    // bank.
+    std::vector<uint16_t> nibblesOf;
+    uint16_t shownByBank[16] = {};
     size_t part = 0;
     for (int image = 0; image < images.Count(); ++image) {
         const uint8_t* pixels = images.Pixels(image);
@@ -243,30 +289,18 @@ HardwareTileScan ScanHardwareTiles(const ImageList& images, int bitsPerPixel)
                 if (nibbles) {
                     // The bank is the row of the pixels that are not
                     // colour 0 of a row; the tile is compared by nibbles.
-                    int row = -1;
-                    bool two = false;
-                    for (const uint64_t word : t.rows) {
-                        for (int b = 0; b < 8; ++b) {
-                            const unsigned v = unsigned(word >> (8 * b)) & 0xFF;
-                            if ((v & 15) == 0)
-                                continue;
-                            if (row < 0)
-                                row = int(v >> 4);
-                            else if (int(v >> 4) != row && !two) {
-                                two = true;
-                                if (scan.twoBanksParts == 0) {
-                                    scan.twoBanksImage = image;
-                                    scan.twoBanksPart = py * across + px;
-                                    scan.twoBanksRows[0] = row;
-                                    scan.twoBanksRows[1] = int(v >> 4);
-                                }
-                                ++scan.twoBanksParts;
-                            }
-                        }
+                    int second = -1;
+                    const int row = PartBank(t, second);
+                    if (second >= 0 && scan.twoBanksParts++ == 0) {
+                        scan.twoBanksImage = image;
+                        scan.twoBanksPart = py * across + px;
+                        scan.twoBanksRows[0] = row;
+                        scan.twoBanksRows[1] = second;
                     }
-                    bank = uint16_t(row < 0 ? 0 : row);
+                    bank = uint16_t(row);
+                    MarkColourZero(t, image, scan);
                     for (uint64_t& word : t.rows)
-                        word &= 0x0F0F0F0F0F0F0F0Full;
+                        word &= LowNibbles;
                 }
                 // The part as it is, then mirrored: a mirrored form equal
                 // to a kept tile is that tile with the same mirror bits.
@@ -283,7 +317,11 @@ HardwareTileScan ScanHardwareTiles(const ImageList& images, int bitsPerPixel)
                     flips = 0;
                     kept.push_back(t);
                     table.Insert(hash, found);
+                    if (nibbles)
+                        nibblesOf.push_back(NibblesUsed(t));
                 }
+                if (nibbles)
+                    shownByBank[bank] |= nibblesOf[size_t(found)];
                 // A tile past 1023 has no entry that can name it: tile 0,
                 // and the export warns.
                 scan.parts[part] = uint16_t(found < HardwareMap::MaxTiles ? found : 0) | flips | uint16_t(bank << 12);
@@ -301,11 +339,12 @@ HardwareTileScan ScanHardwareTiles(const ImageList& images, int bitsPerPixel)
             for (int i = 0; i < 64; i += 2)
                 *out++ = uint8_t(p[i] | p[i + 1] << 4);
         }
-        for (int image = 0; image < images.Count(); ++image) {
-            const uint8_t* pixels = images.Pixels(image);
-            for (size_t i = 0; i < size_t(images.Width()) * size_t(images.Height()); ++i)
-                used.set(pixels[i]);
-        }
+        // The entries the hardware shows: 16 x bank + nibble, and for
+        // nibble 0 the backdrop, entry 0.
+        for (int b = 0; b < 16; ++b)
+            for (int n = 0; n < 16; ++n)
+                if (shownByBank[b] >> n & 1)
+                    used.set(n == 0 ? 0 : size_t(16 * b + n));
     } else {
         scan.tiles.resize(kept.size() * HardwareMap::TileBytes);
         if (!kept.empty())
@@ -330,7 +369,7 @@ HardwareMap BuildHardwareMap(std::span<const MapCell> cells, int width, int heig
     if (scan.twoBanksParts > 0)
         out.warnings.push_back(TwoBanksWarning(scan, tileSet));
     if (out.bitsPerPixel == 4)
-        AddBackdropNotice(tileSet, out.notices);
+        AddBackdropNotice(tileSet, scan, out.notices);
     out.tiles = std::move(scan.tiles);
     out.tileCount = scan.tileCount;
     out.coloursUsed = scan.coloursUsed;

@@ -183,7 +183,9 @@ struct HardwareTileScan {
     std::vector<uint8_t> tiles;
     int tileCount = 0;
     std::vector<uint16_t> parts;
-    /// How many palette indices the tiles use.
+    /// How many palette indices the tiles use; at 4 bits per pixel the
+    /// entries the hardware shows: 16 x bank + nibble for nibbles 1 to 15,
+    /// and entry 0 (the backdrop) for nibble 0.
     int coloursUsed = 0;
     /// At 4 bits per pixel, the first part whose pixels use two rows: its
     /// image, its 8 x 8 part within the image (row by row), the two rows;
@@ -193,6 +195,10 @@ struct HardwareTileScan {
     int twoBanksRows[2] = {0, 0};
     /// How many parts use two rows.
     int twoBanksParts = 0;
+    /// At 4 bits per pixel: bit k (1 to 15) set when pixels of entry 16 x k
+    /// occur, and the first image with one.
+    uint16_t colourZeroRows = 0;
+    int colourZeroImage[16] = {};
 };
 HardwareTileScan ScanHardwareTiles(const ImageList& images, int bitsPerPixel = 8);
 
