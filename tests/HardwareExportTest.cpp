@@ -461,6 +461,8 @@ TEST(HardwareMap4Bpp, NibblesBanksAndBackdrop)
     // Only transparent pixels: bank 0, the all-zero tile, its mirror reused.
     EXPECT_EQ(m.entries[3] & 0xF3FF, 2);
     EXPECT_EQ(std::vector<uint8_t>(m.tiles.begin() + 64, m.tiles.end()), std::vector<uint8_t>(32, 0));
+    // The entries shown: 1-8, 81-88, 49, and the backdrop for nibble 0.
+    EXPECT_EQ(m.coloursUsed, 18);
     // Bit 7 clear, all 256 colours.
     EXPECT_EQ(m.controlBits & HardwareMap::ControlColour256, 0);
     EXPECT_EQ(m.palette[255], Bgr555(TestPalette()[255]));
