@@ -33,7 +33,7 @@ public:
     QCheckBox* CheckHalfTurns = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
-    FileDialogSpec TileBitmapBrowseDlg{"", "Bitmaps (*.bmp)|*.bmp", "", 0, ""};
+    FileDialogSpec TileBitmapBrowseDlg{"", "Pictures (*.bmp *.png)|*.bmp;*.png", "", 0, ""};
 
     /// Shows the proposed name in the name field.
     void FormCreate(const std::string& proposedName);

@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   cmake make g++
   qt6-base-dev
+  libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   gcc-arm-none-eabi libnewlib-arm-none-eabi
   libmgba-dev

@@ -55,7 +55,7 @@ TEST_F(NewTilesetDialog, ControlsSitWhereTheFormPutsThem)
     EXPECT_FALSE(dialog.Edit1->testAttribute(Qt::WA_InputMethodEnabled));
     EXPECT_TRUE(dialog.OKBtn->isDefault());
     EXPECT_FALSE(dialog.CheckHalfTurns->isChecked());
-    EXPECT_EQ(dialog.TileBitmapBrowseDlg.filter, "Bitmaps (*.bmp)|*.bmp");
+    EXPECT_EQ(dialog.TileBitmapBrowseDlg.filter, "Pictures (*.bmp *.png)|*.bmp;*.png");
 }
 
 TEST_F(NewTilesetDialog, OpensInTheNameAndTabsThroughTheFieldsThenTheButtons)
@@ -109,7 +109,7 @@ TEST_F(NewTilesetDialog, BrowseFillsThePathAndCancelClearsIt)
     QTest::mouseClick(dialog.ButtonBrowse, Qt::LeftButton);
     EXPECT_EQ(dialog.Edit3->text(), "/pictures/forest.bmp");
     ASSERT_EQ(ui.fileDialogs.size(), 1u);
-    EXPECT_EQ(ui.fileDialogs[0].filter, "Bitmaps (*.bmp)|*.bmp");
+    EXPECT_EQ(ui.fileDialogs[0].filter, "Pictures (*.bmp *.png)|*.bmp;*.png");
 
     dialog.Edit3->setText("typed.bmp");
     ui.AnswerFile(std::nullopt);
