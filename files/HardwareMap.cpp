@@ -61,17 +61,20 @@ int PartBank(const Tile8& t, int& second)
 /// first image that uses each.
 void MarkColourZero(const Tile8& t, int image, HardwareTileScan& scan)
 {
+    uint32_t rows = 0;
     for (const uint64_t word : t.rows) {
+        // The high nibble of each byte whose low nibble is 0, else 0.
         const uint64_t lowZero = ~((word & LowNibbles) + 0x7F7F7F7F7F7F7F7Full) & ByteTops;
-        const uint64_t highSet = (((word >> 4) & LowNibbles) + 0x7F7F7F7F7F7F7F7Full) & ByteTops;
-        for (uint64_t hits = lowZero & highSet; hits != 0; hits &= hits - 1) {
-            const int k = int(word >> ((__builtin_ctzll(hits) & ~7) + 4) & 15);
-            if (!(scan.colourZeroRows >> k & 1)) {
-                scan.colourZeroRows = uint16_t(scan.colourZeroRows | 1u << k);
-                scan.colourZeroImage[k] = image;
-            }
-        }
+        const uint64_t high = (word >> 4) & LowNibbles & ((lowZero >> 7) * 0xFF);
+        if (high == 0)
+            continue;
+        for (int b = 0; b < 64; b += 8)
+            rows |= 1u << (high >> b & 15);
     }
+    uint32_t fresh = rows & ~1u & ~uint32_t(scan.colourZeroRows);
+    scan.colourZeroRows = uint16_t(scan.colourZeroRows | fresh);
+    for (; fresh != 0; fresh &= fresh - 1)
+        scan.colourZeroImage[__builtin_ctz(fresh)] = image;
 }
 
 /// Bit n set when the nibble tile holds nibble n.
