@@ -311,4 +311,36 @@ TEST_F(HardwareExportCommand, SixteenColourTileOfTwoRowsRefusedWithItsPosition)
     EXPECT_FALSE(form->Project->hardwareOptions.fourBpp);
 }
 
+TEST_F(HardwareExportCommand, SixteenColourBackdropPixelsAskFirst)
+{
+    TestTileSet tileSet;
+    tileSet.palette = TestPalette(); // entry 32 differs from entry 0
+    tileSet.tiles = {std::vector<uint8_t>(64, 33)};
+    tileSet.tiles[0][10] = 32;
+    TileSetRecord& set = AddTestTileSet(*form, tileSet);
+    AddTestMap(*form, 2, 2);
+    form->Tiles->ShowTileSet(set.Tab, &set);
+    Paint(0, 0, 0, 0);
+    form->Project->hardwareOptions.fourBpp = true;
+
+    for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+        ui.boxes.clear();
+        ui.AnswerModal([](QDialog&) { return ModalResult::Ok; });
+        ui.AnswerMessage(answer);
+        if (answer == MsgResult::Yes) {
+            ui.AnswerFile(cwd.File("backdrop.h"));
+            ui.AnswerMessage(MsgResult::Ok);
+        }
+        form->MenuExportHardware->trigger();
+        ASSERT_FALSE(ui.boxes.empty());
+        EXPECT_EQ(ui.boxes[0].kind, MsgKind::Warning);
+        EXPECT_NE(ui.boxes[0].text.find("pixels of palette entry 32 (colour 0 of a bank) are transparent on the "
+                                        "hardware and show the backdrop"),
+                  std::string::npos)
+            << ui.boxes[0].text;
+        EXPECT_NE(ui.boxes[0].text.find("Export it anyway?"), std::string::npos);
+        EXPECT_EQ(fs::exists(cwd.File("backdrop.h")), answer == MsgResult::Yes);
+    }
+}
+
 } // namespace
