@@ -4,7 +4,7 @@
 #include "cli/ExportDates.h"
 #include "cli/ExportPlan.h"
 #include "cli/Usage.h"
-#include "files/BmpReader.h"
+#include "files/PictureReader.h"
 #include "files/HardwareExport.h"
 #include "files/HardwareMap.h"
 #include "files/CIdentifier.h"
@@ -74,6 +74,22 @@ private:
     std::vector<FileToSave> files_;
 };
 
+/// The outcome of the one save of a run, said on err.
+int Saved(const SaveResult& saved, std::ostream& err)
+{
+    if (!saved.ok) {
+        // The message holds paths, fixed text and the system's reason: shown
+        // whole, the paths are shown as names are.
+        err << kProgram << ShownName(saved.message) << "\n";
+        return ExportFailed;
+    }
+    // The exports are written; a copy of an earlier file that stayed beside
+    // them is the build's to clean up, so it is named.
+    for (const std::string& copy : saved.copiesLeft)
+        err << kProgram << "warning: the earlier copy '" << ShownName(copy) << "' could not be removed\n";
+    return ExportSucceeded;
+}
+
 int Export(const ExportArguments& arguments, const ProjectContents& project, const std::optional<QDate>& day,
            std::ostream& err)
 {
@@ -89,18 +105,7 @@ int Export(const ExportArguments& arguments, const ProjectContents& project, con
     // One save for every file of the run: a build is never left with some
     // exports new and others old. Its message names the file and says
     // whether an earlier file could not be put back.
-    const SaveResult saved = SaveFiles(files.Files());
-    if (!saved.ok) {
-        // The message holds paths, fixed text and the system's reason: shown
-        // whole, the paths are shown as names are.
-        err << kProgram << ShownName(saved.message) << "\n";
-        return ExportFailed;
-    }
-    // The exports are written; a copy of an earlier file that stayed beside
-    // them is the build's to clean up, so it is named.
-    for (const std::string& copy : saved.copiesLeft)
-        err << kProgram << "warning: the earlier copy '" << ShownName(copy) << "' could not be removed\n";
-    return ExportSucceeded;
+    return Saved(SaveFiles(files.Files()), err);
 }
 
 // The project New TileSet and a map of its layout would make of a picture:
@@ -111,7 +116,7 @@ int Export(const ExportArguments& arguments, const ProjectContents& project, con
 std::optional<ProjectContents> PictureProject(const ExportArguments& arguments, std::string& error)
 {
     Bitmap source;
-    const BmpReadResult read = ReadBmp(arguments.picture, source);
+    const PictureReadResult read = ReadPicture(arguments.picture, source);
     if (!read.ok) {
         error = read.message;
         return std::nullopt;
@@ -119,7 +124,7 @@ std::optional<ProjectContents> PictureProject(const ExportArguments& arguments, 
     const int width = CutTileSide(arguments.tileWidth);
     const int height = CutTileSide(arguments.tileHeight);
     if (source.Width() < width || source.Height() < height) {
-        error = "The bitmap " + arguments.picture + " (" + std::to_string(source.Width()) + " x " +
+        error = "The picture " + ShownName(arguments.picture) + " (" + std::to_string(source.Width()) + " x " +
                 std::to_string(source.Height()) + " pixels) is smaller than one " + std::to_string(width) + " x " +
                 std::to_string(height) + " tile.";
         return std::nullopt;
@@ -175,7 +180,7 @@ int ExportHardware(const ExportArguments& arguments, const ProjectContents& proj
     mapsOnly.tileSets.clear();
     const ExportPlan plan = PlanExports(project, mapsOnly);
     const auto fail = [&](const std::string& why) {
-        err << kProgram << "'" << arguments.project << "': " << why << ". Nothing was written.\n";
+        err << kProgram << "'" << ShownName(arguments.project) << "': " << why << ". Nothing was written.\n";
         return ExportFailed;
     };
     if (!plan.ok)
@@ -213,16 +218,11 @@ int ExportHardware(const ExportArguments& arguments, const ProjectContents& proj
         const auto [at, added] = guards.emplace(ExportGuardName(header), map.Name);
         if (!added)
             return fail("maps '" + ShownName(at->second) + "' and '" + ShownName(map.Name) +
-                        "' would both be exported as '" + header + "'");
+                        "' would both be exported as '" + ShownName(header) + "'");
         for (HardwareExportFile& f : BuildHardwareExport(hardware, id, header, options))
             files.push_back(std::move(f));
     }
-    const SaveResult saved = SaveFiles(FilesToSave(files));
-    if (!saved.ok) {
-        err << kProgram << saved.message << "\n";
-        return ExportFailed;
-    }
-    return ExportSucceeded;
+    return Saved(SaveFiles(FilesToSave(files)), err);
 }
 
 } // namespace

@@ -10,7 +10,7 @@ SYNOPSIS
                 [--date YYYY-MM-DD] PROJECT.kro
     karo-export --hw [--bin] [--lz77] [--4bpp] [-o DIR] [--map NAME]... [--all]
                 [--tiles NAME] PROJECT.kro
-    karo-export --picture PICTURE.bmp --tile-size WxH [-o DIR] [--const]
+    karo-export --picture PICTURE --tile-size WxH [-o DIR] [--const]
                 [--date YYYY-MM-DD] [--hw [--bin] [--lz77] [--4bpp]] NAME
     karo-export --list PROJECT.kro
     karo-export --help
@@ -67,9 +67,10 @@ OPTIONS
         The day the CREATED ON line shows, instead of today. Takes
         precedence over SOURCE_DATE_EPOCH.
 
-    --picture PICTURE.bmp
-        Cuts the palettised BMP (1, 4 or 8 bits per pixel) PICTURE.bmp
-        instead of reading a project; repeated tiles, also mirrored ones, are
+    --picture PICTURE
+        Cuts the palettised BMP (1, 4 or 8 bits per pixel) or indexed PNG
+        (1, 2, 4 or 8 bits, or grayscale) PICTURE instead of reading a
+        project; repeated tiles, also mirrored ones, are
         kept once. Needs --tile-size; takes neither --map, --tiles, --all nor
         --list.
 

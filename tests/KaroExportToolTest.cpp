@@ -7,6 +7,7 @@
 #include "platform/Convert.h"
 #include "files/BmpReader.h"
 #include "support/BmpFixture.h"
+#include "support/PngFixture.h"
 #include "support/EditorProject.h"
 #include "support/KaroExportRun.h"
 #include "support/ProjectFixture.h"
@@ -579,6 +580,24 @@ TEST_F(KaroExportTool, PictureIsRefusedOrCutWhole)
     EXPECT_NE(ReadText(dir / "pic.c").find("const unsigned short\tg_puhTileCount_pic"), std::string::npos);
     EXPECT_NE(ReadText(dir / "m.c").find("const unsigned short\tg_uhMapData_m_Width = 4;"), std::string::npos);
     EXPECT_EQ(Files(dir).size(), before.size() + 4);
+
+    // The same picture as an indexed PNG gives the same tile set and map.
+    PngSpec png{.width = 32, .height = 16};
+    for (int i = 0; i < 256; ++i)
+        png.palette.push_back(uint32_t(i) * 0x010101u);
+    png.samples.assign(bmp.pixels.begin(), bmp.pixels.end());
+    fs::create_directory(dir / "png");
+    WriteFile((dir / "png" / "pic.png").string(), MakePng(png));
+    const ExportToolRun fromPng = Run({"--picture", "png/pic.png", "--tile-size", "8x8", "--const", "--date",
+                                       "2026-12-21", "-o", "png", "m"});
+    ASSERT_EQ(fromPng.exitCode, 0) << fromPng.err;
+    // The FILE line names the file as written, in its folder.
+    const auto inFolder = [](std::string text) {
+        const std::string line = "FILE:\t\t\t";
+        return text.replace(text.find(line) + line.size(), 0, "png/");
+    };
+    EXPECT_EQ(ReadText(dir / "png" / "m.c"), inFolder(ReadText(dir / "m.c")));
+    EXPECT_EQ(ReadText(dir / "png" / "pic.c"), inFolder(ReadText(dir / "pic.c")));
 }
 
 // --picture with --hw writes the hardware export that --hw writes for a
