@@ -122,9 +122,8 @@ void ExportHardware(QWidget* parent, FileDialogSpec& request)
         return;
     }
     // Before any question: a map the hardware cannot show as it is drawn
-    // here is not exported at all.
-    // The dialog still opens when the other bits per pixel would do, so
-    // that the user can choose them.
+    // here is not exported at all. The dialog still opens when the other
+    // bits per pixel would do, so that the user can choose them.
     HardwareMap hardware = HardwareOf(*map, *set, gProject->hardwareOptions);
     if (!hardware.warnings.empty()) {
         HardwareExportOptions other = gProject->hardwareOptions;
