@@ -82,6 +82,8 @@ private:
             return flag(a.lz77);
         if (name == "--4bpp")
             return flag(a.fourBpp);
+        if (name == "--merge-half-turns")
+            return flag(a.mergeHalfTurns);
         if (name == "--list") {
             bool list = false;
             if (!flag(list))
@@ -183,6 +185,8 @@ private:
     ParsedArguments Finish()
     {
         ExportArguments& a = parsed_.arguments;
+        if (a.mergeHalfTurns && a.picture.empty())
+            return Failed("--merge-half-turns goes with --picture");
         if (!a.picture.empty() || a.tileWidth != 0) {
             if (a.picture.empty())
                 return Failed("--tile-size goes with --picture");

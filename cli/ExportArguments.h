@@ -40,6 +40,9 @@ struct ExportArguments {
     std::string rom;
     /// --4bpp: 16-colour tiles with palette banks.
     bool fourBpp = false;
+    /// --merge-half-turns: with --picture, a tile equal to an earlier one
+    /// turned half round is kept once, as New TileSet's check box does.
+    bool mergeHalfTurns = false;
     /// The day given with --date.
     std::optional<QDate> date;
 };

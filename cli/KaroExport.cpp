@@ -133,7 +133,7 @@ std::optional<ProjectContents> PictureProject(const ExportArguments& arguments, 
     std::unique_ptr<TileSetRecord> set = TileSetFromBitmap(source, width, height);
     source = Bitmap();
     EnsureCells(*set);
-    RemoveDuplicateTiles(set->Cells, set->Images);
+    RemoveDuplicateTiles(set->Cells, set->Images, arguments.mergeHalfTurns);
 
     ProjectContents project;
     project.Maps.push_back({arguments.project, set->TilesAcross, set->TilesDown, set->Cells});

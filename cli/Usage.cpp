@@ -10,7 +10,7 @@ SYNOPSIS
                 [--date YYYY-MM-DD] PROJECT.kro
     karo-export --hw [--bin] [--lz77] [--4bpp] [-o DIR] [--map NAME]... [--all]
                 [--tiles NAME] PROJECT.kro
-    karo-export --picture PICTURE --tile-size WxH [-o DIR] [--const]
+    karo-export --picture PICTURE --tile-size WxH [--merge-half-turns] [-o DIR] [--const]
                 [--date YYYY-MM-DD] [--hw [--bin] [--lz77] [--4bpp]] NAME
     karo-export --rom FILE.gba --map NAME [--tiles NAME] [--4bpp] PROJECT.kro
     karo-export --list PROJECT.kro
@@ -74,6 +74,11 @@ OPTIONS
         project; repeated tiles, also mirrored ones, are
         kept once. Needs --tile-size; takes neither --map, --tiles, --all nor
         --list.
+
+    --merge-half-turns
+        With --picture, a tile equal to an earlier one turned half round
+        (mirrored both ways) is kept once and shown with both mirror bits,
+        as New TileSet's "Merge tiles that match turned half round" does.
 
     --tile-size WxH
         The tile width and height in pixels, each from 8 up and cut down to

@@ -134,11 +134,21 @@ PaletteBankArrangement ArrangePaletteBanks(const Palette256& palette, std::span<
     bool inRows = true;
     for (size_t k = 0; k < count; ++k) {
         const uint8_t* p = pixels.data() + k * imageBytes;
-        const int row = p[0] >> 4;
+        // In rows as the 16-colour export takes them: the colours other
+        // than a row's entry 0 share one row, and every entry 0 shows the
+        // colour the hardware puts there, palette entry 0's.
+        int row = -1;
         std::array<bool, 256> used{};
         for (size_t i = 0; i < imageBytes; ++i) {
             used[p[i]] = true;
-            inRows = inRows && (p[i] >> 4) == row;
+            if (p[i] % 16 != 0) {
+                if (row < 0)
+                    row = p[i] >> 4;
+                inRows = inRows && (p[i] >> 4) == row;
+            } else {
+                const PaletteEntry& e = palette[p[i]];
+                inRows = inRows && e.red == palette[0].red && e.green == palette[0].green && e.blue == palette[0].blue;
+            }
         }
         for (int i = 1; i < 256; ++i)
             if (used[size_t(i)])

@@ -18,7 +18,8 @@ constexpr int BankColours = 15;
 struct PaletteBankArrangement {
     enum class Outcome {
         Arranged,       ///< Palette and Pixels hold the new tile set.
-        AlreadyInRows,  ///< every tile already uses one row of 16: nothing to do.
+        AlreadyInRows,  ///< every tile already uses one row of 16 (its entry 0
+                        ///< showing entry 0's colour): nothing to do.
         TooManyColours, ///< one tile alone has more than 15 colours.
         TooManyBanks,   ///< 16 banks do not hold every tile's colours.
     };

@@ -48,6 +48,8 @@ std::string Described(const ExportArguments& a)
         text += "rom=[" + a.rom + "] ";
     if (a.fourBpp)
         text += "4bpp ";
+    if (a.mergeHalfTurns)
+        text += "half-turns ";
     if (a.date)
         text += "date=" + a.date->toString(Qt::ISODate).toStdString();
     return text;
@@ -91,6 +93,8 @@ TEST(ExportArguments, CommandLinesAreReadIntoWhatTheyAsk)
          "picture project=[m] out=[] maps=tiles=picture=[a.bmp] 8x8 hw bin "},
         {{"--picture", "a.bmp", "--hw", "--4bpp", "--tile-size", "8x8", "m"},
          "picture project=[m] out=[] maps=tiles=picture=[a.bmp] 8x8 hw 4bpp "},
+        {{"--picture", "a.bmp", "--merge-half-turns", "--tile-size", "8x8", "m"},
+         "picture project=[m] out=[] maps=tiles=picture=[a.bmp] 8x8 half-turns "},
         {{"--tile-size=12X9999", "--picture=a.bmp", "--date=2026-12-21", "--", "-map"},
          "picture project=[-map] out=[] maps=tiles=picture=[a.bmp] 12x9999 date=2026-12-21"},
     };
@@ -134,6 +138,7 @@ TEST(ExportArguments, FaultyCommandLinesAreRefusedWithTheirReason)
         {{"--list"}, "no project file given"},
         {{"--picture", "a.bmp", "m"}, "--picture needs --tile-size WxH"},
         {{"--tile-size", "8x8", "m"}, "--tile-size goes with --picture"},
+        {{"--merge-half-turns", "--all", "w.kro"}, "--merge-half-turns goes with --picture"},
         {{"--picture", "a.bmp", "--tile-size", "8x8"}, "no name given for the map of the picture"},
         {{"--picture", "a.bmp", "--tile-size", "8x8", "--4bpp", "m"}, "--4bpp belongs to the hardware export: add --hw"},
         {{"--picture", "a.bmp", "--tile-size", "8x8", "--all", "m"},

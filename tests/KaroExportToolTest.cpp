@@ -600,6 +600,32 @@ TEST_F(KaroExportTool, PictureIsRefusedOrCutWhole)
     EXPECT_EQ(ReadText(dir / "png" / "pic.c"), inFolder(ReadText(dir / "pic.c")));
 }
 
+// --merge-half-turns keeps a tile and its half turn once, as New TileSet's
+// check box does; without it they stay two tiles.
+TEST_F(KaroExportTool, PictureWithHalfTurnsMergedKeepsATurnedTileOnce)
+{
+    BmpSpec bmp{.width = 16, .height = 8};
+    bmp.pixels.resize(16 * 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            bmp.pixels[size_t(y * 16 + x)] = uint8_t(1 + y * 8 + x);
+            bmp.pixels[size_t((7 - y) * 16 + 8 + (7 - x))] = uint8_t(1 + y * 8 + x);
+        }
+    WriteFile((dir / "turn.bmp").string(), MakeBmp(bmp));
+    for (const bool merge : {false, true}) {
+        SCOPED_TRACE(merge ? "merged" : "not merged");
+        QStringList args = {"--picture", "turn.bmp", "--tile-size", "8x8", "m"};
+        if (merge)
+            args.prepend("--merge-half-turns");
+        const ExportToolRun run = Run(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string tiles = ReadText(dir / "turn.c");
+        const std::string map = ReadText(dir / "m.c");
+        EXPECT_NE(tiles.find(merge ? "g_puhTileCount_turn = 1;" : "g_puhTileCount_turn = 2;"), std::string::npos);
+        EXPECT_NE(map.find(merge ? "0x0000,0x0c00," : "0x0000,0x0001,"), std::string::npos) << map;
+    }
+}
+
 // --picture with --hw writes the hardware export that --hw writes for a
 // project holding the picture's tile set, made as New TileSet makes it, and
 // a map of its layout.

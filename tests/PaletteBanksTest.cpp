@@ -115,7 +115,8 @@ TEST(PaletteBanks, ReachesTheKnownOptimumOnSmallTileSets)
         if (a.Result == Outcome::AlreadyInRows) {
             for (size_t k = 0; k < tiles; ++k)
                 for (int c : colours[k])
-                    EXPECT_EQ(c / 16, colours[k][0] / 16) << what;
+                    if (c != 0)
+                        EXPECT_EQ(c / 16, colours[k][0] / 16) << what;
             continue;
         }
         ASSERT_EQ(a.Result, Outcome::Arranged) << what;
@@ -173,19 +174,25 @@ TEST(PaletteBanks, RefusalsAndNothingToDo)
     EXPECT_EQ(PaletteBankMessage(a, "hills"),
               "The colours of 'hills' need 17 palette banks of 15 colours.\nThe hardware has 16.");
 
-    // Tiles already in rows (transparent pixels of row 0 only in row 0).
-    a = ArrangePaletteBanks(palette, Tiles({{0, 1, 2}, {16, 17, 31}, {34}}), 64, Layout(3), 3);
+    // Tiles already in rows, colour 0 among them.
+    a = ArrangePaletteBanks(palette, Tiles({{0, 1, 2}, {0, 17, 31}, {34}}), 64, Layout(3), 3);
     EXPECT_EQ(a.Result, Outcome::AlreadyInRows);
     EXPECT_EQ(PaletteBankMessage(a, "hills"),
               "The palette of 'hills' is already arranged in rows of 16 colours:\nevery tile uses one row.");
 
-    // A tile mixing colour 0 with colours of row 1 is not in one row.
-    a = ArrangePaletteBanks(palette, Tiles({{0, 17, 18}}), 64, Layout(1), 1);
+    // Colour 0 beside the colours of row 1 is in rows, as the 16-colour
+    // export takes it; so is entry 16 where it shows entry 0's colour. Entry
+    // 16 of another colour would show the backdrop there: not in rows.
+    Palette256 backdrop = palette;
+    backdrop[16] = palette[0];
+    EXPECT_EQ(ArrangePaletteBanks(palette, Tiles({{0, 17, 18}}), 64, Layout(1), 1).Result, Outcome::AlreadyInRows);
+    EXPECT_EQ(ArrangePaletteBanks(backdrop, Tiles({{16, 33, 34}}), 64, Layout(1), 1).Result, Outcome::AlreadyInRows);
+    a = ArrangePaletteBanks(palette, Tiles({{16, 33, 34}}), 64, Layout(1), 1);
     ASSERT_EQ(a.Result, Outcome::Arranged);
     EXPECT_EQ(a.Banks, 1);
-    EXPECT_EQ(a.Pixels[0], 0);
-    EXPECT_EQ(a.Palette[1], palette[17]);
-    EXPECT_EQ(a.Palette[2], palette[18]);
+    EXPECT_EQ(a.Palette[1], palette[16]);
+    EXPECT_EQ(a.Palette[2], palette[33]);
+    EXPECT_EQ(a.Palette[3], palette[34]);
 }
 
 // An arranged palette is in rows: arranging it again has nothing to do.
