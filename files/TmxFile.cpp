@@ -167,14 +167,17 @@ namespace {
 class TmxReader {
 public:
     TmxReader(std::span<const uint8_t> bytes, std::string mapFolder, const TsxLoader& loadTsx)
-        : xml_(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))),
+        : bytes_(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))),
+          xml_(bytes_),
           mapFolder_(std::move(mapFolder)), loadTsx_(loadTsx)
     {
     }
 
     TmxParseResult Read()
     {
-        if (NextStart() && xml_.name() != u"map")
+        if (QByteArrayView(bytes_).trimmed().isEmpty())
+            Fail("is empty.");
+        else if (NextStart() && xml_.name() != u"map")
             Fail("is no TMX map: its first element is <" + xml_.name().toString().toStdString() + ">.");
         if (ok_)
             ReadMap();
@@ -202,7 +205,9 @@ private:
 
     void XmlFail(const QXmlStreamReader& xml, const std::string& what = "map")
     {
-        const std::string why = xml.errorString().toStdString();
+        std::string why = xml.errorString().toStdString();
+        while (!why.empty() && why.back() == '.')
+            why.pop_back();
         Fail(std::string(what == "map" ? "" : "'s tile set ") + "is not well-formed XML: line " +
              Num(xml.lineNumber()) + ": " + why + ".");
     }
@@ -508,6 +513,7 @@ private:
                      uint32_t(bytes[4 * i + 3]) << 24;
     }
 
+    QByteArray bytes_;
     QXmlStreamReader xml_;
     std::string mapFolder_;
     const TsxLoader& loadTsx_;
@@ -593,6 +599,7 @@ TmxImportResult AssembleTmxImport(const TmxMap& map, const Bitmap& picture, cons
 
     const int tw = set->tileWidth, th = set->tileHeight;
     const std::string setName = "The tile set '" + set->name + "'";
+    const std::string ofSet = "the tile set '" + set->name + "'";
     if (tw != map.tileWidth || th != map.tileHeight)
         return Refuse(setName + " has tiles of " + Num(tw) + " x " + Num(th) + " pixels; the map's are " +
                       Num(map.tileWidth) + " x " + Num(map.tileHeight) + ".");
@@ -634,10 +641,10 @@ TmxImportResult AssembleTmxImport(const TmxMap& map, const Bitmap& picture, cons
         }
         const TmxTileSet* owner = OwnerOf(map, id);
         if (owner != set)
-            return Refuse(cell + " shows tile id " + Num(id) + ", which is no tile of " + setName + ".");
+            return Refuse(cell + " shows tile id " + Num(id) + ", which is no tile of " + ofSet + ".");
         const uint32_t local = id - set->firstGid;
         if (local >= uint32_t(positions))
-            return Refuse(cell + " shows tile " + Num(local) + " of " + setName + ", whose image has " +
+            return Refuse(cell + " shows tile " + Num(local) + " of " + ofSet + ", whose image has " +
                           Num(positions) + " tiles.");
         MapCell& out = result.cells[i];
         out.TileIndex = int32_t(local);
