@@ -72,6 +72,8 @@ private:
             return flag(a.all);
         if (name == "--const")
             return flag(a.constData);
+        if (name == "--tmx")
+            return flag(a.tmx);
         if (name == "--list") {
             bool list = false;
             if (!flag(list))
@@ -131,8 +133,15 @@ private:
         if (a.project.empty())
             return Failed("no project file given");
         if (a.action == ExportAction::List) {
-            if (outputGiven_ || a.all || a.constData || a.date || !a.maps.empty() || !a.tileSets.empty())
+            if (outputGiven_ || a.all || a.constData || a.date || a.tmx || !a.maps.empty() || !a.tileSets.empty())
                 return Failed("--list takes no other option than the project file");
+        } else if (a.tmx) {
+            if (a.all || a.constData || a.date)
+                return Failed("--tmx takes --map, --tiles, -o and the project file only");
+            if (a.maps.empty())
+                return Failed("nothing to export: --tmx needs --map NAME");
+            if (a.tileSets.size() > 1)
+                return Failed("--tmx takes one --tiles, the tile set the maps show");
         } else if (!a.all && a.maps.empty() && a.tileSets.empty()) {
             return Failed("nothing to export: give --map NAME, --tiles NAME or --all");
         }

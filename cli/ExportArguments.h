@@ -25,6 +25,9 @@ struct ExportArguments {
     bool constData = false;
     /// The day given with --date.
     std::optional<QDate> date;
+    /// --tmx: the maps as TMX maps with their tile set as TSX and PNG, for
+    /// the general-purpose tile map editor, instead of C.
+    bool tmx = false;
 };
 
 /// A command line read: the arguments, or what makes it no valid one.
@@ -39,6 +42,6 @@ struct ParsedArguments {
 /// options take their value as the next argument or after '='; -o also
 /// joined ("-ogen"); "--" ends the options. Read in order: -h or --help
 /// asks for help at once, a fault before it is reported. Refused: an unknown option, an option without its value, -o,
-/// --date or a project given twice, no project, --list with anything but the project, and an export that names nothing
-/// to export.
+/// --date or a project given twice, no project, --list with anything but the project, an export that names nothing
+/// to export, and --tmx with --all, --const or --date, without --map or with more than one --tiles.
 ParsedArguments ParseExportArguments(std::span<const std::string> args);

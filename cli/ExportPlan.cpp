@@ -4,6 +4,7 @@
 #include "files/ExportFraming.h"
 #include "files/TextChars.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -52,16 +53,20 @@ bool MarkNamed(const std::vector<Record>& records, const std::string& name, std:
 }
 
 // Why a and b may not be exported together: the same files, or headers
-// with the same include guard.
-std::string Clash(const ProjectContents& project, const PlannedExport& a, const PlannedExport& b)
+// with the same include guard (TMX files whose names differ only in case).
+std::string Clash(const ProjectContents& project, const PlannedExport& a, const PlannedExport& b, bool tmx)
 {
     const std::string& nameA = NameOf(project, a);
     const std::string& nameB = NameOf(project, b);
+    if (a.identifier != b.identifier && tmx)
+        return "map '" + ShownName(nameA) + "' and map '" + ShownName(nameB) + "' would be written to '" +
+               a.sourcePath + "' and '" + b.sourcePath + "', whose names differ only in case";
     if (a.identifier != b.identifier)
         return std::string(KindWord(a.kind)) + " '" + ShownName(nameA) + "' and " + KindWord(b.kind) + " '" +
                ShownName(nameB) + "' would give '" + a.headerPath + "' and '" + b.headerPath +
                "' the same include guard _" + ExportGuardName(a.headerPath) + "_H";
-    const std::string files = "'" + a.sourcePath + "' and '" + a.headerPath + "'";
+    const std::string files = "'" + a.sourcePath + "' and '" + a.headerPath + "'" +
+                              (tmx ? " and '" + a.picturePath + "'" : "");
     if (a.kind == b.kind && nameA == nameB)
         return std::string("two ") + (a.kind == ExportItemKind::Map ? "maps" : "tile sets") + " are named '" +
                ShownName(nameA) + "'; both would be written to " + files;
@@ -84,11 +89,32 @@ ExportPlan PlanExports(const ProjectContents& project, const ExportArguments& ar
         if (!MarkNamed(project.TileSets, name, tileSetAsked, "tile set", "tile sets", "--tiles", plan.error))
             return plan;
     }
+    if (arguments.tmx) {
+        // The tile set the maps show is no export of its own.
+        const auto asked = std::find(tileSetAsked.begin(), tileSetAsked.end(), true);
+        if (asked != tileSetAsked.end()) {
+            plan.tmxTileSet = size_t(asked - tileSetAsked.begin());
+        } else if (project.TileSets.size() == 1) {
+            plan.tmxTileSet = 0;
+        } else {
+            plan.error = project.TileSets.empty()
+                             ? std::string("the project has no tile set for the TMX map to show")
+                             : "the project has " + std::to_string(project.TileSets.size()) +
+                                   " tile sets; name the one the maps show with --tiles NAME";
+            return plan;
+        }
+        tileSetAsked.assign(tileSetAsked.size(), false);
+    }
 
     const auto add = [&](ExportItemKind kind, size_t index, const std::string& name) {
         const std::string id = CIdentifier(name);
-        plan.exports.push_back(
-            {kind, index, id, OutputPath(arguments.outputDir, id + ".c"), OutputPath(arguments.outputDir, id + ".h")});
+        if (arguments.tmx)
+            plan.exports.push_back({kind, index, id, OutputPath(arguments.outputDir, id + ".tmx"),
+                                    OutputPath(arguments.outputDir, id + ".tsx"),
+                                    OutputPath(arguments.outputDir, id + ".png")});
+        else
+            plan.exports.push_back({kind, index, id, OutputPath(arguments.outputDir, id + ".c"),
+                                    OutputPath(arguments.outputDir, id + ".h"), {}});
     };
     for (size_t i = 0; i < project.Maps.size(); ++i) {
         if (mapAsked[i])
@@ -105,7 +131,7 @@ ExportPlan PlanExports(const ProjectContents& project, const ExportArguments& ar
     for (size_t i = 0; i < plan.exports.size(); ++i) {
         const auto [at, added] = byGuard.emplace(ExportGuardName(plan.exports[i].headerPath), i);
         if (!added) {
-            plan.error = Clash(project, plan.exports[at->second], plan.exports[i]);
+            plan.error = Clash(project, plan.exports[at->second], plan.exports[i], arguments.tmx);
             plan.exports.clear();
             return plan;
         }

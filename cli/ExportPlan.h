@@ -10,7 +10,9 @@
 /// The two kinds of record karo-export writes.
 enum class ExportItemKind { Map, TileSet };
 
-/// One map or tile set to export and the two files it gives.
+/// One map or tile set to export and the files it gives: the source and the
+/// header, or for a TMX export the map (sourcePath), its tile set
+/// (headerPath) and the tile set's picture (picturePath).
 struct PlannedExport {
     ExportItemKind kind = ExportItemKind::Map;
     /// Its place in the project's Maps or TileSets.
@@ -19,6 +21,7 @@ struct PlannedExport {
     std::string identifier;
     std::string sourcePath;
     std::string headerPath;
+    std::string picturePath;
 };
 
 /// What to write, or why nothing may be written.
@@ -26,6 +29,8 @@ struct ExportPlan {
     bool ok = false;
     /// The maps, then the tile sets, each in file order.
     std::vector<PlannedExport> exports;
+    /// For --tmx: the tile set the maps show, its place in TileSets.
+    size_t tmxTileSet = 0;
     /// One line, e.g. "no map named 'level9'".
     std::string error;
 };
@@ -38,6 +43,11 @@ struct ExportPlan {
 /// identifiers are the same, or differ only in case, are refused: they would
 /// write the same files, or headers with the same include guard (and the
 /// same files where the file system ignores case).
+///
+/// With --tmx only maps are exported, each to ID.tmx, ID.tsx and ID.png,
+/// showing the tile set --tiles names or, without it, the project's only
+/// one; a project without tile sets, or with several and no --tiles, is
+/// refused.
 ExportPlan PlanExports(const ProjectContents& project, const ExportArguments& arguments);
 
 /// A name as karo-export shows it, in a list line or a message: a backslash,

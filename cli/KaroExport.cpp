@@ -9,10 +9,12 @@
 #include "files/ReadFiles.h"
 #include "files/SaveFiles.h"
 #include "files/TileExport.h"
+#include "files/TmxFile.h"
 #include "model/TileSetRecord.h"
 #include "platform/ImageList.h"
 
 #include <exception>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -39,6 +41,10 @@ public:
         texts_.reserve(plan.exports.size());
         images_.reserve(plan.exports.size());
         files_.reserve(2 * plan.exports.size());
+        if (!plan.exports.empty() && !plan.exports[0].picturePath.empty()) {
+            AddTmx(project, plan);
+            return;
+        }
         for (const PlannedExport& e : plan.exports) {
             if (e.kind == ExportItemKind::Map) {
                 const ProjectGrid& map = project.Maps[e.index];
@@ -61,6 +67,27 @@ public:
     std::span<const FileToSave> Files() const { return files_; }
 
 private:
+    /// The TMX map, TSX tile set and PNG of every map of plan, showing the
+    /// plan's tile set; each map's tile set file and picture are its own,
+    /// named beside it.
+    void AddTmx(const ProjectContents& project, const ExportPlan& plan)
+    {
+        const ProjectTileSet& set = project.TileSets[plan.tmxTileSet];
+        images_.push_back(StoredImages(set));
+        tmx_.reserve(plan.exports.size());
+        for (const PlannedExport& e : plan.exports) {
+            const ProjectGrid& map = project.Maps[e.index];
+            const TmxExportSource source{map.Name, map.Cells, map.Width, map.Height, set.Name, &images_.back(),
+                                         &set.Palette};
+            tmx_.push_back(BuildTmxExport(source, std::filesystem::path(e.headerPath).filename().string(),
+                                          std::filesystem::path(e.picturePath).filename().string()));
+            files_.push_back(WholeFile(e.sourcePath, SaveMode::Binary, tmx_.back().tmx));
+            files_.push_back(WholeFile(e.headerPath, SaveMode::Binary, tmx_.back().tsx));
+            files_.push_back(WholeFile(e.picturePath, SaveMode::Binary, tmx_.back().png));
+        }
+    }
+
+    std::vector<TmxExportFiles> tmx_;
     std::vector<MapExportText> texts_;
     std::vector<ImageList> images_;
     std::vector<FileToSave> files_;

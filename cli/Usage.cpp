@@ -8,6 +8,7 @@ const char* KaroExportUsage()
 SYNOPSIS
     karo-export [-o DIR] [--map NAME]... [--tiles NAME]... [--all] [--const]
                 [--date YYYY-MM-DD] PROJECT.kro
+    karo-export --tmx [-o DIR] --map NAME... [--tiles NAME] PROJECT.kro
     karo-export --list PROJECT.kro
     karo-export --help
 
@@ -45,6 +46,16 @@ OPTIONS
         the header, so that a GBA build keeps the data in ROM: a large tile
         set does not fit in the 256 KB of work RAM otherwise. Without it the
         files are exactly the editor's.
+
+    --tmx
+        Writes each map asked for as a map of the general-purpose tile map
+        editor Tiled instead: DIR/ID.tmx (orthogonal, one tile layer in CSV,
+        horizontal flips in bit 31 and vertical ones in bit 30 of the tile
+        ids, and a "collision" layer whose tile c is collision code c),
+        DIR/ID.tsx (its tile set) and DIR/ID.png (the kept tiles, 16 across,
+        8 bits per pixel with the tile set's palette). The map shows the
+        tile set --tiles names, or the project's only one. Takes no --all,
+        --const or --date.
 
     --date YYYY-MM-DD
         The day the CREATED ON line shows, instead of today. Takes
@@ -106,6 +117,9 @@ EXAMPLES
     A reproducible export dated by the last commit:
         SOURCE_DATE_EPOCH=$(git log -1 --format=%ct) \
             karo-export --all -o build/gen assets/world.kro
+
+    One level for Tiled, with the tile set forest:
+        karo-export --tmx --map level1 --tiles forest -o tiled assets/world.kro
 
     The names of the files an export of everything writes:
         karo-export --list assets/world.kro | cut -f3

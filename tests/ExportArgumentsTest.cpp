@@ -99,6 +99,16 @@ TEST(ExportArguments, FaultyCommandLinesAreRefusedWithTheirReason)
         {{"--list", "--tiles", "a", "w.kro"}, "--list takes no other option than the project file"},
         {{"--list", "--date", "2026-12-21", "w.kro"}, "--list takes no other option than the project file"},
         {{"--list"}, "no project file given"},
+        {{"--list", "--tmx", "w.kro"}, "--list takes no other option than the project file"},
+        {{"--tmx", "w.kro"}, "nothing to export: --tmx needs --map NAME"},
+        {{"--tmx", "--tiles", "t", "w.kro"}, "nothing to export: --tmx needs --map NAME"},
+        {{"--tmx", "--all", "w.kro"}, "--tmx takes --map, --tiles, -o and the project file only"},
+        {{"--tmx", "--const", "--map", "m", "w.kro"}, "--tmx takes --map, --tiles, -o and the project file only"},
+        {{"--tmx", "--date", "2026-12-21", "--map", "m", "w.kro"},
+         "--tmx takes --map, --tiles, -o and the project file only"},
+        {{"--tmx", "--map", "m", "--tiles", "a", "--tiles", "b", "w.kro"},
+         "--tmx takes one --tiles, the tile set the maps show"},
+        {{"--tmx=1", "--map", "m", "w.kro"}, "option '--tmx' takes no value"},
     };
     for (const auto& [args, error] : cases) {
         const ParsedArguments parsed = Parse(args);
