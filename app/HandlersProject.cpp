@@ -2,6 +2,7 @@
 
 #include "editor/ExportMap.h"
 #include "editor/ExportTiles.h"
+#include "editor/TmxCommands.h"
 #include "editor/Project.h"
 #include "widgets/Handler.h"
 
@@ -78,3 +79,7 @@ void TKaroForm::MenuExportTilesClick()
         return;
     ExportTiles(SaveDialogExportMap.fileName);
 }
+
+void TKaroForm::MenuExportMapTmxClick() { ExportMapTmx(SaveDialogExportTmx); }
+
+void TKaroForm::MenuFileImportTmxClick() { ImportTmxMap(OpenDialogTmx); }

@@ -47,6 +47,7 @@ public:
     QAction* MenuFileSaveAs = nullptr;
     QAction* MenuFileNewTileSet = nullptr;
     QAction* MenuFileNewMap = nullptr;
+    QAction* MenuFileImportTmx = nullptr;
     QMenu* MenuFileExport = nullptr;
     QAction* MenuFileExportTiles = nullptr;
     QAction* MenuFileExportMap = nullptr;
@@ -95,6 +96,7 @@ public:
     QMenu* MenuExport = nullptr;
     QAction* MenuExportMap = nullptr;
     QAction* MenuExportTiles = nullptr;
+    QAction* MenuExportMapTmx = nullptr;
     QAction* MenuExportSettings = nullptr;
 
     QMenu* MenuHelp = nullptr;
@@ -170,6 +172,8 @@ public:
     FileDialogSpec OpenDialogProject{"Open Karo Project File", "Karo Project (*.kro)|*.kro", "kro", 0, ""};
     FileDialogSpec SaveDialogProject{"Save KARO Project File", "Karo Project (*.kro)|*.kro", "kro", 0, ""};
     FileDialogSpec SaveDialogExportMap{"", "C Source File (*.c)|*.c", "*.c", 0, ""};
+    FileDialogSpec SaveDialogExportTmx{"Export Map as TMX", "TMX Map (*.tmx)|*.tmx", "tmx", 0, ""};
+    FileDialogSpec OpenDialogTmx{"Import TMX Map", "TMX Map (*.tmx)|*.tmx", "tmx", 0, ""};
 
     // --- Model objects, in order of construction --------------------------
     std::unique_ptr<KRProject> Project;
@@ -253,6 +257,8 @@ public:
     void MenuMapClearMapClick();
     void MenuExportMapClick();
     void MenuExportTilesClick();
+    void MenuExportMapTmxClick();
+    void MenuFileImportTmxClick();
     void MenuHelpAboutClick();
     void ButtonBrushSelOnClick();
     void PUGrabBrushClick();

@@ -80,6 +80,7 @@ void TKaroForm::BuildMenus()
     MenuFile->addSeparator();
     MenuFileNewTileSet = Item(MenuFile, "MenuFileNewTileSet", "New &TileSet", QKeySequence("Ctrl+F4"));
     MenuFileNewMap = Item(MenuFile, "MenuFileNewMap", "New &Map", QKeySequence("Ctrl+F5"));
+    MenuFileImportTmx = Item(MenuFile, "MenuFileImportTmx", "&Import TMX...");
     MenuFile->addSeparator();
     MenuFileExport = MenuFile->addMenu("&Export");
     MenuFileExport->setObjectName("MenuFileExport");
@@ -95,6 +96,7 @@ void TKaroForm::BuildMenus()
     MenuFileExit = Item(MenuFile, "MenuFileExit", "E&xit");
     for (QAction* a : {MenuFileSave, MenuFileSaveAs, MenuFileNewTileSet, MenuFileNewMap, MenuFileExport->menuAction()})
         a->setEnabled(false);
+    MenuFileImportTmx->setEnabled(false);
     for (QAction* a : {MenuFileUser1, MenuFileUser2, MenuFileUser3, MenuFileUser4})
         a->setVisible(false);
     // The recent items show their whole path as a tool tip.
@@ -152,6 +154,7 @@ void TKaroForm::BuildMenus()
     MenuExport = TopMenu(bar, "MenuExport", "&Export", false);
     MenuExportMap = Item(MenuExport, "MenuExportMap", "&Map");
     MenuExportTiles = Item(MenuExport, "MenuExportTiles", "&Tiles");
+    MenuExportMapTmx = Item(MenuExport, "MenuExportMapTmx", "Map as T&MX...");
     MenuExport->addSeparator();
     MenuExportSettings = Item(MenuExport, "MenuExportSettings", "&Settings");
     MenuExportSettings->setEnabled(false);
@@ -444,6 +447,8 @@ void TKaroForm::WireControls()
 
     Wire(MenuExportMap, &TKaroForm::MenuExportMapClick);
     Wire(MenuExportTiles, &TKaroForm::MenuExportTilesClick);
+    Wire(MenuExportMapTmx, &TKaroForm::MenuExportMapTmxClick);
+    Wire(MenuFileImportTmx, &TKaroForm::MenuFileImportTmxClick);
     Wire(MenuHelpAbout, &TKaroForm::MenuHelpAboutClick);
 
     Wire(ButtonNewProject, &TKaroForm::MenuFileNewProjectClick);

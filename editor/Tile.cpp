@@ -153,6 +153,14 @@ void KRTile::AddTileSetFromChunk(ProjectTileSet&& chunk)
     InvalidateGrids();
 }
 
+void KRTile::AddImportedTileSet(std::unique_ptr<TileSetRecord> record)
+{
+    const std::string name = record->Name;
+    TileSetRecord* added = AddRecord(std::move(record), name);
+    ShowTileSet(added->Tab, added);
+    InvalidateGrids();
+}
+
 bool KRTile::DeleteTileSet(bool confirm)
 {
     if (!Current)

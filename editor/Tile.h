@@ -29,6 +29,9 @@ public:
     /// project decoder read it, on a new tab captioned with its name; makes
     /// it current and shows it. Its cells stay as stored: no duplicate scan.
     void AddTileSetFromChunk(ProjectTileSet&& chunk);
+    /// Adds a tile set cut and scanned elsewhere (a TMX import) on a new tab
+    /// captioned with its name; makes it current and shows it.
+    void AddImportedTileSet(std::unique_ptr<TileSetRecord> record);
     /// Deletes the current tile set, asking first when confirm is set.
     bool DeleteTileSet(bool confirm);
     void DeleteAllTileSets();

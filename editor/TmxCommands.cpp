@@ -1,0 +1,64 @@
+#include "editor/TmxCommands.h"
+
+#include "editor/Map.h"
+#include "editor/Project.h"
+#include "editor/SaveRetry.h"
+#include "editor/Tile.h"
+#include "files/TmxFile.h"
+#include "widgets/Ui.h"
+#include "widgets/WaitCursor.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+void ExportMapTmx(FileDialogSpec& dialog)
+{
+    const MapRecord* map = gMap->Current;
+    if (!map)
+        return;
+    const TileSetRecord* set = gTile->Current;
+    if (!set || set->Images.Count() == 0) {
+        CurrentUi().MessageBox(MsgKind::Error,
+                               "A TMX map needs the tile set it shows.\nMake one with File > New TileSet first.",
+                               MsgButtons::Ok);
+        return;
+    }
+    if (!CurrentUi().SaveFile(dialog))
+        return;
+    std::filesystem::path path(dialog.fileName);
+    if (!path.has_extension())
+        path += ".tmx";
+    const std::string tmxPath = path.string();
+    const std::string tsxPath = TmxTileSetPath(tmxPath);
+    const std::string pngPath = TmxPicturePath(tmxPath);
+    TmxExportFiles files;
+    {
+        const WaitCursor wait;
+        // A cell past the tile set raises std::invalid_argument, which the
+        // handler shows with its message.
+        files = BuildTmxExport({map->Name, map->Cells, map->Width, map->Height, set->Name, &set->Images, &set->Palette},
+                               std::filesystem::path(tsxPath).filename().string(),
+                               std::filesystem::path(pngPath).filename().string());
+    }
+    const FileToSave save[] = {WholeFile(tmxPath, SaveMode::Binary, files.tmx),
+                               WholeFile(tsxPath, SaveMode::Binary, files.tsx),
+                               WholeFile(pngPath, SaveMode::Binary, files.png)};
+    SaveWithRetry("TMX Map", [&] { return SaveFiles(save); }, tmxPath);
+}
+
+void ImportTmxMap(FileDialogSpec& dialog)
+{
+    if (!gProject->projectOpen || !CurrentUi().OpenFile(dialog))
+        return;
+    const std::string path = dialog.fileName;
+    TmxImportResult imported;
+    {
+        const WaitCursor wait;
+        imported = ImportTmx(path);
+    }
+    if (!imported.ok)
+        throw std::runtime_error(imported.message);
+    gTile->AddImportedTileSet(std::move(imported.tileSet));
+    gMap->AddMap(imported.mapName, imported.width, imported.height, imported.cells.data());
+    gProject->MarkModified();
+}

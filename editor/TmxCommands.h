@@ -1,0 +1,20 @@
+#pragma once
+
+struct FileDialogSpec;
+
+/// Export > Map as TMX...: asks for a file with dialog and writes the
+/// current map, showing the current tile set, as that TMX map (".tmx" added
+/// when no extension was typed) with the TSX tile set and its PNG beside it
+/// under the same name, all three or none. With no current map nothing is
+/// asked or shown; with no tile set an error box says so before any
+/// question; a cell naming a tile the tile set lacks raises
+/// std::invalid_argument naming it, and nothing is written. A failed write
+/// shows the failed-save box (Retry tries again); success the saved message.
+void ExportMapTmx(FileDialogSpec& dialog);
+
+/// File > Import TMX...: asks for a TMX map with dialog, reads it with its
+/// tile set and picture and adds them as a new tile set and a new map, each
+/// on its own tab, both current; marks the project modified. Input that
+/// cannot be imported raises std::runtime_error with the reason, and nothing
+/// changes.
+void ImportTmxMap(FileDialogSpec& dialog);

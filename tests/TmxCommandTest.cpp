@@ -1,0 +1,100 @@
+// File > Import TMX... and Export > Map as TMX... through their menu items.
+
+#include "editor/Map.h"
+#include "editor/Project.h"
+#include "editor/Tile.h"
+#include "files/TmxFile.h"
+#include "support/Fixtures.h"
+#include "support/TmxFixture.h"
+#include "support/ToolRun.h"
+#include "widgets/PageControl.h"
+
+#include <QAction>
+#include <fstream>
+
+namespace {
+
+class TmxCommand : public FormTest {
+protected:
+    void SetUp() override
+    {
+        FormTest::SetUp();
+        NewProject();
+    }
+
+    void Import(const std::string& path)
+    {
+        ui.AnswerFile(path);
+        form->MenuFileImportTmx->trigger();
+    }
+};
+
+} // namespace
+
+TEST_F(TmxCommand, ImportAddsTheTileSetAndTheMapThenExportWritesThemBack)
+{
+    const auto set = MirroredTileSet(8, 8, 5);
+    const std::vector<MapCell> cells = EveryFlipAndCode(4, 8, 5);
+    const auto tmx = WriteTmxExport(cwd.Path(), "level_one", cells, 4, 8, *set);
+    Import(tmx.string());
+
+    ASSERT_EQ(ui.fileDialogs.size(), 1u);
+    EXPECT_EQ(ui.fileDialogs[0].filter, "TMX Map (*.tmx)|*.tmx");
+    const MapRecord* map = form->Maps->Current;
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->Name, "level one");
+    EXPECT_EQ(map->Cells, cells);
+    const TileSetRecord* tiles = form->Tiles->Current;
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_EQ(tiles->Name, "forest tiles");
+    EXPECT_EQ(tiles->Images.Count(), 5);
+    EXPECT_EQ(form->PageControlTiles->count(), 1);
+    EXPECT_TRUE(form->Project->modified);
+
+    ui.AnswerMessage(MsgResult::Ok);
+    ui.AnswerFile(cwd.File("again"));
+    form->MenuExportMapTmx->trigger();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Succesfully Saved TMX Map :\n'" + cwd.File("again.tmx") + "'.");
+    const TmxImportResult back = ImportTmx(cwd.File("again.tmx"));
+    ASSERT_TRUE(back.ok) << back.message;
+    EXPECT_EQ(back.cells, cells);
+    EXPECT_NE(ReadText(cwd.File("again.tmx")).find("source=\"again.tsx\""), std::string::npos);
+    EXPECT_NE(ReadText(cwd.File("again.tsx")).find("source=\"again.png\""), std::string::npos);
+}
+
+TEST_F(TmxCommand, RefusedImportShowsTheReasonAndChangesNothing)
+{
+    const auto set = MirroredTileSet(8, 8, 2);
+    std::vector<MapCell> cells = EveryFlipAndCode(2, 1, 2);
+    const auto tmx = WriteTmxExport(cwd.Path(), "m", cells, 2, 1, *set);
+    std::string text = ReadText(tmx.string());
+    const size_t at = text.find("<data encoding=\"csv\">\n") + 22;
+    text.replace(at, text.find(',', at) - at, std::to_string(1 | TmxFlipDiagonal));
+    std::ofstream(tmx, std::ios::binary) << text;
+    form->Project->modified = false;
+
+    ui.ExpectException();
+    Import(tmx.string());
+    ASSERT_EQ(ui.exceptions.size(), 1u);
+    std::string expected(1, '\'');
+    expected += tmx.string();
+    expected += "': The cell (0, 0) of the layer 'tiles' is flipped diagonally (turned); the GBA mirrors tiles only "
+                "left to right and top to bottom.";
+    EXPECT_EQ(ui.exceptions[0], expected);
+    EXPECT_EQ(form->Maps->Current, nullptr);
+    EXPECT_EQ(form->Tiles->Current, nullptr);
+    EXPECT_EQ(form->PageControlTiles->count(), 0);
+    EXPECT_FALSE(form->Project->modified);
+}
+
+TEST_F(TmxCommand, ExportWithoutATileSetSaysSoBeforeAskingForAFile)
+{
+    form->Maps->AddMap("lonely", 2, 2, nullptr);
+    ui.AnswerMessage(MsgResult::Ok);
+    form->MenuExportMapTmx->trigger();
+    EXPECT_TRUE(ui.fileDialogs.empty());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
+    EXPECT_EQ(ui.boxes[0].text, "A TMX map needs the tile set it shows.\nMake one with File > New TileSet first.");
+}
