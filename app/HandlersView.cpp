@@ -54,7 +54,7 @@ void TKaroForm::MenuViewMapBorderClick()
     if (!map)
         return;
     MenuViewMapBorder->setChecked(!MenuViewMapBorder->isChecked());
-    KRMap::SizeGrid(*map);
+    Maps->SizeGrid(*map);
     DrawGrid1->Invalidate();
 }
 

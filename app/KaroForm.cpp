@@ -45,11 +45,12 @@ TKaroForm::TKaroForm()
     setWindowState(Qt::WindowMaximized);
 
     RenderCache = std::make_unique<CellRenderCache>();
-    Project = std::make_unique<KRProject>();
-    Maps = std::make_unique<KRMap>();
-    Tiles = std::make_unique<KRTile>();
-    Brushes = std::make_unique<KRBrush>();
-    Coll = std::make_unique<KRColl>();
+    const EditorControls controls = MakeEditorControls();
+    Project = std::make_unique<KRProject>(controls);
+    Maps = std::make_unique<KRMap>(controls);
+    Tiles = std::make_unique<KRTile>(controls);
+    Brushes = std::make_unique<KRBrush>(controls);
+    Coll = std::make_unique<KRColl>(controls);
     Zoom = 3;
     Painting = false;
     ApplyZoom();
@@ -72,6 +73,30 @@ TKaroForm::~TKaroForm()
     Maps.reset();
     Project.reset();
     KaroForm = nullptr;
+}
+
+EditorControls TKaroForm::MakeEditorControls()
+{
+    EditorControls c;
+    c.Window = this;
+    c.DrawGrid1 = DrawGrid1;
+    c.DrawGrid2 = DrawGrid2;
+    c.DrawGrid3 = DrawGrid3;
+    c.PageControl = PageControl;
+    c.PageControlTiles = PageControlTiles;
+    c.PanelBottom = PanelBottom;
+    c.ComboBox1 = ComboBox1;
+    c.StatusBar1 = StatusBar1;
+    c.MenuFile = MenuFile;
+    c.RecentItems = {MenuFileUser1, MenuFileUser2, MenuFileUser3, MenuFileUser4};
+    c.MenuViewMapBorder = MenuViewMapBorder;
+    c.MenuEditMapBlock = MenuEditMapBlock;
+    c.ButtonBrushSelOn = ButtonBrushSelOn;
+    c.LeftLevels = {RadioButtonL1, RadioButtonL2, RadioButtonL3};
+    c.RightLevels = {RadioButtonR1, RadioButtonR2, RadioButtonR3};
+    c.ImageCollision = ImageCollision;
+    c.EnableProjectCommands = [this] { EnableProjectCommands(); };
+    return c;
 }
 
 TKaroForm::Handler TKaroForm::WiredHandler(const QObject* command) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorControls.h"
 #include "platform/Rect.h"
 #include "render/CellRenderer.h"
 #include "widgets/DrawGrid.h"
@@ -312,6 +313,8 @@ private:
     void BuildPanels();
     void BuildCollisionTab(QWidget* sheet);
     void WireControls();
+    /// The controls the KR objects drive, once the panels are built.
+    EditorControls MakeEditorControls();
     /// Connects command to handler and remembers the pair.
     void Wire(QAction* command, Handler handler);
 

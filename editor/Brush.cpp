@@ -1,11 +1,11 @@
 #include "editor/Brush.h"
 
-#include "app/KaroForm.h"
 #include "dialogs/NewBrush.h"
 #include "editor/Map.h"
 #include "editor/Project.h"
 #include "editor/Tile.h"
 #include "model/Names.h"
+#include "widgets/DrawGrid.h"
 #include "widgets/Ui.h"
 
 #include <QAction>
@@ -17,7 +17,7 @@
 
 KRBrush* gBrush = nullptr;
 
-KRBrush::KRBrush() { gBrush = this; }
+KRBrush::KRBrush(const EditorControls& controls) : Controls(controls) { gBrush = this; }
 
 KRBrush::~KRBrush() { gBrush = nullptr; }
 
@@ -30,12 +30,12 @@ void KRBrush::Grab(DrawGrid* grid)
     std::vector<MapCell> before;
     if (saved)
         before.assign(target.Cells().begin(), target.Cells().end());
-    if (grid == KaroForm->DrawGrid1) {
+    if (grid == Controls.DrawGrid1) {
         const MapRecord* map = gMap->Current;
         if (!map)
             return;
-        GrabFromMap(target, *map, KaroForm->MenuViewMapBorder->isChecked(), grid->Selection());
-    } else if (grid == KaroForm->DrawGrid2) {
+        GrabFromMap(target, *map, Controls.MenuViewMapBorder->isChecked(), grid->Selection());
+    } else if (grid == Controls.DrawGrid2) {
         const TileSetRecord* tiles = gTile->Current;
         if (!tiles)
             return;
@@ -49,12 +49,12 @@ void KRBrush::Grab(DrawGrid* grid)
     Current = &target;
     MirrorComboBox();
 
-    KaroForm->MenuEditMapBlock->setChecked(false);
-    KaroForm->ButtonBrushSelOn->setChecked(false);
-    KaroForm->DrawGrid1->viewport()->setCursor(Qt::PointingHandCursor);
+    Controls.MenuEditMapBlock->setChecked(false);
+    Controls.ButtonBrushSelOn->setChecked(false);
+    Controls.DrawGrid1->viewport()->setCursor(Qt::PointingHandCursor);
     FitView();
     // New cells in a brush of the same size change no count of the view.
-    KaroForm->DrawGrid3->Invalidate();
+    Controls.DrawGrid3->Invalidate();
 }
 
 std::optional<GridRect> KRBrush::Paste()
@@ -63,7 +63,7 @@ std::optional<GridRect> KRBrush::Paste()
     if (!map || !Current)
         return std::nullopt;
     std::optional<GridRect> changed =
-        PasteBrush(*Current, *map, KaroForm->MenuViewMapBorder->isChecked(), KaroForm->DrawGrid1->Selection());
+        PasteBrush(*Current, *map, Controls.MenuViewMapBorder->isChecked(), Controls.DrawGrid1->Selection());
     if (changed)
         gProject->MarkModified();
     return changed;
@@ -74,7 +74,7 @@ void KRBrush::FitView()
     const TileSetRecord* tiles = gTile->Current;
     if (!Current || !tiles)
         return;
-    DrawGrid* view = KaroForm->DrawGrid3;
+    DrawGrid* view = Controls.DrawGrid3;
     // Twice the tile size whatever Brush View Scaled shows: a grab while the
     // view is unscaled shows each tile in the top-left quarter of its cell.
     view->SetDefaultColWidth(2 * tiles->TileWidth);
@@ -85,7 +85,7 @@ void KRBrush::FitView()
 
 void KRBrush::SelectFromList()
 {
-    QComboBox* combo = KaroForm->ComboBox1;
+    QComboBox* combo = Controls.ComboBox1;
     const int entry = combo->currentIndex();
     if (entry < 0)
         return;
@@ -104,7 +104,7 @@ void KRBrush::SelectFromList()
     // removes.
     MirrorComboBox();
     FitView();
-    KaroForm->DrawGrid3->Invalidate();
+    Controls.DrawGrid3->Invalidate();
 }
 
 void KRBrush::AddNamed(const std::string& name)
@@ -114,7 +114,7 @@ void KRBrush::AddNamed(const std::string& name)
     // The new brush is a copy of the user brush, which the view does not
     // show while a named brush is current.
     FitView();
-    KaroForm->DrawGrid3->Invalidate();
+    Controls.DrawGrid3->Invalidate();
 }
 
 void KRBrush::CreateNamed()
@@ -148,7 +148,7 @@ void KRBrush::DeleteCurrent(bool ask)
     RemoveCurrent();
     MirrorComboBox();
     FitView();
-    KaroForm->DrawGrid3->Invalidate();
+    Controls.DrawGrid3->Invalidate();
     gProject->MarkModified();
 }
 
@@ -157,19 +157,19 @@ void KRBrush::Deselect()
     Current = nullptr;
     MirrorComboBox();
     FitView();
-    KaroForm->DrawGrid3->Invalidate();
+    Controls.DrawGrid3->Invalidate();
 }
 
 void KRBrush::Clear()
 {
     Reset();
     MirrorComboBox();
-    KaroForm->DrawGrid3->Invalidate();
+    Controls.DrawGrid3->Invalidate();
 }
 
 void KRBrush::MirrorComboBox()
 {
-    QComboBox* combo = KaroForm->ComboBox1;
+    QComboBox* combo = Controls.ComboBox1;
     const QSignalBlocker quiet(combo);
     QStringList entries{QString::fromUtf8(UserBrushName.data(), qsizetype(UserBrushName.size()))};
     for (const BrushRecord* b : Named())

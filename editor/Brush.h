@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorControls.h"
 #include "model/BrushList.h"
 #include "platform/Rect.h"
 
@@ -16,7 +17,7 @@ class DrawGrid;
 /// AppendNamed, RemoveCurrent and Reset leave the controls as they were.
 class KRBrush : public BrushList {
 public:
-    KRBrush();
+    explicit KRBrush(const EditorControls& controls);
     ~KRBrush();
     KRBrush(const KRBrush&) = delete;
     KRBrush& operator=(const KRBrush&) = delete;
@@ -59,6 +60,8 @@ private:
     /// Makes the combo box's entries and selection mirror the list, without
     /// raising its change event.
     void MirrorComboBox();
+
+    EditorControls Controls;
 };
 
 extern KRBrush* gBrush;

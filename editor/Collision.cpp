@@ -1,6 +1,5 @@
 #include "editor/Collision.h"
 
-#include "app/KaroForm.h"
 #include "widgets/Controls.h"
 #include "widgets/ImageControl.h"
 
@@ -9,18 +8,7 @@
 
 KRColl* gColl = nullptr;
 
-namespace {
-
-std::array<QRadioButton*, 3> Column(KRColl::Side side)
-{
-    if (side == KRColl::Side::Left)
-        return {KaroForm->RadioButtonL1, KaroForm->RadioButtonL2, KaroForm->RadioButtonL3};
-    return {KaroForm->RadioButtonR1, KaroForm->RadioButtonR2, KaroForm->RadioButtonR3};
-}
-
-} // namespace
-
-KRColl::KRColl() : PreviewImage(KaroForm->ImageCollision)
+KRColl::KRColl(const EditorControls& controls) : PreviewImage(controls.ImageCollision), Controls(controls)
 {
     gColl = this;
     // A press that switched a column off must leave it unchecked.
@@ -31,6 +19,11 @@ KRColl::KRColl() : PreviewImage(KaroForm->ImageCollision)
 }
 
 KRColl::~KRColl() { gColl = nullptr; }
+
+const std::array<QRadioButton*, 3>& KRColl::Column(Side side) const
+{
+    return side == Side::Left ? Controls.LeftLevels : Controls.RightLevels;
+}
 
 void KRColl::RedrawPreview()
 {

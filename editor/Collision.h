@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorControls.h"
 #include "model/CollisionCode.h"
 
 class ImageControl;
@@ -10,7 +11,7 @@ class KRColl {
 public:
     enum class Side { Left, Right };
 
-    KRColl();
+    explicit KRColl(const EditorControls& controls);
     ~KRColl();
     KRColl(const KRColl&) = delete;
     KRColl& operator=(const KRColl&) = delete;
@@ -31,7 +32,11 @@ public:
     int LevelOf(Side side) const;
 
 private:
-    static void UncheckColumn(Side side);
+    /// The three level buttons of side.
+    const std::array<QRadioButton*, 3>& Column(Side side) const;
+    void UncheckColumn(Side side);
+
+    EditorControls Controls;
 };
 
 extern KRColl* gColl;

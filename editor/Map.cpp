@@ -1,11 +1,11 @@
 #include "editor/Map.h"
 
-#include "app/KaroForm.h"
 #include "dialogs/NewMap.h"
 #include "editor/Project.h"
 #include "model/MapEdit.h"
 #include "platform/Convert.h"
 #include "widgets/Controls.h"
+#include "widgets/DrawGrid.h"
 #include "widgets/PageControl.h"
 #include "widgets/Ui.h"
 
@@ -16,7 +16,7 @@
 
 KRMap* gMap = nullptr;
 
-KRMap::KRMap() { gMap = this; }
+KRMap::KRMap(const EditorControls& controls) : Controls(controls) { gMap = this; }
 
 KRMap::~KRMap() { gMap = nullptr; }
 
@@ -54,7 +54,7 @@ bool KRMap::AddMap(const std::string& name, int width, int height, const MapCell
     std::unique_ptr<MapRecord> record = MakeMapRecord(name, width, height, storedCells);
     if (!record)
         return false;
-    ::PageControl* pages = KaroForm->PageControl;
+    ::PageControl* pages = Controls.PageControl;
     record->Tab = pages->AddSheet(record->Name);
 
     SetVisibleFlag(pages, true);
@@ -67,10 +67,10 @@ bool KRMap::AddMap(const std::string& name, int width, int height, const MapCell
     return true;
 }
 
-void KRMap::SizeGrid(const MapRecord& map)
+void KRMap::SizeGrid(const MapRecord& map) const
 {
-    DrawGrid* grid = KaroForm->DrawGrid1;
-    const bool border = KaroForm->MenuViewMapBorder->isChecked();
+    DrawGrid* grid = Controls.DrawGrid1;
+    const bool border = Controls.MenuViewMapBorder->isChecked();
     // The counts go first: the grid limits its fixed cells to them.
     grid->SetColCount(map.Width + (border ? 1 : 0));
     grid->SetRowCount(map.Height + (border ? 1 : 0));
@@ -87,7 +87,7 @@ void KRMap::ShowMap(QWidget* tab, MapRecord* record)
     if (!record)
         return;
 
-    DrawGrid* grid = KaroForm->DrawGrid1;
+    DrawGrid* grid = Controls.DrawGrid1;
     MoveOnto(grid, tab);
     SizeGrid(*record);
     SetVisibleFlag(grid, true);
@@ -96,7 +96,7 @@ void KRMap::ShowMap(QWidget* tab, MapRecord* record)
     EnsureCells(*record);
 
     Current = record;
-    KaroForm->PageControl->SetActivePage(tab);
+    Controls.PageControl->SetActivePage(tab);
     grid->Repaint();
 }
 
@@ -109,8 +109,8 @@ bool KRMap::DeleteMap(bool confirm)
                                MsgButtons::YesNo) != MsgResult::Yes)
         return true;
 
-    DrawGrid* grid = KaroForm->DrawGrid1;
-    ::PageControl* pages = KaroForm->PageControl;
+    DrawGrid* grid = Controls.DrawGrid1;
+    ::PageControl* pages = Controls.PageControl;
     const std::unique_ptr<MapRecord> doomed = RemoveCurrent();
 
     if (Current) {
@@ -128,7 +128,7 @@ bool KRMap::DeleteMap(bool confirm)
 
 void KRMap::DeleteAllMaps()
 {
-    DrawGrid* grid = KaroForm->DrawGrid1;
+    DrawGrid* grid = Controls.DrawGrid1;
     SetVisibleFlag(grid, false);
     while (Current)
         DeleteMap(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorControls.h"
 #include "model/MapRecord.h"
 #include "model/RecordList.h"
 
@@ -15,7 +16,7 @@ public:
     /// The largest width and height the New Map command makes.
     static constexpr int MaxNewMapSize = 64;
 
-    KRMap();
+    explicit KRMap(const EditorControls& controls);
     ~KRMap();
     KRMap(const KRMap&) = delete;
     KRMap& operator=(const KRMap&) = delete;
@@ -40,10 +41,13 @@ public:
     void SwapUndo();
     /// Gives the map grid the column and row counts of map, with the
     /// numbered border when Map Border is on.
-    static void SizeGrid(const MapRecord& map);
+    void SizeGrid(const MapRecord& map) const;
 
     /// Maps added in this run; numbers the name the New Map dialog proposes.
     int32_t Count = 0;
+
+private:
+    EditorControls Controls;
 };
 
 extern KRMap* gMap;

@@ -1,6 +1,5 @@
 #include "editor/Project.h"
 
-#include "app/KaroForm.h"
 #include "editor/Brush.h"
 #include "editor/ProjectChunks.h"
 #include "editor/SaveRetry.h"
@@ -10,6 +9,7 @@
 #include <QAction>
 #include <QFontMetrics>
 #include <QMenu>
+#include <QWidget>
 #include <filesystem>
 #include <fstream>
 
@@ -19,43 +19,41 @@ namespace {
 
 constexpr const char* kSettingsFile = "KARO.ini";
 
-std::array<QAction*, 4> RecentItems()
-{
-    return {KaroForm->MenuFileUser1, KaroForm->MenuFileUser2, KaroForm->MenuFileUser3, KaroForm->MenuFileUser4};
-}
-
-// A recent item's caption: the path cut in its middle to at most 60 average
-// characters of the menu's font, so a long one cannot widen the menu past
-// the screen, with every & doubled so that it shows as itself instead of
-// marking a short-cut letter.
-QString RecentCaption(const QString& path)
-{
-    const QFontMetrics metrics(KaroForm->MenuFile->font());
-    return metrics.elidedText(path, Qt::ElideMiddle, 60 * metrics.averageCharWidth()).replace('&', "&&");
-}
-
 /// Holds the main window's painting back while the project is replaced:
 /// each map added would repaint the map grid at once, and only the last one
 /// stays on screen. The window repaints once afterwards.
 class PaintingHeldBack {
 public:
-    PaintingHeldBack() { KaroForm->setUpdatesEnabled(false); }
-    ~PaintingHeldBack() { KaroForm->setUpdatesEnabled(true); }
+    explicit PaintingHeldBack(QWidget* window) : window_(window) { window_->setUpdatesEnabled(false); }
+    ~PaintingHeldBack() { window_->setUpdatesEnabled(true); }
     PaintingHeldBack(const PaintingHeldBack&) = delete;
     PaintingHeldBack& operator=(const PaintingHeldBack&) = delete;
+
+private:
+    QWidget* window_;
 };
 
 } // namespace
 
-KRProject::KRProject() { gProject = this; }
+KRProject::KRProject(const EditorControls& controls) : Controls(controls) { gProject = this; }
 
 KRProject::~KRProject() { gProject = nullptr; }
+
+// A recent item's caption: the path cut in its middle to at most 60 average
+// characters of the menu's font, so a long one cannot widen the menu past
+// the screen, with every & doubled so that it shows as itself instead of
+// marking a short-cut letter.
+QString KRProject::RecentCaption(const QString& path) const
+{
+    const QFontMetrics metrics(Controls.MenuFile->font());
+    return metrics.elidedText(path, Qt::ElideMiddle, 60 * metrics.averageCharWidth()).replace('&', "&&");
+}
 
 void KRProject::AddRecentProject(const std::string& path)
 {
     if (!AddRecentPath(recentPaths, recentCount, path))
         return;
-    const auto items = RecentItems();
+    const auto& items = Controls.RecentItems;
     for (size_t i = 0; i < items.size(); ++i) {
         // The item keeps the path byte for byte; the caption and the tips
         // are only what the user reads of it.
@@ -107,7 +105,7 @@ void KRProject::WriteSettings()
 void KRProject::NewProject()
 {
     {
-        const PaintingHeldBack held;
+        const PaintingHeldBack held(Controls.Window);
         EmptyProject();
     }
     ++newProjectCount;
@@ -121,7 +119,7 @@ void KRProject::NewProject()
     modified = false;
     SetCaption(projectPath);
     projectOpen = true;
-    KaroForm->EnableProjectCommands();
+    Controls.EnableProjectCommands();
 }
 
 bool KRProject::ReadProjectFile(const std::string& path)
@@ -137,7 +135,7 @@ bool KRProject::ReadProjectFile(const std::string& path)
         decoded = DecodeProjectImage(read.bytes);
     }
     {
-        const PaintingHeldBack held;
+        const PaintingHeldBack held(Controls.Window);
         EmptyProject();
         ApplyProjectChunks(std::move(decoded.Project));
         gBrush->Deselect();
@@ -203,7 +201,7 @@ bool KRProject::AskSaveChanges()
 void KRProject::SetCaption(const std::string& path)
 {
     const QString caption = QString::fromStdString(ProjectCaption(path));
-    KaroForm->setWindowTitle(modified ? '*' + caption : caption);
+    Controls.Window->setWindowTitle(modified ? '*' + caption : caption);
 }
 
 void KRProject::ShowSavedMessage(const std::string& what, const std::string& path)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "editor/EditorControls.h"
 #include "model/RecentProjects.h"
 #include "widgets/Ui.h"
 
+#include <QString>
 #include <array>
 #include <string>
 #include <string_view>
@@ -12,7 +14,7 @@
 /// and the two boxes that report a save.
 class KRProject {
 public:
-    KRProject();
+    explicit KRProject(const EditorControls& controls);
     ~KRProject();
     KRProject(const KRProject&) = delete;
     KRProject& operator=(const KRProject&) = delete;
@@ -75,6 +77,12 @@ public:
     std::string projectPath;
     /// Saved data changed since the project was started, loaded or saved.
     bool modified = false;
+
+private:
+    /// A recent item's caption for path.
+    QString RecentCaption(const QString& path) const;
+
+    EditorControls Controls;
 };
 
 extern KRProject* gProject;

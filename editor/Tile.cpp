@@ -1,6 +1,5 @@
 #include "editor/Tile.h"
 
-#include "app/KaroForm.h"
 #include "dialogs/NewTileset.h"
 #include "editor/Project.h"
 #include "files/BmpReader.h"
@@ -8,10 +7,12 @@
 #include "model/TileDedup.h"
 #include "platform/Convert.h"
 #include "widgets/Controls.h"
+#include "widgets/DrawGrid.h"
 #include "widgets/PageControl.h"
 #include "widgets/Ui.h"
 #include "widgets/WaitCursor.h"
 
+#include <QFrame>
 #include <QLineEdit>
 #include <algorithm>
 #include <cstdio>
@@ -19,29 +20,26 @@
 
 KRTile* gTile = nullptr;
 
-KRTile::KRTile() { gTile = this; }
+KRTile::KRTile(const EditorControls& controls) : Controls(controls) { gTile = this; }
 
 KRTile::~KRTile() { gTile = nullptr; }
 
-namespace {
-
-void InvalidateGrids()
+void KRTile::InvalidateGrids() const
 {
-    KaroForm->DrawGrid1->Invalidate();
-    KaroForm->DrawGrid2->Invalidate();
-    KaroForm->DrawGrid3->Invalidate();
+    Controls.DrawGrid1->Invalidate();
+    Controls.DrawGrid2->Invalidate();
+    Controls.DrawGrid3->Invalidate();
 }
 
-/// The strip shows record's tiles at three times their size, and the bottom
-/// panel has room for one row of them, but never more than half the window:
-/// taller tiles scroll.
-void SizeStripFor(const TileSetRecord& record)
+void KRTile::SizeStripFor(const TileSetRecord& record) const
 {
-    KaroForm->DrawGrid2->SetDefaultColWidth(3 * record.TileWidth);
-    KaroForm->DrawGrid2->SetDefaultRowHeight(3 * record.TileHeight);
+    Controls.DrawGrid2->SetDefaultColWidth(3 * record.TileWidth);
+    Controls.DrawGrid2->SetDefaultRowHeight(3 * record.TileHeight);
     const int64_t wanted = 3 * int64_t(record.TileHeight) + 50;
-    SetHeight(KaroForm->PanelBottom, int(std::min<int64_t>(wanted, KaroForm->height() / 2)));
+    SetHeight(Controls.PanelBottom, int(std::min<int64_t>(wanted, Controls.Window->height() / 2)));
 }
+
+namespace {
 
 struct DialogTexts {
     std::string name;
@@ -79,11 +77,11 @@ void RefuseTileSide(const std::string& field, const std::string& text)
 
 TileSetRecord* KRTile::AddRecord(std::unique_ptr<TileSetRecord> record, const std::string& name)
 {
-    record->Tab = KaroForm->PageControlTiles->AddSheet(name);
+    record->Tab = Controls.PageControlTiles->AddSheet(name);
     TileSetRecord* added = Append(std::move(record));
     ++Count;
-    SetVisibleFlag(KaroForm->PageControlTiles, true);
-    KaroForm->PageControlTiles->SetActivePage(added->Tab);
+    SetVisibleFlag(Controls.PageControlTiles, true);
+    Controls.PageControlTiles->SetActivePage(added->Tab);
     return added;
 }
 
@@ -132,7 +130,7 @@ void KRTile::ShowTileSet(QWidget* tab, TileSetRecord* record)
         record = FindByTab(tab);
     if (!record)
         return;
-    DrawGrid* strip = KaroForm->DrawGrid2;
+    DrawGrid* strip = Controls.DrawGrid2;
     MoveOnto(strip, tab);
     strip->SetRowCount(record->TilesDown);
     strip->SetColCount(record->TilesAcross);
@@ -174,17 +172,17 @@ bool KRTile::DeleteTileSet(bool confirm)
 
     // The first record's successor, or else the predecessor, becomes current.
     std::unique_ptr<TileSetRecord> dead = RemoveCurrent();
-    DrawGrid* strip = KaroForm->DrawGrid2;
+    DrawGrid* strip = Controls.DrawGrid2;
     if (Current) {
         MoveOnto(strip, Current->Tab);
-        KaroForm->PageControlTiles->SetActivePage(Current->Tab);
+        Controls.PageControlTiles->SetActivePage(Current->Tab);
         strip->SetRowCount(Current->TilesDown);
         strip->SetColCount(Current->TilesAcross);
         SizeStripFor(*Current);
     } else {
         MoveOnto(strip, nullptr);
     }
-    KaroForm->PageControlTiles->DeleteSheet(dead->Tab);
+    Controls.PageControlTiles->DeleteSheet(dead->Tab);
     dead.reset();
     InvalidateGrids();
     gProject->MarkModified();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorControls.h"
 #include "model/RecordList.h"
 #include "model/TileSetRecord.h"
 
@@ -14,7 +15,7 @@ struct ProjectTileSet;
 /// current one (Current), each on its own tab of the tile page control.
 class KRTile : public RecordList<TileSetRecord> {
 public:
-    KRTile();
+    explicit KRTile(const EditorControls& controls);
     ~KRTile();
     KRTile(const KRTile&) = delete;
     KRTile& operator=(const KRTile&) = delete;
@@ -45,6 +46,14 @@ private:
     /// Appends record on a new tab captioned name, counts it and makes its
     /// tab active.
     TileSetRecord* AddRecord(std::unique_ptr<TileSetRecord> record, const std::string& name);
+    /// Repaints the map grid, the tile strip and the brush view.
+    void InvalidateGrids() const;
+    /// The strip shows record's tiles at three times their size, and the
+    /// bottom panel has room for one row of them, but never more than half
+    /// the window: taller tiles scroll.
+    void SizeStripFor(const TileSetRecord& record) const;
+
+    EditorControls Controls;
 };
 
 extern KRTile* gTile;

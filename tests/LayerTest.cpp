@@ -29,12 +29,15 @@ std::string Offence(const std::string& header, bool angled)
     return "";
 }
 
-/// Every include of a core file that reaches widget code, as "file:line: why".
-std::vector<std::string> WidgetIncludes(const fs::path& root)
+/// Every include line of the .h and .cpp files under the given folders of
+/// root for which offence gives a reason, as "file:line: header is why".
+template <typename Offence>
+std::vector<std::string> IncludesFound(const fs::path& root, const std::vector<std::string>& folders,
+                                       Offence offence)
 {
     static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
     std::vector<std::string> found;
-    for (const char* folder : CoreFolders) {
+    for (const std::string& folder : folders) {
         if (!fs::exists(root / folder))
             continue;
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
@@ -48,7 +51,7 @@ std::vector<std::string> WidgetIncludes(const fs::path& root)
                 std::smatch m;
                 if (!std::regex_search(line, m, include))
                     continue;
-                const std::string why = Offence(m[2], m[1] == "<");
+                const std::string why = offence(m[2].str(), m[1] == "<");
                 if (!why.empty())
                     found.push_back(fs::relative(entry.path(), root).string() + ":" + std::to_string(number) + ": " +
                                     m[2].str() + " is " + why);
@@ -56,6 +59,21 @@ std::vector<std::string> WidgetIncludes(const fs::path& root)
         }
     }
     return found;
+}
+
+/// Every include of a core file that reaches widget code.
+std::vector<std::string> WidgetIncludes(const fs::path& root)
+{
+    return IncludesFound(root, {std::begin(CoreFolders), std::end(CoreFolders)}, Offence);
+}
+
+/// Every include of a KR object's file that reaches the main window: the
+/// KR objects get the controls they drive handed to them instead.
+std::vector<std::string> WindowIncludesOfEditor(const fs::path& root)
+{
+    return IncludesFound(root, {"editor"}, [](const std::string& header, bool) {
+        return header.rfind("app/", 0) == 0 ? std::string("a header of the main window's folder app/") : "";
+    });
 }
 
 } // namespace
@@ -80,4 +98,23 @@ TEST(Layers, EverySpellingOfAWidgetIncludeIsCaught)
     std::ofstream(root / "render" / "Bad.h") << "#include \"widgets/DrawGrid.h\"\n#include \"editor/Map.h\"\n";
     EXPECT_EQ(WidgetIncludes(root).size(), 5u);
     fs::remove_all(root);
+}
+
+TEST(Layers, EditorFilesIncludeNothingOfTheMainWindow)
+{
+    for (const std::string& offence : WindowIncludesOfEditor(KARO_SOURCE_DIR))
+        ADD_FAILURE() << offence;
+}
+
+TEST(Layers, AnEditorIncludeOfTheMainWindowIsCaught)
+{
+    const fs::path root = fs::temp_directory_path() / "karo-layer-test-editor";
+    fs::remove_all(root);
+    fs::create_directories(root / "editor");
+    std::ofstream(root / "editor" / "Fine.cpp") << "#include \"editor/Map.h\"\n#include \"widgets/DrawGrid.h\"\n";
+    std::ofstream(root / "editor" / "Bad.cpp") << "#include \"app/KaroForm.h\"\n  # include \"app/Glyphs.h\"\n";
+    const std::vector<std::string> found = WindowIncludesOfEditor(root);
+    fs::remove_all(root);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].rfind("editor/Bad.cpp:", 0), 0u) << found[0];
 }
