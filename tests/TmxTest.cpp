@@ -135,6 +135,11 @@ TEST(PngFile, IndexedPictureReadsBackWithItsPaletteAndOtherPicturesAreRefused)
     for (int y = 0; y < 5; ++y)
         EXPECT_EQ(std::memcmp(back.ScanLine(y), &pixels[size_t(y) * 24], 24), 0);
     EXPECT_EQ(back.Palette(), TestPalette());
+    // Another decoder reads the same indices and colours.
+    const QImage other = QImage::fromData(QByteArray::fromStdString(png), "PNG");
+    ASSERT_EQ(other.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(other.pixelIndex(23, 4), pixels[4 * 24 + 23]);
+    EXPECT_EQ(other.pixel(5, 1), TestPalette()[pixels[29]].ToRgb());
 
     Bitmap untouched;
     const PngReadResult cut = DecodeIndexedPng(bytes.first(bytes.size() - 20), "p.png", untouched);
