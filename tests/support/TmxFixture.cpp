@@ -13,8 +13,11 @@ std::unique_ptr<TileSetRecord> MirroredTileSet(int tw, int th, int distinct)
     for (int t = 0; t < distinct; ++t)
         for (int y = 0; y < th; ++y)
             for (int x = 0; x < tw; ++x) {
-                // Lopsided both ways and different for every tile.
-                const uint8_t v = uint8_t((x == 0 ? 200 : 0) + (y == 0 ? 50 : 0) + t % 50 + 1 + (x + y * 3) % 4);
+                // Lopsided both ways and different for every tile (up to
+                // 5000 of them).
+                uint8_t v = uint8_t((x == 0 ? 150 : 0) + (y == 0 ? 40 : 0) + t % 50 + 1 + (x + y * 3) % 4);
+                if (x == 1 && y == 1)
+                    v = uint8_t(100 + t / 50);
                 picture.ScanLine(y)[2 * t * tw + x] = v;
                 picture.ScanLine(y)[(2 * t + 1) * tw + (tw - 1 - x)] = v;
             }

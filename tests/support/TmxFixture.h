@@ -11,7 +11,7 @@
 
 /// A tile set of tw x th tiles cut from a picture of distinct tiles, each
 /// followed by a left-right mirrored copy, scanned as New TileSet does: kept
-/// distinct tiles whose pixels tell every flip apart.
+/// distinct tiles (up to 5000) whose pixels tell every flip apart.
 std::unique_ptr<TileSetRecord> MirroredTileSet(int tw, int th, int distinct);
 
 /// width x height cells: cell i shows tile i % kept with the flips i % 4
