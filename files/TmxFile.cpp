@@ -203,13 +203,15 @@ private:
         return false;
     }
 
-    void XmlFail(const QXmlStreamReader& xml, const std::string& what = "map")
+    /// Refuses XML that is not well formed: the map's own, or with source
+    /// the external tile set's.
+    void XmlFail(const QXmlStreamReader& xml, const std::string& source = "")
     {
         std::string why = xml.errorString().toStdString();
         while (!why.empty() && why.back() == '.')
             why.pop_back();
-        Fail(std::string(what == "map" ? "" : "'s tile set ") + "is not well-formed XML: line " +
-             Num(xml.lineNumber()) + ": " + why + ".");
+        Fail((source.empty() ? std::string("is") : "names the tile set '" + source + "', which is") +
+             " not well-formed XML: line " + Num(xml.lineNumber()) + ": " + why + ".");
     }
 
     /// Moves to the next start element of the document; false at its end.
@@ -292,9 +294,15 @@ private:
     void ReadMapProperties()
     {
         while (xml_.readNextStartElement()) {
-            if (xml_.name() == u"property" && Attr(xml_, "name") == "name")
+            if (xml_.name() != u"property" || Attr(xml_, "name") != "name") {
+                xml_.skipCurrentElement();
+            } else if (xml_.attributes().hasAttribute(QLatin1String("value"))) {
                 map_.name = Attr(xml_, "value");
-            xml_.skipCurrentElement();
+                xml_.skipCurrentElement();
+            } else {
+                // Text of several lines is the element's content.
+                map_.name = xml_.readElementText(QXmlStreamReader::SkipChildElements).toStdString();
+            }
         }
     }
 
@@ -326,14 +334,14 @@ private:
                 QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
             if (!tsx.readNextStartElement() || tsx.name() != u"tileset") {
                 if (tsx.hasError())
-                    XmlFail(tsx, "tsx");
+                    XmlFail(tsx, source);
                 else
                     Fail("names '" + source + "', which is no TSX tile set.");
                 return;
             }
             ReadTileSetBody(tsx, set, source);
             if (ok_ && tsx.hasError())
-                XmlFail(tsx, "tsx");
+                XmlFail(tsx, source);
         }
         if (ok_)
             map_.tileSets.push_back(std::move(set));

@@ -279,6 +279,13 @@ TEST_F(TmxImportFixture, ExternalTileSetsAreResolvedAgainstTheMapAndTheirImagesA
                                    (folder_ / "maps" / "forest.tsx").string() + "'."),
               std::string::npos)
         << missing.message;
+
+    WriteText(folder_ / "maps" / "broken.tsx", "<?xml version=\"1.0\"?>\n<tileset name=\"x\" tilewidth=\"8\"");
+    const TmxImportResult broken =
+        Import(Map(" <tileset firstgid=\"1\" source=\"broken.tsx\"/>\n", CsvLayer("1,2")), "maps/m.tmx");
+    EXPECT_NE(broken.message.find("The map names the tile set 'broken.tsx', which is not well-formed XML: line 2: "),
+              std::string::npos)
+        << broken.message;
 }
 
 struct Refusal {
