@@ -420,6 +420,10 @@ private:
                 xml_.skipCurrentElement();
                 continue;
             }
+            if (haveData) {
+                Fail("has the " + where + " with more than one data element.");
+                return;
+            }
             haveData = true;
             const std::string encoding = Attr(xml_, "encoding");
             const std::string compression = Attr(xml_, "compression");

@@ -336,6 +336,10 @@ TEST_F(TmxImportFixture, RefusedInputsEachSayWhyAndGiveNothing)
         {"TwoLayers", Map(set, CsvLayer("1,2") + CsvLayer("2,1", "top")),
          "The map has several tile layers ('ground' and 'top'); a KARO map is one layer."},
         {"NoTileSet", Map("", CsvLayer("1,2")), "The map has no tile set with an image."},
+        {"TwoDataElements",
+         Map(set, " <layer name=\"ground\" width=\"2\" height=\"1\"><data encoding=\"csv\">1,2</data><data "
+                  "encoding=\"csv\">2,1</data></layer>\n"),
+         "The map has the layer 'ground' with more than one data element."},
         {"NotWellFormed", Map(set, CsvLayer("1,2")).substr(0, 200), "The map is not well-formed XML: line "},
         {"NotAMap", "<?xml version=\"1.0\"?><tileset/>", "The map is no TMX map: its first element is <tileset>."},
         {"Empty", "", "The map is empty."},
