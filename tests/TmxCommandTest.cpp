@@ -5,6 +5,7 @@
 #include "editor/Tile.h"
 #include "files/TmxFile.h"
 #include "support/Fixtures.h"
+#include "support/SaveFault.h"
 #include "support/TmxFixture.h"
 #include "support/ToolRun.h"
 #include "widgets/PageControl.h"
@@ -97,4 +98,24 @@ TEST_F(TmxCommand, ExportWithoutATileSetSaysSoBeforeAskingForAFile)
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
     EXPECT_EQ(ui.boxes[0].text, "A TMX map needs the tile set it shows.\nMake one with File > New TileSet first.");
+}
+
+// The picture cannot be written: the map and the tile set files stay as
+// they were, and Abort leaves it so.
+TEST_F(TmxCommand, AFailedPictureLeavesTheEarlierMapAndTileSetFiles)
+{
+    const auto set = MirroredTileSet(8, 8, 3);
+    const auto tmx = WriteTmxExport(cwd.Path(), "level", EveryFlipAndCode(3, 2, 3), 3, 2, *set);
+    Import(tmx.string());
+    form->Maps->Current->Cells[0].TileIndex = 2;
+    const std::string earlierMap = ReadText(cwd.File("level.tmx"));
+    const std::string earlierSet = ReadText(cwd.File("level.tsx"));
+    const SaveFault fault(SaveStep::Commit, cwd.File("level.png"));
+    ui.AnswerMessage(MsgResult::Abort);
+    ui.AnswerFile(cwd.File("level.tmx"));
+    form->MenuExportMapTmx->trigger();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::AbortRetry);
+    EXPECT_EQ(ReadText(cwd.File("level.tmx")), earlierMap);
+    EXPECT_EQ(ReadText(cwd.File("level.tsx")), earlierSet);
 }
