@@ -25,10 +25,7 @@ void ExportMapTmx(FileDialogSpec& dialog)
     }
     if (!CurrentUi().SaveFile(dialog))
         return;
-    std::filesystem::path path(dialog.fileName);
-    if (!path.has_extension())
-        path += ".tmx";
-    const std::string tmxPath = path.string();
+    const std::string tmxPath = TmxMapPath(dialog.fileName);
     const std::string tsxPath = TmxTileSetPath(tmxPath);
     const std::string pngPath = TmxPicturePath(tmxPath);
     TmxExportFiles files;

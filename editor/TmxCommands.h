@@ -3,8 +3,8 @@
 struct FileDialogSpec;
 
 /// Export > Map as TMX...: asks for a file with dialog and writes the
-/// current map, showing the current tile set, as that TMX map (".tmx" added
-/// when no extension was typed) with the TSX tile set and its PNG beside it
+/// current map, showing the current tile set, as that TMX map (TmxMapPath:
+/// ".tmx" added when no extension was typed, put for ".tsx" or ".png") with the TSX tile set and its PNG beside it
 /// under the same name, all three or none. With no current map nothing is
 /// asked or shown; with no tile set an error box says so before any
 /// question; a cell naming a tile the tile set lacks raises

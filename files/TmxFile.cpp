@@ -80,6 +80,15 @@ void AppendLayer(std::string& out, int id, const char* name, const std::vector<u
 
 } // namespace
 
+std::string TmxMapPath(const std::string& chosen)
+{
+    fs::path path(chosen);
+    const QString ext = QString::fromStdString(path.extension().string()).toLower();
+    if (ext.isEmpty() || ext == "." || ext == ".tsx" || ext == ".png")
+        path.replace_extension(".tmx");
+    return path.string();
+}
+
 std::string TmxTileSetPath(const std::string& tmxPath) { return fs::path(tmxPath).replace_extension("tsx").string(); }
 
 std::string TmxPicturePath(const std::string& tmxPath) { return fs::path(tmxPath).replace_extension("png").string(); }
@@ -694,7 +703,10 @@ TmxImportResult AssembleTmxImport(const TmxMap& map, const Bitmap& picture, cons
     return result;
 }
 
-bool ReadPicture(const std::string& path, Bitmap& out, std::string& message)
+namespace {
+
+/// Reads a palettised BMP or PNG, told apart by their first bytes.
+bool ReadTilePicture(const std::string& path, Bitmap& out, std::string& message)
 {
     FileReadResult file = ReadWholeFile(path, 256u << 20);
     if (!file.ok) {
@@ -711,8 +723,6 @@ bool ReadPicture(const std::string& path, Bitmap& out, std::string& message)
     message = read.message;
     return read.ok;
 }
-
-namespace {
 
 /// A path named in a file, taken relative to folder unless it is absolute;
 /// false and a message when no regular file is there.
@@ -767,7 +777,7 @@ TmxImportResult ImportTmx(const std::string& path)
     if (!ResolveNamed(set->imageSource, set->imageFolder, "The tile set's image", picturePath, message))
         return Refuse("'" + path + "': " + message);
     Bitmap picture;
-    if (!ReadPicture(picturePath, picture, message))
+    if (!ReadTilePicture(picturePath, picture, message))
         return Refuse(message);
     TmxImportResult result = AssembleTmxImport(parsed.map, picture, fs::path(path).stem().string());
     if (!result.ok)

@@ -67,6 +67,10 @@ struct TmxExportSource {
 /// a tile the tile set does not have (the message names the cell).
 TmxExportFiles BuildTmxExport(const TmxExportSource& source, const std::string& tsxName, const std::string& pngName);
 
+/// The TMX map of a name the user chose: as chosen, with ".tmx" added when
+/// it has no extension and in place of ".tsx" or ".png", which name the
+/// files beside it.
+std::string TmxMapPath(const std::string& chosen);
 /// The TSX and PNG files beside a TMX path: its name with the extensions
 /// "tsx" and "png".
 std::string TmxTileSetPath(const std::string& tmxPath);
@@ -160,6 +164,3 @@ const TmxTileSet* TmxPictureTileSet(const TmxMap& map, std::string& message);
 /// tile set and the map; the map is named after its "name" property, else
 /// after the file.
 TmxImportResult ImportTmx(const std::string& path);
-
-/// Reads a palettised BMP or PNG, told apart by their first bytes.
-bool ReadPicture(const std::string& path, Bitmap& out, std::string& message);

@@ -120,6 +120,21 @@ TEST(TmxExport, NamesAreEscapedAndACellPastTheTileSetIsRefused)
     }
 }
 
+TEST(TmxExport, TheFilesBesideTheMapTakeItsNameAndNeverItsPlace)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"/a/level", "/a/level.tmx"},      {"/a/level.tmx", "/a/level.tmx"}, {"/a/level.TSX", "/a/level.tmx"},
+        {"/a/level.png", "/a/level.tmx"},  {"/a/level.", "/a/level.tmx"},    {"/a/lev.el.xml", "/a/lev.el.xml"},
+    };
+    for (const auto& [chosen, map] : cases) {
+        EXPECT_EQ(TmxMapPath(chosen), map) << chosen;
+        EXPECT_NE(TmxTileSetPath(map), map);
+        EXPECT_NE(TmxPicturePath(map), map);
+    }
+    EXPECT_EQ(TmxTileSetPath("/a/lev.el.xml"), "/a/lev.el.tsx");
+    EXPECT_EQ(TmxPicturePath("/a/level.tmx"), "/a/level.png");
+}
+
 TEST(PngFile, IndexedPictureReadsBackWithItsPaletteAndOtherPicturesAreRefused)
 {
     std::vector<uint8_t> pixels(24 * 5);
