@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QByteArray>
 #include <QCloseEvent>
+#include <filesystem>
 
 // New Project, Open and the recent items first offer to save unsaved
 // changes; Cancel there, or a save that did not succeed, ends the command.
@@ -29,18 +30,9 @@ void TKaroForm::MenuFileOpenClick()
         EnableProjectCommands();
 }
 
-void TKaroForm::MenuFileSaveClick() { Project->WriteProjectFile(); }
+void TKaroForm::MenuFileSaveClick() { Project->Save(); }
 
-// The caption names the new path before the write, also when the write is
-// then given up.
-void TKaroForm::MenuFileSaveAsClick()
-{
-    if (!CurrentUi().SaveFile(SaveDialogProject))
-        return;
-    Project->projectPath = SaveDialogProject.fileName;
-    Project->SetCaption(Project->projectPath);
-    Project->WriteProjectFile();
-}
+void TKaroForm::MenuFileSaveAsClick() { Project->SaveAs(); }
 
 // The item keeps the path as its data: its caption is escaped and may be
 // shortened.
@@ -54,6 +46,17 @@ void TKaroForm::MenuFileUser1Click(QAction* sender)
 }
 
 bool TKaroForm::FormCloseQuery() { return Project->AskSaveChanges(); }
+
+// The settings are read first, as the window's activation would read them,
+// so that the recent list keeps its order with the opened project in it.
+void TKaroForm::OpenProjectAtStart(const std::string& path)
+{
+    Project->ReadSettings();
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (Project->ReadProjectFile(error ? path : absolute.lexically_normal().string()))
+        EnableProjectCommands();
+}
 
 void TKaroForm::closeEvent(QCloseEvent* event)
 {

@@ -95,6 +95,7 @@ EditorControls TKaroForm::MakeEditorControls()
     c.LeftLevels = {RadioButtonL1, RadioButtonL2, RadioButtonL3};
     c.RightLevels = {RadioButtonR1, RadioButtonR2, RadioButtonR3};
     c.ImageCollision = ImageCollision;
+    c.SaveDialogProject = &SaveDialogProject;
     c.EnableProjectCommands = [this] { EnableProjectCommands(); };
     return c;
 }

@@ -227,6 +227,9 @@ public:
     void FormDestroy();
     /// Whether the window may close: asks about unsaved changes first.
     bool FormCloseQuery();
+    /// Opens the project named on the command line (relative to the current
+    /// directory), as File > Open opens a file.
+    void OpenProjectAtStart(const std::string& path);
 
     // --- Command handlers ---------------------------------------------------
     void MenuFileNewProjectClick();

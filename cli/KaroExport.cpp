@@ -110,6 +110,10 @@ int Export(const ExportArguments& arguments, const ProjectContents& project, con
         err << kProgram << saved.message << "\n";
         return ExportFailed;
     }
+    // The exports are written; a copy of an earlier file that stayed beside
+    // them is the build's to clean up, so it is named.
+    for (const std::string& copy : saved.copiesLeft)
+        err << kProgram << "warning: the earlier copy '" << ShownName(copy) << "' could not be removed\n";
     return ExportSucceeded;
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 class DrawGrid;
+struct FileDialogSpec;
 class ImageControl;
 class PageControl;
 class QAction;
@@ -45,6 +46,8 @@ struct EditorControls {
     std::array<QRadioButton*, 3> LeftLevels{};
     std::array<QRadioButton*, 3> RightLevels{};
     ImageControl* ImageCollision = nullptr;
+    /// The project's save dialog, which remembers the last choice.
+    FileDialogSpec* SaveDialogProject = nullptr;
     /// Enables the commands of the project-open state.
     std::function<void()> EnableProjectCommands;
 };

@@ -33,6 +33,19 @@ private:
     QWidget* window_;
 };
 
+// The first "<directory>/Project<n>.kro" after number n that nothing holds
+// yet; n becomes its number.
+std::string FreeProjectPath(const std::string& directory, int& n)
+{
+    std::string path;
+    std::error_code error;
+    do {
+        ++n;
+        path = directory + char(std::filesystem::path::preferred_separator) + "Project" + std::to_string(n) + ".kro";
+    } while (std::filesystem::exists(std::filesystem::symlink_status(path, error)));
+    return path;
+}
+
 } // namespace
 
 KRProject::KRProject(const EditorControls& controls) : Controls(controls) { gProject = this; }
@@ -108,15 +121,17 @@ void KRProject::NewProject()
         const PaintingHeldBack held(Controls.Window);
         EmptyProject();
     }
-    ++newProjectCount;
     // Without a current directory (it may have been removed) the project
     // goes where the settings were last read.
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
     const std::string directory = error ? settingsDir : current.string();
-    projectPath = directory + char(std::filesystem::path::preferred_separator) + "Project" +
-                  std::to_string(newProjectCount) + ".kro";
+    // A name nothing holds yet, so that a Save right after New Project
+    // cannot replace an earlier project.
+    projectPath = FreeProjectPath(directory, newProjectCount);
     modified = false;
+    pathIsOurs = false;
+    loadedInPart = false;
     SetCaption(projectPath);
     projectOpen = true;
     Controls.EnableProjectCommands();
@@ -142,6 +157,8 @@ bool KRProject::ReadProjectFile(const std::string& path)
     }
     projectPath = path;
     modified = false;
+    pathIsOurs = true;
+    loadedInPart = !decoded.Complete;
     SetCaption(projectPath);
     AddRecentProject(projectPath);
     projectOpen = true;
@@ -169,13 +186,51 @@ bool KRProject::WriteProjectFile()
             // is already right.
             if (result.ok) {
                 modified = false;
+                pathIsOurs = true;
+                loadedInPart = false;
                 SetCaption(path);
             }
             return result;
         },
         path);
-    AddRecentProject(path);
+    // An abandoned save of a new file leaves nothing to reopen.
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error))
+        AddRecentProject(path);
     return saved;
+}
+
+bool KRProject::Save()
+{
+    if (loadedInPart) {
+        const std::filesystem::path damaged(projectPath);
+        return SaveAs((damaged.parent_path() / (damaged.stem().string() + "-recovered.kro")).string());
+    }
+    // Only New Project's name is not ours: No proposes the next free one.
+    std::error_code error;
+    if (!pathIsOurs && std::filesystem::exists(std::filesystem::symlink_status(projectPath, error)) &&
+        CurrentUi().MessageBox(MsgKind::Confirmation, "'" + projectPath + "' already exists. Replace it?",
+                               MsgButtons::YesNo) != MsgResult::Yes) {
+        int n = newProjectCount;
+        return SaveAs(FreeProjectPath(std::filesystem::path(projectPath).parent_path().string(), n));
+    }
+    return WriteProjectFile();
+}
+
+// The caption names the new path before the write, also when the write is
+// then given up.
+bool KRProject::SaveAs(const std::optional<std::string>& proposal)
+{
+    FileDialogSpec& dialog = *Controls.SaveDialogProject;
+    if (proposal)
+        dialog.fileName = *proposal;
+    if (!CurrentUi().SaveFile(dialog))
+        return false;
+    projectPath = dialog.fileName;
+    // The dialog asks before the user picks a file that is there.
+    pathIsOurs = true;
+    SetCaption(projectPath);
+    return WriteProjectFile();
 }
 
 void KRProject::MarkModified()
@@ -192,7 +247,7 @@ bool KRProject::AskSaveChanges()
         return true;
     switch (CurrentUi().MessageBox(MsgKind::Confirmation, "Save changes to " + projectPath + "?",
                                    MsgButtons::YesNoCancel)) {
-    case MsgResult::Yes: return WriteProjectFile();
+    case MsgResult::Yes: return Save();
     case MsgResult::No: return true;
     default: return false;
     }
@@ -200,13 +255,19 @@ bool KRProject::AskSaveChanges()
 
 void KRProject::SetCaption(const std::string& path)
 {
-    const QString caption = QString::fromStdString(ProjectCaption(path));
+    QString caption = QString::fromStdString(ProjectCaption(path));
+    if (loadedInPart)
+        caption += " (loaded in part)";
     Controls.Window->setWindowTitle(modified ? '*' + caption : caption);
 }
 
-void KRProject::ShowSavedMessage(const std::string& what, const std::string& path)
+void KRProject::ShowSavedMessage(const std::string& what, const std::string& path,
+                                 const std::vector<std::string>& copiesLeft)
 {
-    CurrentUi().MessageBox(MsgKind::Information, "Succesfully Saved " + what + " :\n'" + path + "'.", MsgButtons::Ok);
+    std::string text = "Succesfully Saved " + what + " :\n'" + path + "'.";
+    for (const std::string& copy : copiesLeft)
+        text += "\nThe earlier copy '" + copy + "' could not be removed.";
+    CurrentUi().MessageBox(MsgKind::Information, text, MsgButtons::Ok);
 }
 
 MsgResult KRProject::AskRetryFailedSave(const std::string& what, const std::string& path)

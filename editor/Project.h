@@ -6,8 +6,10 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// The project object: where the current project lives, whether one is
 /// open, the four most recent projects kept in KARO.ini, the window caption
@@ -35,9 +37,10 @@ public:
     void WriteSettings();
 
     /// Starts an empty project: every map, brush and tile set goes, the
-    /// path becomes Project<n>.kro in the current directory (n counting the
-    /// New Projects of this run), the caption shows it, and the project is
-    /// open with its commands enabled. Nothing is written.
+    /// path becomes the first Project<n>.kro in the current directory that
+    /// is not there yet (n counting on from the New Projects of this run),
+    /// the caption shows it, and the project is open with its commands
+    /// enabled. Nothing is written.
     void NewProject();
     /// Loads the project file at path. The whole file is read and decoded
     /// before anything changes: a file that cannot be read shows an error box
@@ -50,9 +53,21 @@ public:
     /// Writes the project to projectPath through the save helper: a failure
     /// shows the failed-save box, Retry writes the whole file again, Abort
     /// leaves the earlier file as it was. The saved box shows after a
-    /// successful save, which clears the modified mark. The path enters the
-    /// recent list either way. True when the file was saved.
+    /// successful save, which clears the modified mark and the mark of a
+    /// load in part. The path enters the recent list when a file is there
+    /// after the attempt. True when the file was saved.
     bool WriteProjectFile();
+    /// The Save command. After a load in part it is Save As, proposing
+    /// "<name>-recovered.kro" beside the damaged file, so that the file keeps
+    /// what could not be read. A file at projectPath that this window did
+    /// not write or load is replaced only after "Replace it?": No goes to
+    /// Save As, proposing the next free Project<n>.kro. True when the
+    /// project was saved.
+    bool Save();
+    /// The Save As command: the save dialog, proposing proposal when given
+    /// (else the last choice), then the caption and WriteProjectFile for the
+    /// chosen path. False when cancelled or not saved.
+    bool SaveAs(const std::optional<std::string>& proposal = std::nullopt);
     /// Notes that saved data (maps, brushes, tile sets) changed: the caption
     /// gets its leading "*".
     void MarkModified();
@@ -62,10 +77,13 @@ public:
     bool AskSaveChanges();
 
     /// Shows path in the main window's caption, after a "*" while the
-    /// project holds unsaved changes.
+    /// project holds unsaved changes and followed by "(loaded in part)"
+    /// after a damaged load.
     void SetCaption(const std::string& path);
-    /// The information box after a successful save of what to path.
-    void ShowSavedMessage(const std::string& what, const std::string& path);
+    /// The information box after a successful save of what to path; it
+    /// also names each earlier copy kept aside during the save that stayed.
+    void ShowSavedMessage(const std::string& what, const std::string& path,
+                          const std::vector<std::string>& copiesLeft = {});
     /// The error box after a failed save; returns Abort or Retry.
     MsgResult AskRetryFailedSave(const std::string& what, const std::string& path);
 
@@ -77,6 +95,14 @@ public:
     std::string projectPath;
     /// Saved data changed since the project was started, loaded or saved.
     bool modified = false;
+    /// The file at projectPath is one the user opened or chose in the save
+    /// dialog, or that this window saved there: Save may replace it without
+    /// asking. False for New Project's name until its first save.
+    bool pathIsOurs = false;
+    /// The project came from a damaged file, of which only the part before
+    /// the damage was read; cleared by a load or a save under a name chosen
+    /// in the save dialog.
+    bool loadedInPart = false;
 
 private:
     /// A recent item's caption for path.

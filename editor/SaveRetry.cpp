@@ -6,11 +6,11 @@ bool SaveWithRetry(const std::string& what, const std::function<SaveResult()>& s
 {
     for (;;) {
         const SaveResult result = save();
-        if (result.ok)
-            break;
+        if (result.ok) {
+            gProject->ShowSavedMessage(what, savedPath, result.copiesLeft);
+            return true;
+        }
         if (gProject->AskRetryFailedSave(what, result.failedPath) != MsgResult::Retry)
             return false;
     }
-    gProject->ShowSavedMessage(what, savedPath);
-    return true;
 }

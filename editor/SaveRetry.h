@@ -8,6 +8,6 @@
 /// Runs save, one attempt at a save of what ("Project", "Map Data", "Tile
 /// Data"), until it succeeds or the user gives up: a failure shows the
 /// failed-save box naming the file that failed, and Retry runs the whole save
-/// again; once it succeeded the saved box names savedPath. False when the
-/// user gave up with Abort.
+/// again; once it succeeded the saved box names savedPath, and any earlier
+/// copy the save could not remove. False when the user gave up with Abort.
 bool SaveWithRetry(const std::string& what, const std::function<SaveResult()>& save, const std::string& savedPath);

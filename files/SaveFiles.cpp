@@ -6,10 +6,12 @@
 #include <QString>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #ifdef Q_OS_WIN
@@ -247,6 +249,32 @@ void Discard(std::vector<Staged>& staged)
     }
 }
 
+// Removes the earlier files kept aside by a save that succeeded. Each is
+// tried again after a moment (a virus scanner or an indexer may hold it);
+// what stays is named in the result, so that the user can remove it.
+void RemoveCopies(std::vector<Staged>& staged, SaveResult& result)
+{
+    constexpr int kAttempts = 3;
+    for (Staged& s : staged) {
+        if (s.backup.empty())
+            continue;
+        for (int attempt = 1;; ++attempt) {
+            std::error_code ec;
+            if (!Injected(SaveStep::RemoveCopy, s.file->path)) {
+                fs::remove(s.backup, ec);
+                if (!ec)
+                    break;
+            }
+            if (attempt == kAttempts) {
+                result.copiesLeft.push_back(s.backup.string());
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        s.backup.clear();
+    }
+}
+
 // Undoes a save that failed while replacing its targets: the targets
 // already replaced get their earlier files back, or go again if they did
 // not exist.
@@ -303,8 +331,9 @@ SaveResult SaveFiles(std::span<const FileToSave> files)
         s.temp.clear();
         s.committed = true;
     }
-    Discard(staged);
-    return {};
+    SaveResult saved;
+    RemoveCopies(staged, saved);
+    return saved;
 }
 
 void SetSaveFaultHook(std::function<bool(SaveStep step, const std::string& path)> hook)

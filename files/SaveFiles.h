@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// How a saved file's bytes reach the disk: exactly as given, or in text
 /// mode, where each "\n" becomes the platform's line end.
@@ -66,6 +67,9 @@ struct SaveResult {
     std::string failedPath;
     /// Names the file and the reason, e.g. "Cannot write '/x/a.c': No space left on device".
     std::string message;
+    /// After a save that succeeded: the earlier files kept aside during it
+    /// that could not be removed afterwards, each still beside its target.
+    std::vector<std::string> copiesLeft;
 };
 
 /// Saves files all or nothing. Each is written to a new file beside its
@@ -73,12 +77,15 @@ struct SaveResult {
 /// all are complete do they replace their targets, one after the other. If a
 /// replacement fails, the targets already replaced get their earlier files
 /// back (one that did not exist is removed again). After any failure every
-/// target is as it was and no file of the save is left behind. A target that
-/// is a symbolic link keeps the link: the file it points to is replaced.
+/// target is as it was and no file of the save is left behind. After a
+/// success an earlier file kept aside that cannot be removed, even when
+/// tried again, is named in copiesLeft. A target that is a symbolic link
+/// keeps the link: the file it points to is replaced.
 SaveResult SaveFiles(std::span<const FileToSave> files);
 
-/// The steps of saving one file.
-enum class SaveStep { Open, Write, Flush, Sync, Close, Commit };
+/// The steps of saving one file; RemoveCopy removes its earlier file kept
+/// aside, once every target is replaced.
+enum class SaveStep { Open, Write, Flush, Sync, Close, Commit, RemoveCopy };
 
 /// Test seam: while a hook is set it is asked before each step of every
 /// file with that file's path, and false makes the step fail as a failing

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   gcc-arm-none-eabi libnewlib-arm-none-eabi
   libpng-dev zlib1g-dev tiled
+  desktop-file-utils shared-mime-info groff-base dpkg-dev file
 )
 
 missing=()

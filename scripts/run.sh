@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds KARO (optimised) and launches the editor.
+# Builds KARO (optimised): the editor and karo-export beside it, then
+# launches the editor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build
-cmake --build build -j"$(nproc)" --target karo
+cmake --build build -j"$(nproc)" --target karo karo-export
 exec ./build/karo

@@ -247,6 +247,28 @@ TEST_P(ExportCommand, FailedSyncShowsTheFailedSaveBoxAndRetryWritesBoth)
     EXPECT_EQ(DirEntries(cwd.Path()), (std::vector<std::string>{"forest.c", "forest.h"}));
 }
 
+// The earlier source is kept aside while the header replaces its own; when
+// it cannot be removed afterwards the export still succeeded, and the saved
+// box says which file stayed behind.
+TEST_P(ExportCommand, SavedBoxNamesAnEarlierCopyThatCouldNotBeRemoved)
+{
+    AddData("forest");
+    std::ofstream(cwd.File("forest.c")) << "earlier source";
+    std::ofstream(cwd.File("forest.h")) << "earlier header";
+    const SaveFault fault(SaveStep::RemoveCopy, cwd.File("forest.c"), 1, 1000);
+    ui.AnswerMessage(MsgResult::Ok);
+    Export(cwd.File("forest.c"));
+    const std::vector<std::string> entries = DirEntries(cwd.Path());
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[1].rfind("forest.c.old-", 0), 0u) << entries[1];
+    EXPECT_EQ(ReadText(cwd.Path() / entries[1]), "earlier source");
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].kind, MsgKind::Information);
+    EXPECT_EQ(ui.boxes[0].text, Saved(cwd.File("forest.c")) + "\nThe earlier copy '" + cwd.File(entries[1]) +
+                                    "' could not be removed.");
+    EXPECT_NE(ReadText(cwd.File("forest.c")).find(GetParam().dataLine), std::string::npos);
+}
+
 TEST_P(ExportCommand, RetryAfterTheProblemIsFixedWritesBothFiles)
 {
     AddData("forest");

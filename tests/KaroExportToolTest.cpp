@@ -2,11 +2,13 @@
 // on a project saved from the editor's own records.
 
 #include "cli/ExportDates.h"
+#include "cli/KaroExport.h"
 #include "files/ProjectFile.h"
 #include "files/TmxFile.h"
 #include "platform/Convert.h"
 #include "support/EditorProject.h"
 #include "support/KaroExportRun.h"
+#include "support/SaveFault.h"
 #include "support/ToolRun.h"
 
 #include <QTemporaryDir>
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -414,4 +417,27 @@ TEST_F(KaroExportTool, RunsWithoutADisplayAndLinksNoWidgets)
     ASSERT_EQ(dynamic.exitCode, 0) << dynamic.output;
     EXPECT_NE(dynamic.output.find("libQt6Core"), std::string::npos) << dynamic.output;
     EXPECT_EQ(dynamic.output.find("libQt6Widgets"), std::string::npos) << dynamic.output;
+}
+
+// The exports are written, so the run succeeds; an earlier file's copy left
+// beside them is named on standard error for the build to clean up.
+TEST_F(KaroExportTool, AnEarlierCopyThatStaysIsNamedAndTheRunSucceeds)
+{
+    const std::string source = (dir / "level1.c").string();
+    std::ofstream(source) << "earlier source";
+    std::ofstream(dir / "level1.h") << "earlier header";
+    const SaveFault fault(SaveStep::RemoveCopy, source, 1, 1000);
+    std::ostringstream out, err;
+    const std::vector<std::string> args{"--map", "level1", "--date", "2026-12-21", "-o", dir.string(),
+                                        (dir / "world.kro").string()};
+    EXPECT_EQ(RunKaroExport(args, {}, out, err), ExportSucceeded);
+    std::vector<std::string> copies;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().rfind("level1.c.old-", 0) == 0)
+            copies.push_back(entry.path().string());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadText(copies[0]), "earlier source");
+    EXPECT_EQ(err.str(), "karo-export: warning: the earlier copy '" + copies[0] + "' could not be removed\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(ReadText(source), "earlier source");
 }

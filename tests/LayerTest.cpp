@@ -1,3 +1,5 @@
+#include "support/ScratchDir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -88,8 +90,8 @@ TEST(Layers, CoreFilesIncludeNoWidgetCode)
 
 TEST(Layers, EverySpellingOfAWidgetIncludeIsCaught)
 {
-    const fs::path root = fs::temp_directory_path() / "karo-layer-test";
-    fs::remove_all(root);
+    const ScratchDir scratch;
+    const fs::path& root = scratch.Path();
     fs::create_directories(root / "model");
     fs::create_directories(root / "render");
     std::ofstream(root / "model" / "Fine.h") << "#include <QImage>\n#include \"platform/Rect.h\"\n";
@@ -97,7 +99,6 @@ TEST(Layers, EverySpellingOfAWidgetIncludeIsCaught)
                                                  "#include <QApplication>\n";
     std::ofstream(root / "render" / "Bad.h") << "#include \"widgets/DrawGrid.h\"\n#include \"editor/Map.h\"\n";
     EXPECT_EQ(WidgetIncludes(root).size(), 5u);
-    fs::remove_all(root);
 }
 
 TEST(Layers, EditorFilesIncludeNothingOfTheMainWindow)

@@ -313,7 +313,7 @@ TEST_F(ProjectCommands, SaveAsRenamesTheProjectBeforeTheWriteEvenWhenItIsAbandon
     EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::AbortRetry);
     EXPECT_EQ(ui.boxes[0].text, "Failed To Saved Project :\n'" + nowhere + "'.");
     EXPECT_FALSE(fs::exists(cwd.File("missing")));
-    EXPECT_EQ(Recent(), std::vector<std::string>{nowhere}) << "the path is listed after Abort too";
+    EXPECT_TRUE(Recent().empty()) << "a file that is not there is not listed";
 
     // Cancelling the dialog changes nothing.
     ui.AnswerFile(std::nullopt);
@@ -676,4 +676,195 @@ TEST_F(ProjectCommands, CaptionShowsUnsavedChanges)
     ui.AnswerMessage(MsgResult::No);
     NewProject();
     EXPECT_EQ(Caption(), ProjectCaption(DefaultPath(2)));
+}
+
+// New Project never proposes a file that is there already, counting on
+// from the run's count: a Save right after it cannot replace an old project.
+TEST_F(ProjectCommands, NewProjectProposesTheFirstFreeName)
+{
+    const std::vector<uint8_t> old(126 * 1024, 0x5A);
+    WriteBytes(DefaultPath(1), old);
+    fs::create_directory(DefaultPath(2));
+    NewProject();
+    EXPECT_EQ(form->Project->projectPath, DefaultPath(3));
+    EXPECT_EQ(Caption(), ProjectCaption(DefaultPath(3)));
+    ui.AnswerMessage(MsgResult::Ok);
+    form->MenuFileSave->trigger();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Succesfully Saved Project :\n'" + DefaultPath(3) + "'.");
+    EXPECT_EQ(ReadBytes(DefaultPath(3)), std::vector<uint8_t>(16, 0));
+    EXPECT_EQ(ReadBytes(DefaultPath(1)), old);
+
+    NewProject();
+    EXPECT_EQ(form->Project->projectPath, DefaultPath(4));
+}
+
+// A file that turned up at the proposed path after New Project is no file
+// this window wrote: Save asks before replacing it, and No goes to Save As
+// with the next free name.
+// Once this window has saved there, and for a file the user opened or
+// picked, Save writes without a question.
+TEST_F(ProjectCommands, SaveAsksBeforeReplacingAFileThisWindowDidNotWrite)
+{
+    struct Row {
+        MsgResult answer;
+        std::optional<std::string> saveAs; ///< the Save As dialog's answer after No
+        bool replaced;
+    };
+    const Row rows[] = {
+        {MsgResult::Yes, std::nullopt, true},
+        {MsgResult::No, "chosen.kro", false},
+        {MsgResult::No, std::nullopt, false},
+    };
+    const std::vector<uint8_t> theirs(126, 0x5A);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(int(row.answer));
+        DestroyForm();
+        for (const auto& entry : fs::directory_iterator(cwd.Path()))
+            fs::remove(entry.path());
+        ui.boxes.clear();
+        ui.fileDialogs.clear();
+        form = std::make_unique<TKaroForm>();
+        NewProject();
+        const std::string path = DefaultPath(1);
+        WriteBytes(path, theirs);
+
+        ui.AnswerMessage(row.answer);
+        if (row.answer == MsgResult::No)
+            ui.AnswerFile(row.saveAs ? std::optional(cwd.File(*row.saveAs)) : std::nullopt);
+        if (row.replaced || row.saveAs)
+            ui.AnswerMessage(MsgResult::Ok);
+        form->MenuFileSave->trigger();
+
+        ASSERT_FALSE(ui.boxes.empty());
+        EXPECT_EQ(ui.boxes[0].kind, MsgKind::Confirmation);
+        EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::YesNo);
+        EXPECT_EQ(ui.boxes[0].text, "'" + path + "' already exists. Replace it?");
+        EXPECT_EQ(ReadBytes(path), row.replaced ? std::vector<uint8_t>(16, 0) : theirs);
+        if (row.answer == MsgResult::No) {
+            ASSERT_EQ(ui.fileDialogs.size(), 1u);
+            EXPECT_EQ(ui.fileDialogs[0].title, "Save KARO Project File");
+            EXPECT_EQ(ui.fileDialogs[0].fileName, DefaultPath(2)) << "the next free name";
+        } else {
+            EXPECT_TRUE(ui.fileDialogs.empty());
+        }
+        const std::string saved = row.saveAs ? cwd.File(*row.saveAs) : path;
+        if (row.replaced || row.saveAs) {
+            EXPECT_EQ(ReadBytes(saved), std::vector<uint8_t>(16, 0));
+            EXPECT_EQ(Recent(), std::vector<std::string>{saved});
+            EXPECT_EQ(form->Project->projectPath, saved);
+            // Written by this window now: the next Save asks nothing.
+            ui.boxes.clear();
+            NewMap("M");
+            ui.AnswerMessage(MsgResult::Ok);
+            form->MenuFileSave->trigger();
+            ASSERT_EQ(ui.boxes.size(), 1u);
+            EXPECT_EQ(ui.boxes[0].kind, MsgKind::Information);
+            EXPECT_EQ(DecodeProjectImage(ReadBytes(saved)).Project.Maps.size(), 1u);
+        } else {
+            EXPECT_EQ(ui.boxes.size(), 1u);
+            EXPECT_EQ(form->Project->projectPath, path);
+            EXPECT_TRUE(Recent().empty());
+        }
+    }
+
+    // A file the user opened is theirs to save over.
+    ui.boxes.clear();
+    const std::string other = OtherProject("other.kro", "Other");
+    Open(other);
+    NewMap("Added");
+    ui.boxes.clear();
+    ui.AnswerMessage(MsgResult::Ok);
+    form->MenuFileSave->trigger();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].kind, MsgKind::Information);
+    EXPECT_EQ(DecodeProjectImage(ReadBytes(other)).Project.Maps.size(), 2u);
+}
+
+// After a load in part the damaged file is never the target of Save: Save,
+// and Yes to "Save changes", go through Save As proposing a name of its own,
+// and the caption says so, until the project is saved under a name picked
+// in the dialog.
+TEST_F(ProjectCommands, SaveAfterADamagedLoadGoesThroughSaveAs)
+{
+    const std::vector<MapCell> cells(6, MapCell{3, 1});
+    const ProjectGridView maps[] = {{"Kept", 3, 2, cells}, {"Lost", 3, 2, cells}};
+    std::vector<uint8_t> image = BuildProjectImage({maps, {}, {}});
+    image.resize(image.size() - 8);
+    const std::string path = cwd.File("world.kro");
+    WriteBytes(path, image);
+    const std::string recovered = cwd.File("world-recovered.kro");
+
+    ui.AnswerMessage(MsgResult::Ok);
+    Open(path);
+    ASSERT_EQ(MapNames(), std::vector<std::string>{"Kept"});
+    const std::string inPart = ProjectCaption(path) + " (loaded in part)";
+    EXPECT_EQ(Caption(), inPart);
+
+    // Cancelled, from the menu and from the question before New Project.
+    ui.boxes.clear();
+    ui.fileDialogs.clear();
+    ui.AnswerFile(std::nullopt);
+    form->MenuFileSave->trigger();
+    NewMap("Added");
+    EXPECT_EQ(Caption(), "*" + inPart);
+    ui.AnswerMessage(MsgResult::Yes);
+    ui.AnswerFile(std::nullopt);
+    form->MenuFileNewProject->trigger();
+    EXPECT_EQ(MapNames(), (std::vector<std::string>{"Kept", "Added"})) << "no save, no new project";
+    ASSERT_EQ(ui.fileDialogs.size(), 2u);
+    for (const FileDialogSpec& dialog : ui.fileDialogs) {
+        EXPECT_EQ(dialog.title, "Save KARO Project File");
+        EXPECT_EQ(dialog.fileName, recovered);
+    }
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ReadBytes(path), image);
+    EXPECT_EQ(form->Project->projectPath, path);
+
+    // Saved under the proposed name: the project is whole again there, and
+    // Save writes it without a dialog.
+    ui.fileDialogs.clear();
+    ui.AnswerFile(recovered);
+    ui.AnswerMessage(MsgResult::Ok);
+    form->ButtonSaveProject->trigger();
+    EXPECT_EQ(ReadBytes(path), image);
+    EXPECT_EQ(DecodeProjectImage(ReadBytes(recovered)).Project.Maps.size(), 2u);
+    EXPECT_EQ(form->Project->projectPath, recovered);
+    EXPECT_EQ(Caption(), ProjectCaption(recovered));
+    NewMap("Later");
+    ui.AnswerMessage(MsgResult::Ok);
+    form->MenuFileSave->trigger();
+    EXPECT_EQ(ui.fileDialogs.size(), 1u);
+    EXPECT_EQ(DecodeProjectImage(ReadBytes(recovered)).Project.Maps.size(), 3u);
+
+    // A whole file loaded afterwards is saved in place again.
+    Open(recovered);
+    EXPECT_EQ(Caption(), ProjectCaption(recovered));
+}
+
+// "karo PROJECT.kro": the project opens as File > Open opens it, under its
+// full path, and enters the recent list after the projects the settings
+// file holds, as a later Open would.
+TEST_F(ProjectCommands, ProjectNamedAtStartOpens)
+{
+    OtherProject("start.kro", "Start");
+    std::ofstream(cwd.File("KARO.ini")) << "+/p/a.kro\n+/p/b.kro\n";
+    form->OpenProjectAtStart("./start.kro");
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(MapNames(), std::vector<std::string>{"Start"});
+    EXPECT_EQ(form->Project->projectPath, cwd.File("start.kro"));
+    EXPECT_EQ(Caption(), ProjectCaption(cwd.File("start.kro")));
+    EXPECT_EQ(Recent(), (std::vector<std::string>{"/p/a.kro", "/p/b.kro", cwd.File("start.kro")}));
+    EXPECT_TRUE(form->MenuFileSave->isEnabled());
+
+    // A file that cannot be read says so and leaves the window without a
+    // project.
+    DestroyForm();
+    form = std::make_unique<TKaroForm>();
+    ui.AnswerMessage(MsgResult::Ok);
+    form->OpenProjectAtStart("gone.kro");
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Cannot open '" + cwd.File("gone.kro") + "': No such file or directory");
+    EXPECT_FALSE(form->Project->projectOpen);
+    EXPECT_FALSE(form->MenuFileSave->isEnabled());
 }

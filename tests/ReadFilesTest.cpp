@@ -1,6 +1,6 @@
 #include "files/ReadFiles.h"
+#include "support/ScratchDir.h"
 
-#include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -14,17 +14,17 @@ namespace {
 
 class ReadFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(tmp.isValid()); }
+    void SetUp() override { ASSERT_TRUE(tmp.IsValid()); }
 
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const
     {
-        const std::string path = (fs::path(tmp.path().toStdString()) / name).string();
+        const std::string path = tmp.File(name);
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                     std::streamsize(bytes.size()));
         return path;
     }
 
-    QTemporaryDir tmp;
+    ScratchDir tmp;
 };
 
 TEST_F(ReadFilesTest, ReadsEveryByteOfAFileOfAnySize)
@@ -55,7 +55,7 @@ TEST_F(ReadFilesTest, FileLargerThanTheLimitIsRefusedNamingItsSize)
 
 TEST_F(ReadFilesTest, WhatIsNoRegularFileIsRefusedNamingItAndWhy)
 {
-    const std::string dir = tmp.path().toStdString();
+    const std::string dir = tmp.Path().string();
     const std::string missing = dir + "/gone/a.kro";
     const std::string fifo = dir + "/pipe.kro";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);

@@ -218,6 +218,36 @@ TEST_F(SaveFilesTest, AnyFailingStepLeavesBothFilesAsTheyWere)
     }
 }
 
+// When both files were there, the first one's earlier file is kept aside
+// until the second is in place. Removing it afterwards is tried again; a
+// copy that stays does not fail the save but is named, still holding the
+// earlier file.
+TEST_F(SaveFilesTest, AnEarlierCopyThatCannotBeRemovedIsTriedAgainThenNamed)
+{
+    const FileToSave files[] = {Text(File("a.c"), "new source\n"), Text(File("a.h"), "new header\n")};
+    for (const int failures : {1, 2, 3, 100}) {
+        SCOPED_TRACE(std::to_string(failures) + " failing removals");
+        for (const auto& entry : fs::directory_iterator(root))
+            fs::remove_all(entry.path());
+        WriteBytes(File("a.c"), "old source\n");
+        WriteBytes(File("a.h"), "old header\n");
+        const SaveFault fault(SaveStep::RemoveCopy, File("a.c").string(), 1, failures);
+        const SaveResult result = SaveFiles(files);
+        ASSERT_TRUE(result.ok) << result.message;
+        std::map<std::string, std::string> expected{{"a.c", "new source\n"}, {"a.h", "new header\n"}};
+        if (failures < 3) {
+            EXPECT_TRUE(result.copiesLeft.empty());
+        } else {
+            ASSERT_EQ(result.copiesLeft.size(), 1u);
+            const fs::path copy = result.copiesLeft[0];
+            EXPECT_EQ(copy.parent_path(), root);
+            EXPECT_EQ(copy.filename().string().rfind("a.c.old-", 0), 0u) << copy;
+            expected[copy.filename().string()] = "old source\n";
+        }
+        EXPECT_EQ(Snapshot(root), expected);
+    }
+}
+
 // A target reached through a symbolic link keeps the link, and a file keeps
 // the permissions it had.
 TEST_F(SaveFilesTest, LinksStayAndPermissionsAreKept)

@@ -40,7 +40,7 @@ void SettlePainting()
 
 TempCwd::TempCwd() : previous_(std::filesystem::current_path())
 {
-    std::filesystem::current_path(dir_.path().toStdString());
+    std::filesystem::current_path(dir_.Path());
 }
 
 TempCwd::~TempCwd() { std::filesystem::current_path(previous_); }

@@ -2,9 +2,9 @@
 
 #include "app/KaroForm.h"
 #include "support/BmpFixture.h"
+#include "support/ScratchDir.h"
 #include "support/ScriptedUi.h"
 
-#include <QTemporaryDir>
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -18,11 +18,11 @@ class TempCwd {
 public:
     TempCwd();
     ~TempCwd();
-    std::filesystem::path Path() const { return dir_.path().toStdString(); }
-    std::string File(const std::string& name) const { return (Path() / name).string(); }
+    std::filesystem::path Path() const { return dir_.Path(); }
+    std::string File(const std::string& name) const { return dir_.File(name); }
 
 private:
-    QTemporaryDir dir_;
+    ScratchDir dir_;
     std::filesystem::path previous_;
 };
 
