@@ -157,6 +157,19 @@ void TKaroForm::DrawGrid1MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, int 
 
 void TKaroForm::DrawGrid1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) { Painting = false; }
 
+// The footprint shows where a press would paint; with the mouse gone from the
+// map nothing would, so the selection moves off the cells. A block selected
+// in block-select mode stays.
+void TKaroForm::DrawGrid1MouseLeave()
+{
+    if (Painting || ButtonBrushSelOn->isChecked())
+        return;
+    const BrushRecord* brush = Brushes->Current;
+    if (!brush || brush->IsEmpty())
+        return;
+    DrawGrid1->SetSelection({-1, -1, -1, -1});
+}
+
 // The pop-up items and the tool button do what their menu items do.
 void TKaroForm::PUUndoClick() { ButtonUndoClick(); }
 

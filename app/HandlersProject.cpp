@@ -2,8 +2,11 @@
 
 #include "editor/ExportMap.h"
 #include "editor/ExportTiles.h"
-#include "editor/TmxCommands.h"
+#include "editor/Map.h"
 #include "editor/Project.h"
+#include "editor/Tile.h"
+#include "editor/TmxCommands.h"
+#include "files/ExportFraming.h"
 #include "widgets/Handler.h"
 
 #include <QAction>
@@ -48,10 +51,12 @@ void TKaroForm::MenuFileUser1Click(QAction* sender)
 bool TKaroForm::FormCloseQuery() { return Project->AskSaveChanges(); }
 
 // The settings are read first, as the window's activation would read them,
-// so that the recent list keeps its order with the opened project in it.
+// so that the recent list keeps its order with the opened project in it and
+// the project shows with the view options of the last run.
 void TKaroForm::OpenProjectAtStart(const std::string& path)
 {
-    Project->ReadSettings();
+    if (const std::optional<ViewSettings> view = Project->ReadSettings())
+        ApplyViewSettings(*view);
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     if (Project->ReadProjectFile(error ? path : absolute.lexically_normal().string()))
@@ -69,8 +74,12 @@ void TKaroForm::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
+// Each export proposes its own name beside the project file, so that Enter
+// never overwrites one export with another.
 void TKaroForm::MenuExportMapClick()
 {
+    SaveDialogExportMap.title = "Export Map";
+    SaveDialogExportMap.fileName = Maps->Current ? ProposedExportPath(Project->projectPath, Maps->Current->Name) : "";
     if (!CurrentUi().SaveFile(SaveDialogExportMap))
         return;
     ExportMap(SaveDialogExportMap.fileName);
@@ -78,6 +87,8 @@ void TKaroForm::MenuExportMapClick()
 
 void TKaroForm::MenuExportTilesClick()
 {
+    SaveDialogExportMap.title = "Export Tiles";
+    SaveDialogExportMap.fileName = Tiles->Current ? ProposedExportPath(Project->projectPath, Tiles->Current->Name) : "";
     if (!CurrentUi().SaveFile(SaveDialogExportMap))
         return;
     ExportTiles(SaveDialogExportMap.fileName);

@@ -5,6 +5,7 @@
 #include "widgets/PageControl.h"
 
 #include <QAction>
+#include <QCheckBox>
 
 void TKaroForm::MenuViewZoomActualClick()
 {
@@ -28,11 +29,16 @@ void TKaroForm::MenuViewZoomOutClick()
     }
 }
 
-void TKaroForm::DrawGrid1CtrlWheel(int step)
+void TKaroForm::DrawGrid1CtrlWheel(int step, int x, int y)
 {
+    int col, row;
+    DrawGrid1->MouseToCell(x, y, col, row);
     // Through the commands, so the wheel zooms exactly when their short-cuts
     // would: not while the View menu is disabled.
+    const int before = Zoom;
     (step > 0 ? MenuViewZoomIn : MenuViewZoomOut)->trigger();
+    if (Zoom != before)
+        DrawGrid1->ScrollCellUnder(col, row, x, y);
 }
 
 void TKaroForm::MenuViewMapGuideClick()
@@ -56,6 +62,43 @@ void TKaroForm::MenuViewMapBorderClick()
     MenuViewMapBorder->setChecked(!MenuViewMapBorder->isChecked());
     Maps->SizeGrid(*map);
     DrawGrid1->Invalidate();
+}
+
+ViewSettings TKaroForm::CurrentViewSettings() const
+{
+    return {Zoom,
+            MenuViewMapGuide->isChecked(),
+            MenuViewMapGrid->isChecked(),
+            MenuViewMapBorder->isChecked(),
+            MenuViewCollision->isChecked(),
+            MenuViewShowDups->isChecked(),
+            MenuViewBrushScaled->isChecked()};
+}
+
+// Also right with a map or a tile set shown already: the grids take the
+// sizes the options give them.
+void TKaroForm::ApplyViewSettings(const ViewSettings& view)
+{
+    Zoom = view.Zoom;
+    ApplyZoom();
+    MenuViewMapGuide->setChecked(view.MapGuide);
+    MenuViewMapGrid->setChecked(view.MapGrid);
+    DrawGrid1->SetGridLineWidth(view.MapGrid ? 1 : 0);
+    MenuViewMapBorder->setChecked(view.MapBorder);
+    if (const MapRecord* map = Maps->Current)
+        Maps->SizeGrid(*map);
+    MenuViewCollision->setChecked(view.CollisionVisible);
+    CheckBoxViewCollision->setChecked(view.CollisionVisible);
+    MenuViewShowDups->setChecked(view.ShowDuplicateTiles);
+    MenuViewBrushScaled->setChecked(view.BrushViewScaled);
+    if (const TileSetRecord* tiles = Tiles->Current) {
+        const int factor = view.BrushViewScaled ? 2 : 1;
+        DrawGrid3->SetDefaultColWidth(factor * tiles->TileWidth);
+        DrawGrid3->SetDefaultRowHeight(factor * tiles->TileHeight);
+    }
+    DrawGrid1->Invalidate();
+    DrawGrid2->Invalidate();
+    DrawGrid3->Invalidate();
 }
 
 void TKaroForm::PageControlChange() { Maps->ShowMap(PageControl->ActivePage(), nullptr); }

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -110,11 +111,12 @@ void TKaroForm::FormCreate() { setWindowTitle("K.A.R.O (Kinetic Area Route Organ
 
 void TKaroForm::FormActivate()
 {
-    Project->ReadSettings();
+    if (const std::optional<ViewSettings> view = Project->ReadSettings())
+        ApplyViewSettings(*view);
     Coll->RedrawPreview();
 }
 
-void TKaroForm::FormDestroy() { Project->WriteSettings(); }
+void TKaroForm::FormDestroy() { Project->WriteSettings(CurrentViewSettings()); }
 
 void TKaroForm::changeEvent(QEvent* event)
 {
@@ -128,6 +130,7 @@ void TKaroForm::ApplyZoom()
     DrawGrid1->SetDefaultRowHeight(8 * Zoom);
     DrawGrid1->SetDefaultColWidth(8 * Zoom);
     DrawGrid1->Invalidate();
+    StatusZoom->setText(QString("Zoom %1x (%2 pixels a cell)").arg(Zoom).arg(8 * Zoom));
 }
 
 int TKaroForm::CellIndex(int col, int row) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorControls.h"
+#include "model/ViewSettings.h"
 #include "platform/Rect.h"
 #include "render/CellRenderer.h"
 #include "widgets/DrawGrid.h"
@@ -16,6 +17,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QLabel;
 class QMenu;
 class QPushButton;
 class QRadioButton;
@@ -135,6 +137,8 @@ public:
 
     // --- Panels and controls ---------------------------------------------
     QStatusBar* StatusBar1 = nullptr;
+    /// The zoom step in the status bar.
+    QLabel* StatusZoom = nullptr;
     QFrame* PanelBottom = nullptr;
     Splitter* Splitter2 = nullptr;
     ::PageControl* PageControlTiles = nullptr;
@@ -214,6 +218,10 @@ public:
     void ShowEdit(DrawGrid* grid, const std::optional<GridRect>& changed);
     /// The View menu's options as the cell renderer takes them.
     CellViewOptions ViewOptions(bool strip) const;
+    /// The view options the settings file keeps, as the window shows them.
+    ViewSettings CurrentViewSettings() const;
+    /// Shows view: zoom, check marks, grid lines, border and brush view.
+    void ApplyViewSettings(const ViewSettings& view);
     void EnableProjectCommands();
     void EnableTileSetCommands();
     void EnableMapCommands();
@@ -285,9 +293,11 @@ public:
     void DrawGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void DrawGrid1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
     void DrawGrid1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    /// A wheel step over the map grid with Ctrl held: Zoom In away from the
-    /// user, Zoom Out towards.
-    void DrawGrid1CtrlWheel(int step);
+    /// A wheel step over the map grid with Ctrl held at (x, y): Zoom In away
+    /// from the user, Zoom Out towards, keeping the cell under the mouse.
+    void DrawGrid1CtrlWheel(int step, int x, int y);
+    /// The mouse has left the map grid: the brush footprint goes.
+    void DrawGrid1MouseLeave();
     void PageControlTilesChange();
     void DrawGrid2Click();
     void DrawGrid2MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -93,7 +94,10 @@ void TKaroForm::BuildMenus()
     MenuFileUser3 = Item(MenuFile, "MenuFileUser3", "");
     MenuFileUser4 = Item(MenuFile, "MenuFileUser4", "");
     MenuFile->addSeparator();
-    MenuFileExit = Item(MenuFile, "MenuFileExit", "E&xit");
+    // The platform's standard quit key; Ctrl+Q where it names none.
+    MenuFileExit = Item(MenuFile, "MenuFileExit", "E&xit",
+                        QKeySequence(QKeySequence::Quit).isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Q)
+                                                                   : QKeySequence(QKeySequence::Quit));
     for (QAction* a : {MenuFileSave, MenuFileSaveAs, MenuFileNewTileSet, MenuFileNewMap, MenuFileExport->menuAction()})
         a->setEnabled(false);
     MenuFileImportTmx->setEnabled(false);
@@ -349,6 +353,10 @@ void TKaroForm::BuildPanels()
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName("StatusBar1");
     setStatusBar(StatusBar1);
+    // A permanent field: menu status tips shown in the bar do not hide it.
+    StatusZoom = new QLabel(StatusBar1);
+    StatusZoom->setObjectName("StatusZoom");
+    StatusBar1->addPermanentWidget(StatusZoom);
 }
 
 void TKaroForm::BuildCollisionTab(QWidget* sheet)
@@ -395,6 +403,17 @@ void TKaroForm::BuildCollisionTab(QWidget* sheet)
     RadioButtonL1->setChecked(true);
     RadioButtonR1->setChecked(true);
     RadioButtonD->setChecked(true);
+    // The buttons carry no caption: the tips say what each one sets.
+    const char* const sides[2] = {"Left", "Right"};
+    const char* const heights[3] = {"the top", "the middle", "the bottom"};
+    QRadioButton* const levelButtons[2][3] = {{RadioButtonL1, RadioButtonL2, RadioButtonL3},
+                                              {RadioButtonR1, RadioButtonR2, RadioButtonR3}};
+    for (int side = 0; side < 2; ++side)
+        for (int level = 0; level < 3; ++level)
+            levelButtons[side][level]->setToolTip(QString("%1 end of the edge at %2 (press again: no %3 end, no shape)")
+                                                      .arg(sides[side], heights[level], QString(sides[side]).toLower()));
+    RadioButtonU->setToolTip("Solid above the edge");
+    RadioButtonD->setToolTip("Solid below the edge");
 
     CheckBoxViewCollision = new QCheckBox("View Collision", area);
     CheckBoxViewCollision->setObjectName("CheckBoxViewCollision");
@@ -493,7 +512,8 @@ void TKaroForm::WireControls()
     DrawGrid1->OnMouseUp = [this](Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
         RunHandler([&] { DrawGrid1MouseUp(b, s, x, y); });
     };
-    OnCtrlWheel(DrawGrid1->viewport(), [this](int step) { DrawGrid1CtrlWheel(step); });
+    OnCtrlWheel(DrawGrid1->viewport(), [this](int step, QPoint at) { DrawGrid1CtrlWheel(step, at.x(), at.y()); });
+    DrawGrid1->OnMouseLeave = [this] { RunHandler([this] { DrawGrid1MouseLeave(); }); };
     DrawGrid2->OnDrawCell = [this](int c, int r, const Rect& rect, GridDrawState s) {
         RunHandler([&] { DrawGrid2DrawCell(c, r, rect, s); });
     };

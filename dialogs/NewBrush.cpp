@@ -26,7 +26,7 @@ constexpr int LabelGap = 4;
 
 } // namespace
 
-TDlgNewBrush::TDlgNewBrush(QWidget* parent) : QDialog(parent)
+TDlgNewBrush::TDlgNewBrush(QWidget* parent) : EntryDialog(parent)
 {
     setObjectName("DlgNewBrush");
     setWindowTitle("Create New Brush");

@@ -1,15 +1,16 @@
 #pragma once
 
-#include <QDialog>
+#include "widgets/EntryDialog.h"
+
 
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-/// The New Brush dialog: one name field. It checks nothing; CreateNamed
-/// reads the name after OK and refuses what it cannot take.
-class TDlgNewBrush : public QDialog {
+/// The New Brush dialog: one name field. CreateNamed checks the name while
+/// the dialog is open (EntryDialog) and refuses what it cannot take.
+class TDlgNewBrush : public EntryDialog {
 public:
     explicit TDlgNewBrush(QWidget* parent = nullptr);
 

@@ -30,7 +30,7 @@ QLabel* Caption(QWidget* parent, const char* name, const char* text, int x, int 
 
 } // namespace
 
-TDlgNewMap::TDlgNewMap(const std::string& proposedName, QWidget* parent) : QDialog(parent)
+TDlgNewMap::TDlgNewMap(const std::string& proposedName, QWidget* parent) : EntryDialog(parent)
 {
     setObjectName("DlgNewMap");
     setWindowTitle("New Map");
@@ -63,6 +63,13 @@ TDlgNewMap::TDlgNewMap(const std::string& proposedName, QWidget* parent) : QDial
     CancelBtn->setObjectName("CancelBtn");
     CancelBtn->setGeometry(159, 134, 75, 25);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+    // The fields first, then the buttons; the dialog opens in the name field.
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, Edit3);
+    setTabOrder(Edit3, OKBtn);
+    setTabOrder(OKBtn, CancelBtn);
+    Edit1->setFocus();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "widgets/EntryDialog.h"
+
 #include <string>
 
 class QFrame;
@@ -9,9 +10,9 @@ class QLineEdit;
 class QPushButton;
 
 /// The New Map dialog: a name and a width and a height of at most three
-/// characters each. It checks nothing itself; the New Map command proposes
-/// the name and reads and limits the fields.
-class TDlgNewMap : public QDialog {
+/// characters each. The New Map command proposes the name and checks and
+/// limits the fields while the dialog is open (EntryDialog).
+class TDlgNewMap : public EntryDialog {
 public:
     explicit TDlgNewMap(const std::string& proposedName, QWidget* parent = nullptr);
 

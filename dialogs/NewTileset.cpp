@@ -22,7 +22,7 @@ T* Place(T* control, const char* name, int left, int top, int width, int height)
 
 } // namespace
 
-TDialogNewTileset::TDialogNewTileset(const std::string& proposedName, QWidget* parent) : QDialog(parent)
+TDialogNewTileset::TDialogNewTileset(const std::string& proposedName, QWidget* parent) : EntryDialog(parent)
 {
     setObjectName("DialogNewTileset");
     setWindowTitle("Create New Tileset");
@@ -58,13 +58,15 @@ TDialogNewTileset::TDialogNewTileset(const std::string& proposedName, QWidget* p
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(ButtonBrowse, &QPushButton::clicked, this, [this] { RunHandler([this] { ButtonBrowseClick(); }); });
 
-    setTabOrder(OKBtn, CancelBtn);
-    setTabOrder(CancelBtn, Edit0);
+    // The fields first, in reading order, then the buttons; the dialog
+    // opens in the name field.
     setTabOrder(Edit0, Edit1);
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Edit3);
     setTabOrder(Edit3, ButtonBrowse);
-    OKBtn->setFocus();
+    setTabOrder(ButtonBrowse, OKBtn);
+    setTabOrder(OKBtn, CancelBtn);
+    Edit0->setFocus();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "widgets/EntryDialog.h"
 #include "widgets/Ui.h"
 
-#include <QDialog>
 #include <string>
 
 class QFrame;
@@ -11,9 +11,9 @@ class QLineEdit;
 class QPushButton;
 
 /// The New Tileset dialog: a name, the tile width and height and the bitmap
-/// to cut. It checks nothing; NewTileSet proposes the name and reads the
-/// four texts after OK.
-class TDialogNewTileset : public QDialog {
+/// to cut. NewTileSet proposes the name and checks the entries while the
+/// dialog is open (EntryDialog).
+class TDialogNewTileset : public EntryDialog {
 public:
     explicit TDialogNewTileset(const std::string& proposedName, QWidget* parent = nullptr);
 

@@ -6,13 +6,13 @@
 #include "editor/Tile.h"
 #include "model/Names.h"
 #include "widgets/DrawGrid.h"
+#include "widgets/EntryDialog.h"
 #include "widgets/Ui.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <algorithm>
 #include <vector>
 
 KRBrush* gBrush = nullptr;
@@ -24,12 +24,6 @@ KRBrush::~KRBrush() { gBrush = nullptr; }
 void KRBrush::Grab(DrawGrid* grid)
 {
     BrushRecord& target = GrabTarget();
-    // A named brush is saved with the project; the user brush is not.
-    const bool saved = &target != &UserBrush;
-    const int32_t width = target.Width, height = target.Height;
-    std::vector<MapCell> before;
-    if (saved)
-        before.assign(target.Cells().begin(), target.Cells().end());
     if (grid == Controls.DrawGrid1) {
         const MapRecord* map = gMap->Current;
         if (!map)
@@ -43,9 +37,6 @@ void KRBrush::Grab(DrawGrid* grid)
     } else {
         return;
     }
-    if (saved && (target.Width != width || target.Height != height ||
-                  !std::ranges::equal(target.Cells(), before)))
-        gProject->MarkModified();
     Current = &target;
     MirrorComboBox();
 
@@ -122,6 +113,21 @@ void KRBrush::CreateNamed()
     if (!Current)
         return;
     TDlgNewBrush dialog;
+    // The name is compared as it will be kept, so that two long names that
+    // differ only past the cut are not both accepted. A refused name keeps
+    // the dialog open and says why.
+    const auto name = [&] { return CutName(dialog.Edit1->text().toStdString(), BrushRecord::MaxNameLength); };
+    dialog.CheckEntries = [&] {
+        const std::string typed = name();
+        if (typed.empty())
+            return EntryDialog::RefuseEntry(dialog.Edit1, "New Brush Name : the name is empty.\nGive the brush a name "
+                                                          "to keep it under in the project.");
+        if (!AcceptsName(typed))
+            return EntryDialog::RefuseEntry(dialog.Edit1, "New Brush Name : '" + typed +
+                                                              "' names a brush already.\nGive a name no brush has; "
+                                                              "letter case counts.");
+        return true;
+    };
     try {
         if (CurrentUi().ShowModal(dialog) != ModalResult::Ok)
             return;
@@ -129,12 +135,11 @@ void KRBrush::CreateNamed()
         // An error while the dialog is shown counts as Cancel.
         return;
     }
-    // The name is compared as it will be kept, so that two long names that
-    // differ only past the cut are not both accepted.
-    const std::string name = CutName(dialog.Edit1->text().toStdString(), BrushRecord::MaxNameLength);
-    if (!AcceptsName(name))
+    // Entries of a dialog closed as OK some other way than its OK button
+    // are checked now.
+    if (!dialog.EntriesChecked() && !dialog.CheckEntries())
         return;
-    AddNamed(name);
+    AddNamed(name());
     gProject->MarkModified();
 }
 

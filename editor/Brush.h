@@ -23,10 +23,10 @@ public:
     KRBrush& operator=(const KRBrush&) = delete;
 
     /// Copies the selection of the map grid (DrawGrid1) or the tile strip
-    /// (DrawGrid2) into the current brush, or into the user brush when none
-    /// is current, and makes it current. Ends block-select mode and fits the
-    /// brush view. Needs a current map or tile set for the grid it reads.
-    /// New cells in a named brush mark the project modified.
+    /// (DrawGrid2) into the user brush and makes it current, also when a
+    /// named brush was: the combo box shows "User Brush". Ends block-select
+    /// mode and fits the brush view. Needs a current map or tile set for the
+    /// grid it reads. Nothing saved changes, so the project stays unmarked.
     void Grab(DrawGrid* grid);
     /// Stamps the current brush into the current map over the map grid's
     /// selection. Takes no undo copy and repaints nothing; returns the grid
@@ -45,7 +45,8 @@ public:
     /// user brush each stored brush's cells (UserBrush.SetOwnedCells) first.
     void AddNamed(const std::string& name);
     /// Asks for a name with the New Brush dialog and adds the brush. An
-    /// empty name or one the combo box lists already is refused silently.
+    /// empty name or one the combo box lists already is refused with a box
+    /// saying why, and the dialog stays open.
     void CreateNamed();
     /// Removes the current named brush, asking first when ask is set; the
     /// user brush becomes current.

@@ -16,5 +16,5 @@ void ExportMap(const std::string& path)
         BuildMapExport(map->Name, map->Cells, map->Width, map->Height, sourcePath, headerPath, CurrentFramingDates());
     const FileToSave files[] = {WholeFile(sourcePath, SaveMode::Text, text.source),
                                 WholeFile(headerPath, SaveMode::Text, text.header)};
-    SaveWithRetry("Map Data", [&] { return SaveFiles(files); }, sourcePath);
+    SaveWithRetry("Map Data", [&] { return SaveFiles(files); }, std::vector<std::string>{sourcePath, headerPath});
 }

@@ -7,5 +7,5 @@
 /// a chosen ".h" becomes ".c"), the header beside it with the extension "h".
 /// With no current map nothing is written and nothing shown. A file that
 /// cannot be written is reported with the failed-save box (Retry tries the
-/// whole export again); success with the saved message naming the source.
+/// whole export again); success with the saved message naming both files.
 void ExportMap(const std::string& path);

@@ -16,5 +16,5 @@ void ExportTiles(const std::string& path)
     SaveWithRetry(
         "Tile Data",
         [&] { return SaveTileExport(set->Name, set->Images, set->Palette, sourcePath, headerPath, dates); },
-        sourcePath);
+        std::vector<std::string>{sourcePath, headerPath});
 }

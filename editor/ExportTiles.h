@@ -8,5 +8,5 @@
 /// extension "h". With no current tile set nothing is written and nothing
 /// shown. A file that cannot be written is reported with the failed-save box
 /// (Retry tries the whole export again); success with the saved message
-/// naming the source.
+/// naming both files.
 void ExportTiles(const std::string& path);

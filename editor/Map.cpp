@@ -3,9 +3,9 @@
 #include "dialogs/NewMap.h"
 #include "editor/Project.h"
 #include "model/MapEdit.h"
-#include "platform/Convert.h"
 #include "widgets/Controls.h"
 #include "widgets/DrawGrid.h"
+#include "widgets/EntryDialog.h"
 #include "widgets/PageControl.h"
 #include "widgets/Ui.h"
 
@@ -25,25 +25,31 @@ bool KRMap::NewMap()
     if (!gProject->projectOpen)
         return false;
     TDlgNewMap dialog("Map_" + std::to_string(Count + 1));
+    const std::string takes = "Give a number of cells from 1 up; more than " + std::to_string(MaxNewMapSize) +
+                              " becomes " + std::to_string(MaxNewMapSize) + ".";
+    int width = 0, height = 0;
+    // The size fields take a minus sign; 0 or less is refused, and the user
+    // is told which field and what it takes. An empty name makes no map.
+    const auto side = [&](QLineEdit* field, const char* caption, int& value) {
+        if (!EntryDialog::ReadWholeNumber(field, caption, takes, value))
+            return false;
+        if (value <= 0)
+            return EntryDialog::RefuseEntry(field, std::string(caption) + " : '" + field->text().toStdString() +
+                                                       "' is no map size.\n" + takes);
+        value = std::min(value, MaxNewMapSize);
+        return true;
+    };
+    dialog.CheckEntries = [&] {
+        return dialog.Edit1->text().isEmpty() ||
+               (side(dialog.Edit2, "Map Width", width) && side(dialog.Edit3, "Map Height", height));
+    };
     if (CurrentUi().ShowModal(dialog) != ModalResult::Ok || dialog.Edit1->text().isEmpty())
         return false;
-    const std::string name = dialog.Edit1->text().toStdString();
-    const std::string widthText = dialog.Edit2->text().toStdString();
-    const std::string heightText = dialog.Edit3->text().toStdString();
-    const int width = std::min(StrToInt(widthText), MaxNewMapSize);
-    const int height = std::min(StrToInt(heightText), MaxNewMapSize);
-    // The size fields take a minus sign; a negative size is refused like 0,
-    // and the user is told which field and what it takes.
-    if (width <= 0 || height <= 0) {
-        const std::string field = width <= 0 ? "Map Width" : "Map Height";
-        const std::string& text = width <= 0 ? widthText : heightText;
-        CurrentUi().MessageBox(MsgKind::Error,
-                               field + " : '" + text + "' is no map size.\nGive a number of cells from 1 up; more than " +
-                                   std::to_string(MaxNewMapSize) + " becomes " + std::to_string(MaxNewMapSize) + ".",
-                               MsgButtons::Ok);
+    // Entries of a dialog closed as OK some other way than its OK button
+    // are checked now.
+    if (!dialog.EntriesChecked() && !dialog.CheckEntries())
         return false;
-    }
-    if (!AddMap(name, width, height, nullptr))
+    if (!AddMap(dialog.Edit1->text().toStdString(), width, height, nullptr))
         return false;
     gProject->MarkModified();
     return true;

@@ -80,8 +80,13 @@ void KRProject::AddRecentProject(const std::string& path)
     }
 }
 
-void KRProject::ReadSettings()
+std::optional<ViewSettings> KRProject::ReadSettings()
 {
+    // The view options come from the file once, at start: a later
+    // activation must not undo what the user changed since, also when the
+    // file appears only later (another run wrote it).
+    const bool first = !viewSettingsRead;
+    viewSettingsRead = true;
     // Settings problems stay silent. Without a current directory (it may
     // have been removed) the settings stay where they were read last.
     std::error_code error;
@@ -89,26 +94,32 @@ void KRProject::ReadSettings()
     if (!error)
         settingsDir = current.string();
     if (settingsDir.empty())
-        return;
+        return std::nullopt;
     // Only a regular file is read: a FIFO would block until someone writes
     // to it, and a device such as /dev/zero would never end.
     const std::filesystem::path file = std::filesystem::path(settingsDir) / kSettingsFile;
     if (!std::filesystem::is_regular_file(file, error))
-        return;
+        return std::nullopt;
     std::ifstream in(file);
     if (!in)
-        return;
+        return std::nullopt;
     for (const std::string& path : ParseSettings(in))
         AddRecentProject(path);
+    if (!first)
+        return std::nullopt;
+    in.clear();
+    in.seekg(0);
+    return ParseViewSettings(in);
 }
 
-void KRProject::WriteSettings()
+void KRProject::WriteSettings(const ViewSettings& view)
 {
     // Without a read there is no list to save, and writing would wipe the
     // projects another run left in the file.
     if (settingsDir.empty())
         return;
-    const std::string text = FormatSettings(recentPaths, recentCount);
+    const std::string text =
+        FormatSettings(recentPaths, recentCount) + FormatViewSettings(view);
     const std::string path = (std::filesystem::path(settingsDir) / kSettingsFile).string();
     const FileToSave file = WholeFile(path, SaveMode::Text, text);
     // A settings file that cannot be written at exit is skipped silently.
@@ -264,7 +275,16 @@ void KRProject::SetCaption(const std::string& path)
 void KRProject::ShowSavedMessage(const std::string& what, const std::string& path,
                                  const std::vector<std::string>& copiesLeft)
 {
-    std::string text = "Succesfully Saved " + what + " :\n'" + path + "'.";
+    ShowSavedMessage(what, std::vector<std::string>{path}, copiesLeft);
+}
+
+void KRProject::ShowSavedMessage(const std::string& what, const std::vector<std::string>& paths,
+                                 const std::vector<std::string>& copiesLeft)
+{
+    std::string text = "Succesfully Saved " + what + " :";
+    for (size_t i = 0; i < paths.size(); ++i)
+        text += (i == 0 ? "\n'" : " and\n'") + paths[i] + "'";
+    text += ".";
     for (const std::string& copy : copiesLeft)
         text += "\nThe earlier copy '" + copy + "' could not be removed.";
     CurrentUi().MessageBox(MsgKind::Information, text, MsgButtons::Ok);

@@ -2,6 +2,7 @@
 
 #include "editor/EditorControls.h"
 #include "model/RecentProjects.h"
+#include "model/ViewSettings.h"
 #include "widgets/Ui.h"
 
 #include <QString>
@@ -29,12 +30,15 @@ public:
     /// in its caption.
     void AddRecentProject(const std::string& path);
     /// Reads the "+" lines of KARO.ini in the current directory into the
-    /// recent list; runs on every activation of the main window. Silent:
-    /// without a current directory it reads where it read last, and it
-    /// reads only a regular file.
-    void ReadSettings();
-    /// Writes the recent list to KARO.ini in the directory of the last read.
-    void WriteSettings();
+    /// recent list; runs on every activation of the main window. The first
+    /// read also gives the view options of the file's "@" lines, for the
+    /// window to show; later reads give none. Silent: without
+    /// a current directory it reads where it read last, and it reads only a
+    /// regular file.
+    std::optional<ViewSettings> ReadSettings();
+    /// Writes the recent list and view, the window's view options, to
+    /// KARO.ini in the directory of the last read.
+    void WriteSettings(const ViewSettings& view);
 
     /// Starts an empty project: every map, brush and tile set goes, the
     /// path becomes the first Project<n>.kro in the current directory that
@@ -84,6 +88,9 @@ public:
     /// also names each earlier copy kept aside during the save that stayed.
     void ShowSavedMessage(const std::string& what, const std::string& path,
                           const std::vector<std::string>& copiesLeft = {});
+    /// The same box after a save of several files: it names each of paths.
+    void ShowSavedMessage(const std::string& what, const std::vector<std::string>& paths,
+                          const std::vector<std::string>& copiesLeft = {});
     /// The error box after a failed save; returns Abort or Retry.
     MsgResult AskRetryFailedSave(const std::string& what, const std::string& path);
 
@@ -95,6 +102,8 @@ public:
     std::string projectPath;
     /// Saved data changed since the project was started, loaded or saved.
     bool modified = false;
+    /// The settings have been read once: their view options are taken.
+    bool viewSettingsRead = false;
     /// The file at projectPath is one the user opened or chose in the save
     /// dialog, or that this window saved there: Save may replace it without
     /// asking. False for New Project's name until its first save.

@@ -7,6 +7,7 @@
 #include "model/TileDedup.h"
 #include "platform/Convert.h"
 #include "widgets/Controls.h"
+#include "widgets/EntryDialog.h"
 #include "widgets/DrawGrid.h"
 #include "widgets/PageControl.h"
 #include "widgets/Ui.h"
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <cstdio>
-#include <stdexcept>
 
 KRTile* gTile = nullptr;
 
@@ -41,36 +41,39 @@ void KRTile::SizeStripFor(const TileSetRecord& record) const
 
 namespace {
 
-struct DialogTexts {
-    std::string name;
-    std::string width;
-    std::string height;
-    std::string path;
-};
+constexpr const char* TakesTileSide = "Give a number of pixels from 8 up; it is cut down to a multiple of 8.";
 
-/// Runs the New Tileset dialog; false on Cancel, also when it raised.
-bool AskNewTileSet(DialogTexts& texts)
+/// Reads a tile side field: a whole number cut down to a multiple of 8, at
+/// least 8. caption is the dialog's caption of the field.
+bool ReadTileSide(QLineEdit* field, const char* caption, int& side)
 {
-    TDialogNewTileset dialog("TileSet" + std::to_string(gTile->Count + 1));
-    try {
-        if (CurrentUi().ShowModal(dialog) != ModalResult::Ok)
-            return false;
-    } catch (...) {
+    int typed = 0;
+    if (!EntryDialog::ReadWholeNumber(field, caption, TakesTileSide, typed))
         return false;
-    }
-    texts = {dialog.Edit0->text().toStdString(), dialog.Edit1->text().toStdString(),
-             dialog.Edit2->text().toStdString(), dialog.Edit3->text().toStdString()};
+    side = CutTileSide(typed);
+    if (side <= 0)
+        return EntryDialog::RefuseEntry(field, std::string(caption) + " : '" + field->text().toStdString() +
+                                                   "' is no tile size.\n" + TakesTileSide);
     return true;
 }
 
-/// Says why a tile size was refused: field is the dialog's caption of it,
-/// text what the user typed there.
-void RefuseTileSide(const std::string& field, const std::string& text)
+/// Reads the bitmap of the path field into source, refusing one that
+/// cannot be read or is smaller than one tile.
+bool ReadTileBitmap(QLineEdit* field, int width, int height, Bitmap& source)
 {
-    CurrentUi().MessageBox(MsgKind::Error,
-                           field + " : '" + text +
-                               "' is no tile size.\nGive a number of pixels from 8 up; it is cut down to a multiple of 8.",
-                           MsgButtons::Ok);
+    const std::string path = field->text().toStdString();
+    BmpReadResult read;
+    {
+        const WaitCursor wait;
+        read = ReadBmp(path, source);
+    }
+    if (!read.ok)
+        return EntryDialog::RefuseEntry(field, read.message);
+    if (source.Width() < width || source.Height() < height)
+        return EntryDialog::RefuseEntry(field, "The bitmap " + path + " (" + IntToStr(source.Width()) + " x " +
+                                                   IntToStr(source.Height()) + " pixels) is smaller than one " +
+                                                   IntToStr(width) + " x " + IntToStr(height) + " tile.");
+    return true;
 }
 
 } // namespace
@@ -89,32 +92,38 @@ bool KRTile::NewTileSet()
 {
     if (!gProject->projectOpen)
         return false;
-    DialogTexts texts;
-    if (!AskNewTileSet(texts) || texts.path.empty() || texts.name.empty())
-        return false;
-    // Text that is no number raises ConvertError for the handler's error box.
-    const int width = CutTileSide(StrToInt(texts.width));
-    const int height = CutTileSide(StrToInt(texts.height));
-    if (width <= 0 || height <= 0) {
-        RefuseTileSide(width <= 0 ? "Tiles Width" : "Tiles Height", width <= 0 ? texts.width : texts.height);
+    TDialogNewTileset dialog("TileSet" + std::to_string(Count + 1));
+    // The bitmap is read while the dialog is open, before anything is
+    // added: a file that cannot be cut leaves no record and no tab behind,
+    // and the dialog keeps every entry for the user to mend the path. An
+    // empty name or path makes no tile set.
+    int width = 0, height = 0;
+    Bitmap source;
+    const auto empty = [&] { return dialog.Edit0->text().isEmpty() || dialog.Edit3->text().isEmpty(); };
+    dialog.CheckEntries = [&] {
+        return empty() || (ReadTileSide(dialog.Edit1, "Tiles Width", width) &&
+                           ReadTileSide(dialog.Edit2, "Tiles Height", height) &&
+                           ReadTileBitmap(dialog.Edit3, width, height, source));
+    };
+    try {
+        if (CurrentUi().ShowModal(dialog) != ModalResult::Ok)
+            return false;
+    } catch (...) {
+        // An error while the dialog is shown counts as Cancel.
         return false;
     }
-
-    // The bitmap is read before anything is added, so a file that cannot be
-    // cut leaves no record and no tab behind.
-    Bitmap source;
-    const BmpReadResult read = ReadBmp(texts.path, source);
-    if (!read.ok)
-        throw std::runtime_error(read.message);
-    if (source.Width() < width || source.Height() < height)
-        throw std::runtime_error("The bitmap " + texts.path + " (" + IntToStr(source.Width()) + " x " +
-                                 IntToStr(source.Height()) + " pixels) is smaller than one " + IntToStr(width) +
-                                 " x " + IntToStr(height) + " tile.");
+    if (empty())
+        return false;
+    // Entries of a dialog closed as OK some other way than its OK button
+    // are checked now.
+    if (!dialog.EntriesChecked() && !dialog.CheckEntries())
+        return false;
+    const std::string name = dialog.Edit0->text().toStdString();
 
     std::unique_ptr<TileSetRecord> record = TileSetFromBitmap(source, width, height);
     source = Bitmap();
-    record->Name = texts.name;
-    TileSetRecord* added = AddRecord(std::move(record), texts.name);
+    record->Name = name;
+    TileSetRecord* added = AddRecord(std::move(record), name);
     ShowTileSet(added->Tab, added);
     RemoveDuplicates(false);
     InvalidateGrids();

@@ -4,6 +4,7 @@
 #include "editor/Project.h"
 #include "editor/SaveRetry.h"
 #include "editor/Tile.h"
+#include "files/ExportFraming.h"
 #include "files/TmxFile.h"
 #include "widgets/Ui.h"
 #include "widgets/WaitCursor.h"
@@ -23,6 +24,9 @@ void ExportMapTmx(FileDialogSpec& dialog)
                                MsgButtons::Ok);
         return;
     }
+    // The map's identifier beside the project, as the C exports propose.
+    dialog.fileName =
+        std::filesystem::path(ProposedExportPath(gProject->projectPath, map->Name)).replace_extension(".tmx").string();
     if (!CurrentUi().SaveFile(dialog))
         return;
     const std::string tmxPath = TmxMapPath(dialog.fileName);

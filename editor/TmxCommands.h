@@ -2,7 +2,8 @@
 
 struct FileDialogSpec;
 
-/// Export > Map as TMX...: asks for a file with dialog and writes the
+/// Export > Map as TMX...: asks for a file with dialog, proposing the map's
+/// name as a C identifier with ".tmx" beside the project file, and writes the
 /// current map, showing the current tile set, as that TMX map (TmxMapPath:
 /// ".tmx" added when no extension was typed, put for ".tsx" or ".png") with the TSX tile set and its PNG beside it
 /// under the same name, all three or none. With no current map nothing is

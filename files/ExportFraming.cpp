@@ -128,3 +128,8 @@ std::string ExportSourcePath(const std::string& chosen)
 }
 
 std::string ExportHeaderPath(const std::string& chosen) { return WithExtension(chosen, "h"); }
+
+std::string ProposedExportPath(const std::string& projectPath, std::string_view name)
+{
+    return (std::filesystem::path(projectPath).parent_path() / (CIdentifier(name) + ".c")).string();
+}

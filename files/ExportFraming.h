@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 /// Which export a file belongs to; it picks the DESCRIPTION line.
 enum class ExportKind { Map, Tiles };
@@ -42,3 +43,8 @@ std::string ExportGuardName(const std::string& path);
 std::string ExportSourcePath(const std::string& chosen);
 /// The matching header: the chosen name with the extension "h".
 std::string ExportHeaderPath(const std::string& chosen);
+/// The file name an export proposes for the map or tile set called name:
+/// its C identifier with ".c", in the folder of the project file at
+/// projectPath, so that the source and the header never take another
+/// export's name by default.
+std::string ProposedExportPath(const std::string& projectPath, std::string_view name);

@@ -18,8 +18,10 @@ public:
     BrushList(const BrushList&) = delete;
     BrushList& operator=(const BrushList&) = delete;
 
-    /// Where a grab goes: the current brush, or the user brush when none is.
-    BrushRecord& GrabTarget() { return Current ? *Current : UserBrush; }
+    /// Where a grab goes: always the user brush. A named brush is saved
+    /// with the project and changes only by being created or deleted, so a
+    /// pick in the strip never overwrites one that happens to be current.
+    BrushRecord& GrabTarget() { return UserBrush; }
     /// Appends a copy of the user brush named name (cut to the longest name
     /// a brush keeps) and makes it current.
     BrushRecord& AppendNamed(std::string_view name);

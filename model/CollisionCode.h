@@ -34,9 +34,13 @@ public:
     }
 
     /// The code of the cell turned upside down: on each side levels 1 and 3
-    /// exchange (0 and 2 stay) and the up flag inverts.
+    /// exchange (0 and 2 stay) and the up flag inverts. A code with both
+    /// levels 0 has no edge to turn and stays as it is: inverting its up flag
+    /// would give a cell without a shape a non-zero collision byte.
     constexpr CollisionCode FlippedUpsideDown() const
     {
+        if (Left() == 0 && Right() == 0)
+            return *this;
         CollisionCode c(raw_);
         c.SetLeft(TurnLevel(Left()));
         c.SetRight(TurnLevel(Right()));

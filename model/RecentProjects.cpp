@@ -12,10 +12,9 @@ bool SameIgnoringCase(const std::string& a, const std::string& b)
                       [&](char x, char y) { return lower(x) == lower(y); });
 }
 
-// The next line of in, without its line feed, into line; false at the end.
-// A line longer than MaxSettingsLine is read to its end but not kept: kept
-// is false then and line holds only its start.
-bool NextLine(std::istream& in, std::string& line, bool& kept)
+} // namespace
+
+bool NextSettingsLine(std::istream& in, std::string& line, bool& kept)
 {
     std::streambuf* buffer = in.rdbuf();
     line.clear();
@@ -31,8 +30,6 @@ bool NextLine(std::istream& in, std::string& line, bool& kept)
     }
     return true;
 }
-
-} // namespace
 
 bool StorableRecentPath(const std::string& path)
 {
@@ -61,7 +58,7 @@ std::vector<std::string> ParseSettings(std::istream& in)
 {
     std::vector<std::string> paths;
     std::string line;
-    for (bool kept = true; NextLine(in, line, kept);) {
+    for (bool kept = true; NextSettingsLine(in, line, kept);) {
         if (kept && !line.empty() && line.front() == '+')
             paths.push_back(StripLineBreaks(line).substr(1));
     }

@@ -24,10 +24,15 @@ bool StorableRecentPath(const std::string& path);
 /// hold (StorableRecentPath).
 bool AddRecentPath(RecentPaths& paths, int& count, const std::string& path);
 
+/// The next line of a settings text, without its line feed, into line;
+/// false at the end. A line longer than MaxSettingsLine is read to its end
+/// but not kept: kept is false then and line holds only its start.
+bool NextSettingsLine(std::istream& in, std::string& line, bool& kept);
 /// The paths named by a settings text: one per line whose first character
 /// is "+", the rest of that line without its tab, carriage-return and
-/// line-feed characters. Every other line is ignored, and so is a line
-/// longer than MaxSettingsLine, which is read past without being kept.
+/// line-feed characters. Every other line is ignored, the "@" lines of the
+/// view options (ViewSettings.h) among them, and so is a line longer than
+/// MaxSettingsLine, which is read past without being kept.
 std::vector<std::string> ParseSettings(std::istream& in);
 /// The settings text of the first count paths: "+path" lines in order,
 /// leaving out any path the file cannot hold.

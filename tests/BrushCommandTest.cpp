@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -192,26 +193,70 @@ TEST_F(BrushCommands, AGrabFromTheStripCarriesTheTilesCollisionCodesIntoTheMap)
     EXPECT_EQ(map.Cells[4], MapCell{});
 }
 
-TEST_F(BrushCommands, WithANamedBrushCurrentAStripClickReplacesItsContents)
+// A named brush is saved with the project: a grab with one current goes
+// into the user brush and leaves the named one as it was created, whether
+// the grab is a strip click, a strip drag, Set or Clr Collision on tiles or
+// Copy on the map.
+TEST_F(BrushCommands, AGrabWithANamedBrushCurrentGoesIntoTheUserBrush)
 {
     TileSetRecord& tiles = StripTiles();
-    NumberedMap(4, 4);
+    MapRecord& map = NumberedMap(4, 4);
     DragOnStrip(0, 0, 1, 0);
     Create("Hills");
     BrushRecord* hills = Brushes().FindNamed("Hills");
     ASSERT_NE(hills, nullptr);
-    ASSERT_EQ(Brushes().Current, hills);
+    const std::vector<MapCell> created = CellsOf(*hills);
 
-    DragOnStrip(2, 2, 2, 2);
-    EXPECT_EQ(Brushes().Current, hills);
-    EXPECT_EQ(hills->Name, "Hills");
-    EXPECT_EQ(hills->Width, 1);
-    EXPECT_EQ(hills->IsSingle, 1);
-    EXPECT_EQ(CellsOf(*hills), (std::vector<MapCell>{tiles.Cells[10]}));
-    EXPECT_EQ(CellsOf(Brushes().UserBrush), (std::vector<MapCell>{tiles.Cells[0], tiles.Cells[1]}));
-    EXPECT_EQ(form->ComboBox1->currentIndex(), 1);
-    EXPECT_EQ(form->DrawGrid3->ColCount(), 1);
-    EXPECT_EQ(BrushView().pixel(4, 4), TileColour(10));
+    struct Grab {
+        const char* how;
+        std::function<void()> act;
+        /// The user brush's cells after the grab.
+        std::function<std::vector<MapCell>()> wanted;
+    };
+    auto cells = [&](std::vector<size_t> positions) {
+        return [&tiles, positions] {
+            std::vector<MapCell> want;
+            for (size_t p : positions)
+                want.push_back(tiles.Cells[p]);
+            return want;
+        };
+    };
+    const Grab grabs[] = {
+        {"a strip click", [&] { DragOnStrip(2, 2, 2, 2); }, cells({10})},
+        {"a strip drag", [&] { DragOnStrip(1, 1, 2, 1); }, cells({5, 6})},
+        {"Set Collision on tiles",
+         [&] {
+             form->DrawGrid2->SetSelection({3, 0, 3, 0});
+             form->PUTSetCollision->trigger();
+         },
+         cells({3})},
+        {"Clr Collision on tiles",
+         [&] {
+             form->DrawGrid2->SetSelection({3, 0, 3, 0});
+             form->PUTClrCollision->trigger();
+         },
+         cells({3})},
+        {"Copy",
+         [&] {
+             form->DrawGrid1->SetSelection({1, 1, 1, 2});
+             form->MenuEditCopy->trigger();
+         },
+         [&] { return std::vector<MapCell>{map.Cells[0], map.Cells[4]}; }},
+    };
+    for (const Grab& grab : grabs) {
+        SCOPED_TRACE(grab.how);
+        PickEntry(1);
+        ASSERT_EQ(Brushes().Current, hills);
+        grab.act();
+        EXPECT_EQ(Brushes().Current, &Brushes().UserBrush);
+        EXPECT_EQ(form->ComboBox1->currentIndex(), 0);
+        EXPECT_EQ(form->ComboBox1->currentText(), "User Brush");
+        EXPECT_EQ(CellsOf(*hills), created) << "the named brush keeps its cells";
+        EXPECT_EQ(CellsOf(Brushes().UserBrush), grab.wanted());
+    }
+    EXPECT_EQ(Names(), "Hills;");
+    EXPECT_EQ(form->DrawGrid3->ColCount(), 1) << "the view shows the user brush";
+    EXPECT_EQ(form->DrawGrid3->RowCount(), 2);
 }
 
 TEST_F(BrushCommands, CopyGrabsTheMapSelectionWithBorderCellsAsZero)
@@ -333,27 +378,66 @@ TEST_F(BrushCommands, CreateCopiesTheUserBrushAlsoWhenANamedBrushIsCurrent)
     NumberedMap(4, 4);
     DragOnStrip(0, 0, 1, 0);
     Create("A");
-    DragOnStrip(0, 0, 2, 1);  // into A
-    ASSERT_EQ(Brushes().FindNamed("A")->Width, 3);
+    DragOnStrip(0, 0, 2, 1);  // into the user brush
+    PickEntry(1);
+    ASSERT_EQ(Brushes().Current, Brushes().FindNamed("A"));
+    ASSERT_EQ(Brushes().FindNamed("A")->Width, 2);
     Create("B");
     const BrushRecord* b = Brushes().FindNamed("B");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(Brushes().Current, b);
-    EXPECT_EQ(b->Width, 2);
-    EXPECT_EQ(b->Height, 1);
-    EXPECT_EQ(form->DrawGrid3->ColCount(), 2) << "the view shows the new brush";
-    EXPECT_EQ(form->DrawGrid3->RowCount(), 1);
+    EXPECT_EQ(b->Width, 3);
+    EXPECT_EQ(b->Height, 2);
+    EXPECT_EQ(form->DrawGrid3->ColCount(), 3) << "the view shows the new brush";
+    EXPECT_EQ(form->DrawGrid3->RowCount(), 2);
 }
 
-TEST_F(BrushCommands, CreateRefusesUserBrushAndTakenNamesButTellsCaseApart)
+// A refused name says why and keeps the dialog open with the name selected;
+// Cancel then leaves without a brush.
+TEST_F(BrushCommands, CreateRefusesUserBrushTakenAndEmptyNamesSayingWhyButTellsCaseApart)
 {
     StripTiles();
     NumberedMap(4, 4);
     DragOnStrip(0, 0, 0, 0);
-    for (const char* name : {"Stone", "User Brush", "Stone", "stone", "", "STONE"})
-        Create(name);
+    const std::string taken = "' names a brush already.\nGive a name no brush has; letter case counts.";
+    struct Case {
+        const char* name;
+        std::string box;  // empty: taken
+    };
+    const Case cases[] = {
+        {"Stone", ""},
+        {"User Brush", "New Brush Name : 'User Brush" + taken},
+        {"Stone", "New Brush Name : 'Stone" + taken},
+        {"stone", ""},
+        {"", "New Brush Name : the name is empty.\nGive the brush a name to keep it under in the project."},
+        {"STONE", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.boxes.clear();
+        if (!c.box.empty())
+            ui.AnswerMessage(MsgResult::Ok);
+        ui.AnswerModal([&](QDialog& d) {
+            auto& dialog = dynamic_cast<TDlgNewBrush&>(d);
+            dialog.show();
+            QTest::keyClicks(dialog.Edit1, c.name);
+            QTest::keyClick(dialog.Edit1, Qt::Key_Return);
+            if (!c.box.empty()) {
+                EXPECT_TRUE(dialog.isVisible()) << "a refused name keeps the dialog open";
+                EXPECT_EQ(dialog.focusWidget(), dialog.Edit1);
+                EXPECT_EQ(dialog.Edit1->selectedText(), dialog.Edit1->text());
+                dialog.CancelBtn->click();
+            }
+            return ResultOf(dialog);
+        });
+        ClickCreate();
+        ASSERT_EQ(ui.boxes.size(), c.box.empty() ? 0u : 1u);
+        if (!c.box.empty()) {
+            EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
+            EXPECT_EQ(ui.boxes[0].text, c.box);
+        }
+    }
     EXPECT_EQ(ui.modals.size(), 6u);
-    EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(Entries(), (std::vector<std::string>{"User Brush", "Stone", "stone", "STONE"}));
     ExpectComboMirrors();
 }
@@ -365,7 +449,8 @@ TEST_F(BrushCommands, LongNamesAreCutTo63BytesAndComparedAsCut)
     DragOnStrip(0, 0, 0, 0);
     const QString a62 = QString(62, QChar('a'));
     Create(a62 + QString::fromUtf8("\xC3\xA9xyz"));  // é does not fit whole
-    Create(a62 + QString::fromUtf8("\xC3\xBC"));     // the same once cut
+    ui.AnswerMessage(MsgResult::Ok);                 // the same once cut: taken
+    Create(a62 + QString::fromUtf8("\xC3\xBC"));
     EXPECT_EQ(Names(), std::string(62, 'a') + ";");
     ExpectComboMirrors();
 }
@@ -454,6 +539,56 @@ TEST_F(BrushCommands, TheComboBoxSwitchesBetweenBrushes)
     Brushes().Clear();
     EXPECT_EQ(picked.count(), 0);
     EXPECT_EQ(changed.count(), 0);
+}
+
+// Whatever the user does, the combo box shows the current brush's entry:
+// "User Brush" after a grab, the named brush after Create or a pick, none
+// after the project is replaced.
+TEST_F(BrushCommands, TheComboBoxShowsTheCurrentBrushAfterEveryCommand)
+{
+    StripTiles();
+    NumberedMap(4, 4);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {"a strip click", [&] { DragOnStrip(1, 1, 1, 1); }, "User Brush"},
+        {"Create", [&] { Create("One"); }, "One"},
+        {"a strip drag", [&] { DragOnStrip(0, 0, 2, 1); }, "User Brush"},
+        {"Create again", [&] { Create("Two"); }, "Two"},
+        {"a pick of the first", [&] { PickEntry(1); }, "One"},
+        {"a refused Create",
+         [&] {
+             ui.AnswerMessage(MsgResult::Ok);
+             Create("Two");
+         },
+         "One"},
+        {"Copy", [&] { form->MenuEditCopy->trigger(); }, "User Brush"},
+        {"a pick of the second", [&] { PickEntry(2); }, "Two"},
+        {"Set Collision on tiles", [&] { form->PUTSetCollision->trigger(); }, "User Brush"},
+        {"a pick and Delete",
+         [&] {
+             PickEntry(1);
+             ui.AnswerMessage(MsgResult::Yes);
+             ClickDelete();
+         },
+         "User Brush"},
+        {"Delete of the user brush", [&] { ClickDelete(); }, "User Brush"},
+        {"New Project",
+         [&] {
+             ui.AnswerMessage(MsgResult::No);
+             form->MenuFileNewProject->trigger();
+         },
+         ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        ExpectComboMirrors();
+        EXPECT_EQ(form->ComboBox1->currentText().toStdString(), step.shown);
+    }
 }
 
 TEST_F(BrushCommands, TwoLoadedBrushesOfOneNamePickTheFirst)

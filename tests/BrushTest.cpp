@@ -283,7 +283,7 @@ TEST(BrushList, NamedBrushesAreCopiesOfTheUserBrushInOrderOfAddition)
     list.UserBrush.Name = "User Brush";
     BrushRecord& a = list.AppendNamed("A");
     EXPECT_EQ(list.Current, &a);
-    EXPECT_EQ(&list.GrabTarget(), &a);
+    EXPECT_EQ(&list.GrabTarget(), &list.UserBrush) << "a named brush is never grabbed into";
     list.UserBrush.SetCells(1, 1, {{42, 0}});
     BrushRecord& b = list.AppendNamed("B");
     EXPECT_EQ(Names(list), "A;B;");

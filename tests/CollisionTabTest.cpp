@@ -202,3 +202,38 @@ TEST_F(CollisionTab, KeyboardSelectionLeavesTheCodeAlone)
     EXPECT_TRUE(form->RadioButtonL3->isChecked());
     EXPECT_EQ(CodeNow(), 5);
 }
+
+// The buttons show no caption: each one's tool tip says what a press sets,
+// and a press does set that.
+TEST_F(CollisionTab, EachButtonsToolTipNamesWhatItSets)
+{
+    struct Row {
+        QRadioButton* TKaroForm::*button;
+        const char* tip;
+        uint8_t code;  // after a press from the start code (left 1, right 1, down)
+    };
+    const Row rows[] = {
+        {&TKaroForm::RadioButtonL1, "Left end of the edge at the top (press again: no left end, no shape)",
+         Code(0, 1, false)},
+        {&TKaroForm::RadioButtonL2, "Left end of the edge at the middle (press again: no left end, no shape)",
+         Code(2, 1, false)},
+        {&TKaroForm::RadioButtonL3, "Left end of the edge at the bottom (press again: no left end, no shape)",
+         Code(3, 1, false)},
+        {&TKaroForm::RadioButtonR1, "Right end of the edge at the top (press again: no right end, no shape)",
+         Code(1, 0, false)},
+        {&TKaroForm::RadioButtonR2, "Right end of the edge at the middle (press again: no right end, no shape)",
+         Code(1, 2, false)},
+        {&TKaroForm::RadioButtonR3, "Right end of the edge at the bottom (press again: no right end, no shape)",
+         Code(1, 3, false)},
+        {&TKaroForm::RadioButtonU, "Solid above the edge", Code(1, 1, true)},
+        {&TKaroForm::RadioButtonD, "Solid below the edge", Code(1, 1, false)},
+    };
+    for (const Row& row : rows) {
+        QRadioButton* button = form.get()->*row.button;
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_EQ(button->toolTip().toStdString(), row.tip);
+        Coll().CurrentCode = CollisionCode(Code(1, 1, false));
+        Click(button);
+        EXPECT_EQ(CodeNow(), row.code);
+    }
+}

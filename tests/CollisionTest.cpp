@@ -54,7 +54,10 @@ TEST(CollisionCode, FlipsTurnTheShapeWithItsCell)
         {Code(2, 3, true), Code(3, 2, true), Code(2, 1, false)},
         {Code(2, 2, false), Code(2, 2, false), Code(2, 2, true)},
         {Code(0, 3, false), Code(3, 0, false), Code(0, 1, true)},
-        {0x00, 0x00, 0x10},
+        {Code(2, 0, true), Code(0, 2, true), Code(2, 0, false)},
+        // Without an edge there is nothing to turn: the up flag stays.
+        {0x00, 0x00, 0x00},
+        {0x10, 0x10, 0x10},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CollisionCode(c.code).FlippedLeftRight().Raw(), c.leftRight) << int(c.code);

@@ -30,12 +30,14 @@ struct ExportCase {
     QAction* TKaroForm::*item;
     const char* what;
     const char* dataLine;
+    const char* title;
 };
 
 void PrintTo(const ExportCase& c, std::ostream* out) { *out << c.label; }
 
-const ExportCase TilesCase{"Tiles", &TKaroForm::MenuExportTiles, "Tile Data", "g_pubTileData_forest[128]={"};
-const ExportCase MapCase{"Map", &TKaroForm::MenuExportMap, "Map Data", "g_puhMapData_forest[2]={"};
+const ExportCase TilesCase{"Tiles", &TKaroForm::MenuExportTiles, "Tile Data", "g_pubTileData_forest[128]={",
+                           "Export Tiles"};
+const ExportCase MapCase{"Map", &TKaroForm::MenuExportMap, "Map Data", "g_puhMapData_forest[2]={", "Export Map"};
 
 class ExportCommand : public FormTest, public ::testing::WithParamInterface<ExportCase> {
 protected:
@@ -88,9 +90,12 @@ protected:
     }
     void Export(const std::string& chosen) { Export(GetParam().item, chosen); }
 
+    /// The saved box of an export whose source went to path: it names the
+    /// source and the header beside it.
     static std::string Saved(const char* what, const std::string& path)
     {
-        return "Succesfully Saved " + std::string(what) + " :\n'" + path + "'.";
+        const std::string header = std::filesystem::path(path).replace_extension("h").string();
+        return "Succesfully Saved " + std::string(what) + " :\n'" + path + "' and\n'" + header + "'.";
     }
     static std::string Failed(const char* what, const std::string& path)
     {
@@ -172,6 +177,34 @@ TEST_P(ExportCommand, SourceGoesToTheChosenNameAndTheMessageNamesIt)
         EXPECT_NE(ReadText(dir / c.source).find(GetParam().dataLine), std::string::npos);
         EXPECT_NE(ReadText(dir / "forest.h").find("#ifndef _FOREST_H"), std::string::npos);
     }
+}
+
+// Each export proposes the C identifier of what it exports with ".c", in the
+// folder of the project file, whatever an earlier export chose: Enter in the
+// dialog never overwrites the map's files with the tiles' or the reverse.
+TEST_P(ExportCommand, ProposesTheIdentifierBesideTheProjectFile)
+{
+    AddTileSet("2nd forest");
+    AddMap("2nd forest");
+    const ExportCase other = GetParam().item == &TKaroForm::MenuExportMap ? TilesCase : MapCase;
+    ui.AnswerFile(cwd.File("elsewhere.c"));
+    ui.AnswerMessage(MsgResult::Ok);
+    (form.get()->*other.item)->trigger();
+
+    const std::filesystem::path folder = cwd.Path() / "work";
+    std::filesystem::create_directory(folder);
+    ui.AnswerFile((folder / "game.kro").string());
+    ui.AnswerMessage(MsgResult::Ok);
+    form->MenuFileSaveAs->trigger();
+    ui.AnswerFile(std::nullopt);
+    (form.get()->*GetParam().item)->trigger();
+
+    ASSERT_EQ(ui.fileDialogs.size(), 3u);
+    EXPECT_EQ(ui.fileDialogs[0].title, other.title);
+    EXPECT_EQ(ui.fileDialogs[0].fileName, cwd.File("_2nd_forest.c"));
+    EXPECT_EQ(ui.fileDialogs[2].title, GetParam().title);
+    EXPECT_EQ(ui.fileDialogs[2].fileName, (folder / "_2nd_forest.c").string());
+    EXPECT_EQ(ui.fileDialogs[2].filter, "C Source File (*.c)|*.c");
 }
 
 TEST_P(ExportCommand, WithNothingToExportNoFileIsCreatedOrEmptied)

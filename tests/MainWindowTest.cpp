@@ -55,7 +55,7 @@ const ItemRow MenuItems[] = {
     {"MenuFileExport", "&Export", "", false, NotCheckable, nullptr},
     {"MenuFileExportTiles", "&Tiles", "", true, NotCheckable, nullptr},
     {"MenuFileExportMap", "&Map", "", true, NotCheckable, nullptr},
-    {"MenuFileExit", "E&xit", "", true, NotCheckable, &TKaroForm::MenuFileExitClick},
+    {"MenuFileExit", "E&xit", "Ctrl+Q", true, NotCheckable, &TKaroForm::MenuFileExitClick},
     {"MenuEditUndo", "&Undo", "Ctrl+Z", true, NotCheckable, &TKaroForm::ButtonUndoClick},
     {"MenuEditCut", "&Cut", "Ctrl+X", true, NotCheckable, nullptr},
     {"MenuEditCopy", "&Copy", "Ctrl+C", true, NotCheckable, &TKaroForm::MenuEditCopyClick},
@@ -461,6 +461,24 @@ TEST_F(MainWindow, ExitClosesTheWindowAtOnce)
     form->MenuFileExit->trigger();
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+// Ctrl+Q, the desktop's quit key, is Exit: unsaved work is asked about first.
+TEST_F(MainWindow, CtrlQQuitsAfterTheQuestionAboutUnsavedWork)
+{
+    NewProject();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->Project->MarkModified();
+    ui.AnswerMessage(MsgResult::Cancel);
+    QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::YesNoCancel);
+    EXPECT_TRUE(form->isVisible()) << "Cancel keeps the window";
+    ui.AnswerMessage(MsgResult::No);
+    QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(form->isVisible());
 }
 
 // New Project takes the map grid off every tab, and deleting the last tile

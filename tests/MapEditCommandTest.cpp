@@ -6,10 +6,13 @@
 #include "editor/Map.h"
 #include "support/EditorFixture.h"
 #include "support/Records.h"
+#include "support/ToolRun.h"
 #include "widgets/DrawGrid.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
+#include <QMenu>
 #include <QTest>
 #include <functional>
 #include <string>
@@ -289,6 +292,36 @@ TEST_F(MapEditing, XOnOneCellTogglesOnlyItsXFlipAndSwapsItsLevels)
     EXPECT_EQ(map->Cells, want);
 }
 
+// A cell without a collision shape keeps its code through both flips, so
+// the map export writes the same collision bytes: a game that tests them for
+// non-zero must not find walls the overlay never showed.
+TEST_F(MapEditing, FlipsGiveNoShapeToCellsWithoutOneAndTheExportAgrees)
+{
+    At(1, 1).SetCollisionCode(CollisionCode(0x10));  // the up flag alone
+    At(2, 1).SetCollisionCode(CollisionCode(0x0D));  // left 1, right 3
+    SelectBlock(2, 2, 4, 4);  // map columns 1 to 3, rows 1 to 3
+    form->MenuEditBlockHFlip->trigger();
+    Key(Qt::Key_X);
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 3; ++c) {
+            const bool shaped = c == 2 && r == 3;
+            const uint8_t want = shaped ? 0x1D : c == 3 && r == 3 ? 0x10 : 0x00;
+            EXPECT_EQ(At(c, r).CollisionCode().Raw(), want) << c << "," << r;
+        }
+
+    ui.AnswerFile(cwd.File("flipped.c"));
+    ui.AnswerMessage(MsgResult::Ok);
+    form->MenuExportMap->trigger();
+    const std::string source = ReadText(cwd.File("flipped.c"));
+    const size_t start = source.find("g_pubMapCollision_");
+    ASSERT_NE(start, std::string::npos);
+    // Row 3 of the map: columns 0 to 3 give 0x00, 0x00, left 1 right 3 up
+    // (0x0f), the up flag alone (0x01); every other cell 0x00.
+    const size_t row3 = source.find("0x00,0x00,0x0f,0x01,", start);
+    EXPECT_NE(row3, std::string::npos);
+    EXPECT_EQ(source.find("0x01,", start), row3 + 15) << "no other cell has a byte";
+}
+
 TEST_F(MapEditing, AMenuShortCutTakesItsCombinationBeforeTheGrid)
 {
     for (int c = 0; c < 3; ++c)
@@ -361,6 +394,54 @@ TEST_F(MapEditing, WithoutAMapTheEditsDoNothing)
                              form->MenuEditUndo, form->PUXFlip, form->PUYFlip, form->ButtonUndo})
         command->trigger();
     EXPECT_TRUE(ui.exceptions.empty());
+}
+
+// --- The footprint when the mouse leaves ----------------------------------------
+
+// The footprint shows where a press would paint; once the mouse has left the
+// map it goes, and it comes back where the mouse enters again. A block
+// selected in block-select mode stays when the mouse leaves.
+TEST_F(MapEditing, TheFootprintGoesWhenTheMouseLeavesTheMap)
+{
+    PickBrush();
+    // The four cells under the footprint, as the map shows them.
+    const QRect footprint = CellsRegion({5, 5, 6, 6}).boundingRect();
+    const auto shown = [this, footprint] {
+        const QWidget* view = form->DrawGrid1->viewport();
+        return RenderGrid(*form->DrawGrid1, view->width(), view->height()).copy(footprint);
+    };
+    const QImage plain = shown();
+    Hover(5, 5);
+    ASSERT_EQ(Selection(), (GridRect{5, 5, 6, 6}));
+    ASSERT_NE(shown(), plain) << "the marquee shows";
+
+    QTest::mouseMove(form->DrawGrid2->viewport(), Centre(*form->DrawGrid2, 1, 1));
+    QApplication::processEvents();
+    for (int r = 0; r < form->DrawGrid1->RowCount(); ++r)
+        for (int c = 0; c < form->DrawGrid1->ColCount(); ++c)
+            ASSERT_FALSE(Selection().Contains(c, r)) << c << "," << r;
+    EXPECT_EQ(shown(), plain) << "no marquee is left on the map";
+    const std::vector<MapCell> before = map->Cells;
+    form->MenuEditPaste->trigger();
+    EXPECT_EQ(map->Cells, before) << "Paste lands nowhere the user does not see";
+
+    Hover(3, 2);
+    EXPECT_EQ(Selection(), (GridRect{3, 2, 4, 3}));
+
+    // The map's pop-up menu opening under the mouse takes the mouse from the
+    // grid but leaves it over it: the footprint stays, for Set Collision.
+    form->PUMap->popup(QCursor::pos());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->PUMap));
+    QApplication::processEvents();
+    EXPECT_EQ(Selection(), (GridRect{3, 2, 4, 3}));
+    form->PUMap->close();
+    QApplication::processEvents();
+    EXPECT_EQ(Selection(), (GridRect{3, 2, 4, 3}));
+
+    SelectBlock(2, 2, 4, 4);
+    QTest::mouseMove(form->DrawGrid2->viewport(), Centre(*form->DrawGrid2, 1, 1));
+    QApplication::processEvents();
+    EXPECT_EQ(Selection(), (GridRect{2, 2, 4, 4}));
 }
 
 // --- What a move repaints --------------------------------------------------------

@@ -216,8 +216,8 @@ TEST(MapEdit, FlipsTakeOnlyTheMapCellsUnderTheSelection)
         const auto changed = c.y ? YFlipBlock(*map, c.border, c.selection) : XFlipBlock(*map, c.border, c.selection);
         EXPECT_EQ(changed, c.block);
         EXPECT_EQ(Tiles(*map), c.tiles);
-        // The Y flip also inverts the up flag of a cell without a shape.
-        const uint32_t turned = c.y ? MapCell::YFlipBit | 0x10u << 2 : MapCell::XFlipBit;
+        // A cell without a shape keeps its code 0 through either flip.
+        const uint32_t turned = c.y ? MapCell::YFlipBit : MapCell::XFlipBit;
         for (int r = 0; r < 3; ++r)
             for (int col = 0; col < 4; ++col) {
                 const int shift = c.border ? 1 : 0;

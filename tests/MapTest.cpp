@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QWidget>
 #include <string>
 #include <vector>
 
@@ -402,16 +403,65 @@ TEST_F(MapTest, CancelEscapeAndAnEmptyNameMakeNoMap)
     EXPECT_TRUE(ui.exceptions.empty());
 }
 
-TEST_F(MapTest, ASizeThatIsNotANumberEndsInTheConversionError)
+TEST_F(MapTest, ASizeThatIsNotANumberIsRefusedNamingItsField)
 {
     AnswerNewMap("Bad", "abc", "10");
-    ui.ExpectException();
+    ui.AnswerMessage(MsgResult::Ok);
     form->MenuFileNewMap->trigger();
-    ASSERT_EQ(ui.exceptions.size(), 1u);
-    EXPECT_EQ(ui.exceptions[0], "'abc' is not a valid integer value");
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
+    EXPECT_EQ(ui.boxes[0].text, "Map Width : 'abc' is not a valid integer value.\nGive a number of cells from 1 up; "
+                                "more than 64 becomes 64.");
+    EXPECT_TRUE(ui.exceptions.empty());
     EXPECT_EQ(Maps().First, nullptr);
     EXPECT_EQ(Pages().count(), 0);
     EXPECT_EQ(Maps().Count, 0);
+}
+
+// The dialog opens in the name field and tabs through the fields, then OK
+// and Cancel. A refused size keeps it open with every entry as typed and the
+// refused field selected, so that typing replaces just that entry.
+TEST_F(MapTest, ARefusedSizeKeepsTheDialogOpenWithTheFieldSelected)
+{
+    ui.AnswerModal([this](QDialog& d) {
+        auto& dialog = dynamic_cast<TDlgNewMap&>(d);
+        dialog.show();
+        EXPECT_EQ(dialog.focusWidget(), dialog.Edit1);
+        const std::vector<QWidget*> order = {dialog.Edit1, dialog.Edit2, dialog.Edit3, dialog.OKBtn,
+                                             dialog.CancelBtn, dialog.Edit1};
+        for (size_t i = 0; i + 1 < order.size(); ++i) {
+            QWidget* next = order[i]->nextInFocusChain();
+            while (!(next->focusPolicy() & Qt::TabFocus))
+                next = next->nextInFocusChain();
+            EXPECT_EQ(next, order[i + 1]) << order[i]->objectName().toStdString();
+        }
+        QTest::keyClicks(dialog.Edit1, "Cave");  // over the proposed name, selected
+        dialog.Edit2->selectAll();
+        QTest::keyClicks(dialog.Edit2, "ab");
+        dialog.Edit3->selectAll();
+        QTest::keyClicks(dialog.Edit3, "0");
+        for (const char* fix : {"12", "20"}) {
+            ui.AnswerMessage(MsgResult::Ok);
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+            EXPECT_TRUE(dialog.isVisible()) << "refused: the dialog stays";
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            QLineEdit* refused = dialog.focusWidget() == dialog.Edit2 ? dialog.Edit2 : dialog.Edit3;
+            EXPECT_EQ(dialog.focusWidget(), refused);
+            EXPECT_EQ(refused->selectedText(), refused->text()) << "the whole entry is selected";
+            EXPECT_EQ(dialog.Edit1->text(), "Cave") << "the other entries are kept";
+            QTest::keyClicks(refused, fix);
+        }
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+        return ResultOf(dialog);
+    });
+    form->MenuFileNewMap->trigger();
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].text.substr(0, 45), "Map Width : 'ab' is not a valid integer value");
+    EXPECT_EQ(ui.boxes[1].text.substr(0, 32), "Map Height : '0' is no map size.");
+    ASSERT_NE(Maps().Current, nullptr);
+    EXPECT_EQ(Maps().Current->Name, "Cave");
+    EXPECT_EQ(Maps().Current->Width, 12);
+    EXPECT_EQ(Maps().Current->Height, 20);
 }
 
 TEST_F(MapTest, NewMapWithoutAProjectShowsNothing)

@@ -6,8 +6,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QWheelEvent>
+#include <utility>
 
 namespace {
 
@@ -36,6 +38,7 @@ protected:
 TEST_F(MapView, ZoomStepsStopAtOneAndEight)
 {
     ASSERT_EQ(form->Zoom, 3);
+    EXPECT_EQ(form->StatusZoom->text(), "Zoom 3x (24 pixels a cell)");
     for (int i = 0; i < 5; ++i)
         form->MenuViewZoomIn->trigger();
     EXPECT_EQ(form->Zoom, 8);
@@ -43,6 +46,8 @@ TEST_F(MapView, ZoomStepsStopAtOneAndEight)
     EXPECT_EQ(form->DrawGrid1->DefaultRowHeight(), 64);
     form->ButtonZoomIn->trigger();
     EXPECT_EQ(form->Zoom, 8);
+    EXPECT_EQ(form->StatusZoom->text(), "Zoom 8x (64 pixels a cell)");
+    EXPECT_TRUE(form->StatusZoom->isVisibleTo(form.get()));
 
     for (int i = 0; i < 7; ++i)
         form->MenuViewZoomOut->trigger();
@@ -58,6 +63,7 @@ TEST_F(MapView, ZoomStepsStopAtOneAndEight)
         EXPECT_EQ(form->Zoom, 1);
         EXPECT_EQ(CellSize(), 8);
         EXPECT_EQ(form->DrawGrid1->DefaultRowHeight(), 8);
+        EXPECT_EQ(form->StatusZoom->text(), "Zoom 1x (8 pixels a cell)");
     }
 }
 
@@ -156,7 +162,8 @@ TEST_F(MapView, ClickOnTheStripLeavesBlockSelectAndKeepsTheMapCursor)
 }
 
 // Ctrl + wheel over the map steps the zoom as Zoom In and Zoom Out do, also
-// only while the View menu is reachable; the plain wheel scrolls the map.
+// only while the View menu is reachable, about the cell under the mouse,
+// which stays under it; the plain wheel scrolls the map.
 TEST_F(MapView, CtrlWheelOverTheMapZoomsAndThePlainWheelScrolls)
 {
     FormTest::TearDown();
@@ -168,21 +175,33 @@ TEST_F(MapView, CtrlWheelOverTheMapZoomsAndThePlainWheelScrolls)
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     QWidget* viewport = form->DrawGrid1->viewport();
-    const auto turn = [viewport](int delta, Qt::KeyboardModifiers modifiers) {
-        const QPointF at(viewport->width() / 2, viewport->height() / 2);
+    const QPoint at(viewport->width() / 3, viewport->height() / 2);
+    const auto turn = [viewport, at](int delta, Qt::KeyboardModifiers modifiers) {
         QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &wheel);
     };
 
+    DrawGrid* grid = form->DrawGrid1;
+    const auto under = [grid, at] {
+        int col, row;
+        grid->MouseToCell(at.x(), at.y(), col, row);
+        return std::pair(col, row);
+    };
+
     turn(120, Qt::ControlModifier);
     EXPECT_EQ(form->Zoom, 3) << "the View menu is disabled without a project";
     NewProject();
+    grid->SetLeftCol(20);
+    grid->SetTopRow(24);
+    const std::pair<int, int> anchor = under();
     turn(120, Qt::ControlModifier);
     EXPECT_EQ(form->Zoom, 4);
     EXPECT_EQ(CellSize(), 32);
+    EXPECT_EQ(under(), anchor);
     turn(-240, Qt::ControlModifier);
     EXPECT_EQ(form->Zoom, 2);
+    EXPECT_EQ(under(), anchor);
     // A wheel that turns in parts steps once the parts make a whole step.
     turn(60, Qt::ControlModifier);
     EXPECT_EQ(form->Zoom, 2);
@@ -191,9 +210,11 @@ TEST_F(MapView, CtrlWheelOverTheMapZoomsAndThePlainWheelScrolls)
     for (int i = 0; i < 8; ++i)
         turn(120, Qt::ControlModifier);
     EXPECT_EQ(form->Zoom, 8);
-    EXPECT_EQ(form->DrawGrid1->TopRow(), 1);
+    EXPECT_EQ(under(), anchor);
+    EXPECT_GT(grid->LeftCol(), 20) << "the map scrolled to keep the cell under the mouse";
 
+    const int top = grid->TopRow();
     turn(-120, Qt::NoModifier);
-    EXPECT_GT(form->DrawGrid1->TopRow(), 1);
+    EXPECT_GT(grid->TopRow(), top);
     EXPECT_EQ(form->Zoom, 8);
 }

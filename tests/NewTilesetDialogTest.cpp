@@ -55,14 +55,14 @@ TEST_F(NewTilesetDialog, ControlsSitWhereTheFormPutsThem)
     EXPECT_EQ(dialog.TileBitmapBrowseDlg.filter, "Bitmaps (*.bmp)|*.bmp");
 }
 
-TEST_F(NewTilesetDialog, TabsFromOkThroughTheFieldsAndOpensOnOk)
+TEST_F(NewTilesetDialog, OpensInTheNameAndTabsThroughTheFieldsThenTheButtons)
 {
     TDialogNewTileset dialog("TileSet1");
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    EXPECT_EQ(dialog.focusWidget(), dialog.OKBtn);
-    const std::vector<QWidget*> order = {dialog.OKBtn, dialog.CancelBtn, dialog.Edit0, dialog.Edit1,
-                                         dialog.Edit2, dialog.Edit3, dialog.ButtonBrowse, dialog.OKBtn};
+    EXPECT_EQ(dialog.focusWidget(), dialog.Edit0);
+    const std::vector<QWidget*> order = {dialog.Edit0, dialog.Edit1,      dialog.Edit2,    dialog.Edit3,
+                                         dialog.ButtonBrowse, dialog.OKBtn, dialog.CancelBtn, dialog.Edit0};
     for (size_t i = 0; i + 1 < order.size(); ++i) {
         QWidget* next = order[i]->nextInFocusChain();
         while (!(next->focusPolicy() & Qt::TabFocus))

@@ -8,6 +8,7 @@
 #include "support/Fixtures.h"
 #include "support/Records.h"
 #include "support/SaveFault.h"
+#include "widgets/DrawGrid.h"
 #include "widgets/PageControl.h"
 
 #include <QAction>
@@ -848,10 +849,15 @@ TEST_F(ProjectCommands, SaveAfterADamagedLoadGoesThroughSaveAs)
 TEST_F(ProjectCommands, ProjectNamedAtStartOpens)
 {
     OtherProject("start.kro", "Start");
-    std::ofstream(cwd.File("KARO.ini")) << "+/p/a.kro\n+/p/b.kro\n";
+    std::ofstream(cwd.File("KARO.ini")) << "+/p/a.kro\n+/p/b.kro\n@Zoom=6\n@MapBorder=0\n";
     form->OpenProjectAtStart("./start.kro");
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(MapNames(), std::vector<std::string>{"Start"});
+    // The map shows with the view options of the last run.
+    EXPECT_EQ(form->Zoom, 6);
+    EXPECT_FALSE(form->MenuViewMapBorder->isChecked());
+    EXPECT_EQ(form->DrawGrid1->ColCount(), form->Maps->Current->Width) << "no border column";
+    EXPECT_EQ(form->DrawGrid1->DefaultColWidth(), 48);
     EXPECT_EQ(form->Project->projectPath, cwd.File("start.kro"));
     EXPECT_EQ(Caption(), ProjectCaption(cwd.File("start.kro")));
     EXPECT_EQ(Recent(), (std::vector<std::string>{"/p/a.kro", "/p/b.kro", cwd.File("start.kro")}));

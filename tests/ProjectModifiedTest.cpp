@@ -74,8 +74,8 @@ protected:
 } // namespace
 
 // Every edit of maps, brushes, tile sets and collision codes marks the
-// project; what changes nothing saved (a refused or unchanged edit, a grab
-// into the user brush, the view) leaves it unmarked.
+// project; what changes nothing saved (a refused or unchanged edit, a grab,
+// which goes into the user brush, the view) leaves it unmarked.
 TEST_F(ProjectModified, EveryEditOfSavedDataMarksTheProject)
 {
     struct Row {
@@ -129,10 +129,10 @@ TEST_F(ProjectModified, EveryEditOfSavedDataMarksTheProject)
          [this] { form->Tiles->ShowTileSet(form->Tiles->First->Tab, nullptr); },
          answer(MsgResult::Ok, form->RemoveDuplicateTiles1), true},
         {"Remove Duplicate Tiles finding none", none, answer(MsgResult::Ok, form->RemoveDuplicateTiles1), false},
-        {"a strip grab into a named brush", brush(1), pickTile(2, 0), true},
-        {"a strip grab giving a named brush the cells it has", brush(1), [this] { DragOnStrip(0, 0, 1, 0); }, false},
+        {"a strip grab with a named brush current", brush(1), pickTile(2, 0), false},
         {"a strip grab into the user brush", none, pickTile(2, 0), false},
-        {"Copy into a named brush", [&] { brush(1)(), select({1, 1, 2, 2})(); }, trigger(form->MenuEditCopy), true},
+        {"Copy with a named brush current", [&] { brush(1)(), select({1, 1, 2, 2})(); }, trigger(form->MenuEditCopy),
+         false},
         {"Copy into the user brush", select({1, 1, 2, 2}), trigger(form->MenuEditCopy), false},
         {"Create a brush", pickTile(0, 0),
          [this] {

@@ -1,8 +1,11 @@
 #include "editor/Project.h"
 
+#include "model/ViewSettings.h"
 #include "support/Fixtures.h"
+#include "support/Records.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QTest>
@@ -39,6 +42,9 @@ protected:
     }
 
     void WriteSettingsFile(const std::string& text) { std::ofstream(cwd.File("KARO.ini"), std::ios::binary) << text; }
+
+    /// The view option lines a window that changed no option writes.
+    static std::string DefaultViewLines() { return FormatViewSettings(ViewSettings{}); }
 
     std::string ReadSettingsFile() const
     {
@@ -109,7 +115,7 @@ TEST_F(ProjectTest, LongPathsSurviveTheRoundTripThroughTheSettingsFile)
     form->Project->AddRecentProject(path200);
     form->Project->AddRecentProject(path5000);
     DestroyForm();
-    EXPECT_EQ(ReadSettingsFile(), "+" + path200 + "\n+" + path5000 + "\n");
+    EXPECT_EQ(ReadSettingsFile(), "+" + path200 + "\n+" + path5000 + "\n" + DefaultViewLines());
 
     form = std::make_unique<TKaroForm>();
     form->Project->ReadSettings();
@@ -117,6 +123,64 @@ TEST_F(ProjectTest, LongPathsSurviveTheRoundTripThroughTheSettingsFile)
     EXPECT_EQ(form->Project->recentPaths[0], path200);
     EXPECT_EQ(form->Project->recentPaths[1], path5000);
     EXPECT_EQ(form->MenuFileUser1->toolTip().toStdString(), path200);
+}
+
+// The view options chosen from the View menu come back at the next start, and
+// the recent list reads past their lines; a later activation, which reads the
+// file again, leaves what the user changed since alone.
+TEST_F(ProjectTest, ViewOptionsAreKeptAcrossRestarts)
+{
+    WriteSettingsFile("+/p/a.kro\n");
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    NewProject();
+    for (QAction* item : {form->MenuViewZoomIn, form->MenuViewZoomIn, form->MenuViewMapGuide, form->MenuViewMapGrid,
+                          form->MenuViewCollision, form->MenuViewShowDups})
+        item->trigger();
+    form->CheckBoxViewCollision->click();  // on again, from the Collision tab
+    form->MenuViewCollision->trigger();
+    // Map Border and Brush View Scaled need a map and a tile set to change.
+    TestTileSet oneTile;
+    oneTile.tiles = {std::vector<uint8_t>(64, 1)};
+    AddTestTileSet(*form, oneTile);
+    AddTestMap(*form, 4, 3);
+    form->MenuViewMapBorder->trigger();
+    form->MenuViewBrushScaled->trigger();
+    const ViewSettings chosen{5, false, true, false, false, true, false};
+    ASSERT_EQ(form->CurrentViewSettings(), chosen);
+    DestroyForm();
+    const std::string text = ReadSettingsFile();
+    EXPECT_EQ(text, "+/p/a.kro\n" + FormatViewSettings(chosen));
+
+    form = std::make_unique<TKaroForm>();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(form->CurrentViewSettings(), chosen);
+    EXPECT_EQ(form->DrawGrid1->DefaultColWidth(), 40);
+    EXPECT_EQ(form->DrawGrid1->GridLineWidth(), 1);
+    EXPECT_FALSE(form->CheckBoxViewCollision->isChecked());
+    EXPECT_EQ(Items(), (std::vector<Item>{{"/p/a.kro", true}, {"", false}, {"", false}, {"", false}}))
+        << "the recent list holds the one path, not the option lines";
+
+    NewProject();
+    form->MenuViewZoomOut->trigger();
+    ActivateAgain();
+    EXPECT_EQ(form->Zoom, 4) << "the file's options apply once, at start";
+}
+
+// Options another run writes while this one runs do not change its view: they
+// count only at start, read or not.
+TEST_F(ProjectTest, ViewOptionsWrittenLaterByAnotherRunAreNotTaken)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    WriteSettingsFile("+/p/b.kro\n@Zoom=7\n@MapGrid=1\n");
+    ActivateAgain();
+    EXPECT_EQ(form->CurrentViewSettings(), ViewSettings{});
+    EXPECT_EQ(form->Project->recentCount, 1) << "the recent list still reads the file";
 }
 
 TEST_F(ProjectTest, SettingsAreWrittenToTheDirectoryOfTheLastRead)
@@ -128,7 +192,7 @@ TEST_F(ProjectTest, SettingsAreWrittenToTheDirectoryOfTheLastRead)
     std::filesystem::current_path(elsewhere);
     DestroyForm();
     std::filesystem::current_path(cwd.Path());
-    EXPECT_EQ(ReadSettingsFile(), "+/p/a.kro\n");
+    EXPECT_EQ(ReadSettingsFile(), "+/p/a.kro\n" + DefaultViewLines());
     EXPECT_FALSE(std::filesystem::exists(elsewhere / "KARO.ini"));
 }
 
@@ -203,7 +267,7 @@ TEST_F(ProjectTest, PathsHoldingALineBreakAreNeitherListedNorWritten)
     EXPECT_EQ(form->Project->recentCount, 1);
     EXPECT_FALSE(form->MenuFileUser2->isVisible());
     DestroyForm();
-    EXPECT_EQ(ReadSettingsFile(), "+/p/a.kro\n");
+    EXPECT_EQ(ReadSettingsFile(), "+/p/a.kro\n" + DefaultViewLines());
 }
 
 // A FIFO named KARO.ini would block the read until someone writes to it, a

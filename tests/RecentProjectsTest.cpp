@@ -1,5 +1,7 @@
 #include "model/RecentProjects.h"
 
+#include "model/ViewSettings.h"
+
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -86,4 +88,45 @@ TEST(RecentProjects, LinesLongerThanTheCapAreSkippedWhole)
     EXPECT_FALSE(AddRecentPath(r.paths, r.count, over)) << "it could not be read back";
     std::istringstream written(FormatSettings(r.paths, r.count));
     EXPECT_EQ(ParseSettings(written), Paths{fits});
+}
+
+// --- The view options' lines --------------------------------------------------
+
+TEST(ViewSettingsLines, RoundTripAndTheRecentListReadsPastThem)
+{
+    const ViewSettings view{7, false, true, false, false, true, false};
+    const std::string lines = FormatViewSettings(view);
+    EXPECT_EQ(lines, "@Zoom=7\n@MapGuide=0\n@MapGrid=1\n@MapBorder=0\n@CollisionVisible=0\n"
+                     "@ShowDuplicateTiles=1\n@BrushViewScaled=0\n");
+    Recent r;
+    AddRecentPath(r.paths, r.count, "/p/a.kro");
+    AddRecentPath(r.paths, r.count, "/p/@b.kro");
+    const std::string file = FormatSettings(r.paths, r.count) + lines;
+    std::istringstream forRecent(file);
+    EXPECT_EQ(ParseSettings(forRecent), (Paths{"/p/a.kro", "/p/@b.kro"}));
+    std::istringstream forView(file);
+    EXPECT_EQ(ParseViewSettings(forView), view);
+}
+
+TEST(ViewSettingsLines, WhatCannotBeReadKeepsTheStartingOption)
+{
+    struct Case {
+        const char* text;
+        ViewSettings want;
+    };
+    ViewSettings zoom5, gridOn;
+    zoom5.Zoom = 5;
+    gridOn.MapGrid = true;
+    const Case cases[] = {
+        {"", ViewSettings{}},
+        {"@Zoom=5\r\n", zoom5},
+        {"@Zoom=9\n@Zoom=0\n@Zoom=-1\n@Zoom=5x\n@Zoom=\n@Zoom\n", ViewSettings{}},
+        {"@MapGrid=2\n@MapGrid=yes\n+@MapGrid=1\n#MapGrid=1\n@Unknown=1\n", ViewSettings{}},
+        {"@MapGrid=0\n@MapGrid=1\n", gridOn},
+        {"@Zoom=3\n@Zoom=5\n", zoom5},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.text);
+        EXPECT_EQ(ParseViewSettings(in), c.want) << c.text;
+    }
 }

@@ -1,10 +1,14 @@
 // Builds the main window offscreen with a generated tile set and a painted
 // map, and saves what the window shows at Zoom 1, 3 and 8, the Collision tab,
 // the Brushes tab with a brush and the map after a few edits made with the
-// mouse (strokes, flipped blocks, marked collision) as PNG files in the
-// folder named on the command line.
+// mouse (strokes, flipped blocks, marked collision), and the New Map, New
+// Tileset and New Brush dialogs, as PNG files in the folder named on the
+// command line.
 
 #include "app/KaroForm.h"
+#include "dialogs/NewBrush.h"
+#include "dialogs/NewMap.h"
+#include "dialogs/NewTileset.h"
 #include "editor/Brush.h"
 #include "editor/Collision.h"
 #include "support/Records.h"
@@ -20,6 +24,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -262,5 +267,21 @@ int main(int argc, char** argv)
     form.DrawGrid1->SetSelection({29, 6, 33, 12});
     form.MenuEditBlockHFlip->trigger();
     QApplication::processEvents();
-    return Save(form, folder, "karo-editing.png") ? 0 : 1;
+    if (!Save(form, folder, "karo-editing.png"))
+        return 1;
+
+    // The three dialogs as they open, the focus in their first field.
+    TDlgNewMap newMap("Map_2");
+    TDialogNewTileset newTileset("TileSet2");
+    TDlgNewBrush newBrush;
+    for (auto [dialog, name] : {std::pair<QWidget*, const char*>{&newMap, "karo-new-map.png"},
+                                {&newTileset, "karo-new-tileset.png"},
+                                {&newBrush, "karo-new-brush.png"}}) {
+        dialog->show();
+        QApplication::processEvents();
+        if (!Save(*dialog, folder, name))
+            return 1;
+        dialog->hide();
+    }
+    return 0;
 }

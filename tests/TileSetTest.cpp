@@ -180,9 +180,9 @@ TEST_F(TileSetTest, TileSizeIsCutDownToMultipleOfEight)
 }
 
 // Each row: dialog answers that must add nothing, and what they show: the
-// exception box of a text that is no number or a bitmap that cannot be cut,
-// the error box of a size that is no tile size, or nothing for an empty
-// name or path.
+// error box of a text that is no number, a size that is no tile size or a
+// bitmap that cannot be cut, naming the field, or nothing for an empty name
+// or path. No exception box shows.
 TEST_F(TileSetTest, RefusedInputAddsNothing)
 {
     const std::string good = Bmp("good.bmp", {.width = 16, .height = 16});
@@ -199,57 +199,93 @@ TEST_F(TileSetTest, RefusedInputAddsNothing)
         return field + " : '" + text + "' is no tile size.\nGive a number of pixels from 8 up; it is cut down to a "
                                        "multiple of 8.";
     };
+    const auto intError = [](const std::string& field, const std::string& text) {
+        return field + " : '" + text + "' is not a valid integer value.\nGive a number of pixels from 8 up; it is cut "
+                                       "down to a multiple of 8.";
+    };
     struct Case {
         const char* name;
         const char* width;
         const char* height;
         std::string path;
-        std::string error; // the exception box's text begins so; empty: none
-        std::string box;   // the error box's text; empty: none
+        std::string box; // the error box's text begins so; empty: none
     };
     const std::vector<Case> cases = {
-        {"N", "0", "8", good, "", refusedSize("Tiles Width", "0")},
-        {"N", "1", "8", good, "", refusedSize("Tiles Width", "1")},
-        {"N", "7", "8", good, "", refusedSize("Tiles Width", "7")},
-        {"N", "-8", "8", good, "", refusedSize("Tiles Width", "-8")},
-        {"N", "8", "-8", good, "", refusedSize("Tiles Height", "-8")},
-        {"N", "8", "1", good, "", refusedSize("Tiles Height", "1")},
-        {"", "8", "8", good, "", ""},
-        {"N", "8", "8", "", "", ""},
-        {"N", "ab", "8", good, "'ab' is not a valid integer value", ""},
-        {"N", "7", "ab", good, "'ab' is not a valid integer value", ""},
-        {"N", "8", "", good, "'' is not a valid integer value", ""},
-        {"N", "8", "8", cwd.File("cut.bmp"), "The bitmap " + cwd.File("cut.bmp") + " is truncated", ""},
-        {"N", "8", "8", deep, "The bitmap " + deep + " has 24 bits per pixel", ""},
-        {"N", "8", "8", cwd.File("none.bmp"), "The bitmap " + cwd.File("none.bmp") + " cannot be opened", ""},
-        {"N", "8", "8", small, "The bitmap " + small + " (16 x 4 pixels) is smaller than one 8 x 8 tile.", ""},
+        {"N", "0", "8", good, refusedSize("Tiles Width", "0")},
+        {"N", "1", "8", good, refusedSize("Tiles Width", "1")},
+        {"N", "7", "8", good, refusedSize("Tiles Width", "7")},
+        {"N", "-8", "8", good, refusedSize("Tiles Width", "-8")},
+        {"N", "8", "-8", good, refusedSize("Tiles Height", "-8")},
+        {"N", "8", "1", good, refusedSize("Tiles Height", "1")},
+        {"", "8", "8", good, ""},
+        {"N", "8", "8", "", ""},
+        {"N", "ab", "8", good, intError("Tiles Width", "ab")},
+        {"N", "16", "ab", good, intError("Tiles Height", "ab")},
+        {"N", "8", "", good, intError("Tiles Height", "")},
+        {"N", "8", "8", cwd.File("cut.bmp"), "The bitmap " + cwd.File("cut.bmp") + " is truncated"},
+        {"N", "8", "8", deep, "The bitmap " + deep + " has 24 bits per pixel"},
+        {"N", "8", "8", cwd.File("none.bmp"), "The bitmap " + cwd.File("none.bmp") + " cannot be opened"},
+        {"N", "8", "8", small, "The bitmap " + small + " (16 x 4 pixels) is smaller than one 8 x 8 tile."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " " << c.path);
         const Snapshot before = Take();
-        ui.exceptions.clear();
         ui.boxes.clear();
-        if (!c.error.empty())
-            ui.ExpectException();
         if (!c.box.empty())
             ui.AnswerMessage(MsgResult::Ok);
         Create(c.name, c.width, c.height, c.path);
         EXPECT_EQ(Take(), before);
-        if (c.error.empty()) {
-            EXPECT_TRUE(ui.exceptions.empty());
-        } else {
-            ASSERT_EQ(ui.exceptions.size(), 1u);
-            EXPECT_EQ(ui.exceptions[0].rfind(c.error, 0), 0u) << ui.exceptions[0];
-        }
+        EXPECT_TRUE(ui.exceptions.empty());
         if (c.box.empty()) {
             EXPECT_TRUE(ui.boxes.empty());
         } else {
             ASSERT_EQ(ui.boxes.size(), 1u);
-            EXPECT_EQ(ui.boxes[0].text, c.box);
+            EXPECT_EQ(ui.boxes[0].text.rfind(c.box, 0), 0u) << ui.boxes[0].text;
             EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
             EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::Ok);
         }
     }
+}
+
+// A refused entry keeps the dialog open with every entry, the refused field
+// selected: a bitmap that cannot be read, then a tile height that is none;
+// the user mends each and OK makes the tile set.
+TEST_F(TileSetTest, ARefusedEntryKeepsTheDialogOpenWithItsFieldSelected)
+{
+    const std::string good = Bmp("good.bmp", {.width = 16, .height = 16});
+    const std::string missing = cwd.File("missing.bmp");
+    ui.AnswerModal([&](QDialog& d) {
+        auto& dialog = dynamic_cast<TDialogNewTileset&>(d);
+        dialog.show();
+        EXPECT_EQ(dialog.focusWidget(), dialog.Edit0) << "the dialog opens in the name field";
+        dialog.Edit0->setText("Rocks");
+        dialog.Edit2->setText("x");
+        dialog.Edit3->setText(QString::fromStdString(missing));
+        ui.AnswerMessage(MsgResult::Ok);
+        QTest::keyClick(dialog.Edit0, Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.focusWidget(), dialog.Edit2);
+        EXPECT_EQ(dialog.Edit2->selectedText(), "x");
+        QTest::keyClicks(dialog.Edit2, "8");
+        ui.AnswerMessage(MsgResult::Ok);
+        QTest::keyClick(dialog.Edit2, Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.focusWidget(), dialog.Edit3);
+        EXPECT_EQ(dialog.Edit3->selectedText().toStdString(), missing);
+        EXPECT_EQ(dialog.Edit0->text(), "Rocks");
+        EXPECT_EQ(dialog.Edit2->text(), "8");
+        QTest::keyClicks(dialog.Edit3, QString::fromStdString(good));
+        QTest::keyClick(dialog.Edit3, Qt::Key_Return);
+        return dialog.result() == QDialog::Accepted ? ModalResult::Ok : ModalResult::Cancel;
+    });
+    form->MenuFileNewTileSet->trigger();
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].text.rfind("Tiles Height : 'x' is not a valid integer value.", 0), 0u) << ui.boxes[0].text;
+    EXPECT_EQ(ui.boxes[1].text.rfind("The bitmap " + missing + " cannot be opened", 0), 0u) << ui.boxes[1].text;
+    EXPECT_TRUE(ui.exceptions.empty());
+    ASSERT_NE(Tiles().Current, nullptr);
+    EXPECT_EQ(Tiles().Current->Name, "Rocks");
+    EXPECT_EQ(Tiles().Current->TilesAcross, 2);
 }
 
 TEST_F(TileSetTest, CancelOrNoProjectDoesNothing)

@@ -57,6 +57,8 @@ TEST_F(TmxCommand, ImportAddsTheTileSetAndTheMapThenExportWritesThemBack)
     form->MenuExportMapTmx->trigger();
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, "Succesfully Saved TMX Map :\n'" + cwd.File("again.tmx") + "'.");
+    ASSERT_EQ(ui.fileDialogs.size(), 2u);
+    EXPECT_EQ(std::filesystem::path(ui.fileDialogs[1].fileName).filename(), "level_one.tmx");
     const TmxImportResult back = ImportTmx(cwd.File("again.tmx"));
     ASSERT_TRUE(back.ok) << back.message;
     EXPECT_EQ(back.cells, cells);

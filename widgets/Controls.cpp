@@ -64,7 +64,10 @@ private:
 // turns from scrolling.
 class CtrlWheelFilter : public QObject {
 public:
-    CtrlWheelFilter(QObject* parent, std::function<void(int)> handler) : QObject(parent), handler_(std::move(handler)) {}
+    CtrlWheelFilter(QObject* parent, std::function<void(int, QPoint)> handler)
+        : QObject(parent), handler_(std::move(handler))
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -76,15 +79,16 @@ protected:
             return QObject::eventFilter(watched, event);
         // Fine-grained wheels send parts of a step; a whole one is 120.
         pending_ += wheel->angleDelta().y();
+        const QPoint at = wheel->position().toPoint();
         for (; pending_ >= QWheelEvent::DefaultDeltasPerStep; pending_ -= QWheelEvent::DefaultDeltasPerStep)
-            RunHandler([this] { handler_(1); });
+            RunHandler([&] { handler_(1, at); });
         for (; pending_ <= -QWheelEvent::DefaultDeltasPerStep; pending_ += QWheelEvent::DefaultDeltasPerStep)
-            RunHandler([this] { handler_(-1); });
+            RunHandler([&] { handler_(-1, at); });
         return true;
     }
 
 private:
-    std::function<void(int)> handler_;
+    std::function<void(int, QPoint)> handler_;
     int pending_ = 0;
 };
 
@@ -173,7 +177,7 @@ void OnMousePress(QWidget* widget, std::function<void()> handler)
     widget->installEventFilter(new PressFilter(widget, std::move(handler)));
 }
 
-void OnCtrlWheel(QWidget* widget, std::function<void(int step)> handler)
+void OnCtrlWheel(QWidget* widget, std::function<void(int step, QPoint at)> handler)
 {
     widget->installEventFilter(new CtrlWheelFilter(widget, std::move(handler)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <functional>
 
 class QAbstractButton;
@@ -41,6 +42,7 @@ void KeepOffOnRelease(QAbstractButton* button, std::function<bool()> off);
 void OnMousePress(QWidget* widget, std::function<void()> handler);
 
 /// Calls handler (guarded) with each whole step of the mouse wheel turned
-/// over widget while Ctrl is held: +1 away from the user, -1 towards. Those
-/// turns are the handler's alone; every other turn reaches widget as usual.
-void OnCtrlWheel(QWidget* widget, std::function<void(int step)> handler);
+/// over widget while Ctrl is held: +1 away from the user, -1 towards, and
+/// the mouse position in widget. Those turns are the handler's alone; every
+/// other turn reaches widget as usual.
+void OnCtrlWheel(QWidget* widget, std::function<void(int step, QPoint at)> handler);

@@ -2,6 +2,7 @@
 
 #include "widgets/Ui.h"
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -189,6 +190,17 @@ int DrawGrid::VisibleScrollRows() const
     if (step <= 0)
         return rowCount_ - fixedRows_;
     return std::max(1, (viewport()->height() - fixedRows_ * step) / step);
+}
+
+void DrawGrid::ScrollCellUnder(int col, int row, int x, int y)
+{
+    const int stepX = colWidth_ + lineWidth_, stepY = rowHeight_ + lineWidth_;
+    if (col >= fixedCols_ && stepX > 0)
+        leftCol_ = col - std::max(0, x - fixedCols_ * stepX) / stepX;
+    if (row >= fixedRows_ && stepY > 0)
+        topRow_ = row - std::max(0, y - fixedRows_ * stepY) / stepY;
+    ClampScroll();
+    Invalidate();
 }
 
 void DrawGrid::ClampScroll()
@@ -526,6 +538,17 @@ void DrawGrid::contextMenuEvent(QContextMenuEvent* event)
     // The pop-up opens on the right button's release (mouseReleaseEvent),
     // the same on every platform.
     event->accept();
+}
+
+bool DrawGrid::viewportEvent(QEvent* event)
+{
+    // A pop-up menu or a box opening over the grid takes the mouse too, and
+    // the viewport gets a leave while the mouse is still over it: that one
+    // is no leave.
+    if (event->type() == QEvent::Leave && OnMouseLeave &&
+        !viewport()->rect().contains(viewport()->mapFromGlobal(QCursor::pos())))
+        OnMouseLeave();
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void DrawGrid::keyPressEvent(QKeyEvent* event)

@@ -67,6 +67,10 @@ public:
 
     /// The cell under (x, y) of the viewport, or -1, -1 off the cells.
     void MouseToCell(int x, int y, int& col, int& row) const;
+    /// Scrolls so that the cell (col, row) lies under (x, y) of the viewport,
+    /// as near as scrolling cell by cell allows. A fixed column or row, or
+    /// -1, leaves that direction's scrolling as it is.
+    void ScrollCellUnder(int col, int row, int x, int y);
     /// The cell's rectangle in the viewport; empty when it is scrolled away.
     Rect CellRect(int col, int row) const;
 
@@ -100,6 +104,9 @@ public:
     /// grid fills the whole exposed area first.
     std::function<bool(int col, int row)> CellOpaque;
     std::function<void(int key, Qt::KeyboardModifiers shift)> OnKeyDown;
+    /// The mouse has left the cells' viewport; not called while it is over
+    /// the viewport still, under a pop-up menu or a box that took it.
+    std::function<void()> OnMouseLeave;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -110,6 +117,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     int ColX(int col) const;
