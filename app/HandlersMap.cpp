@@ -1,6 +1,7 @@
 #include "app/KaroForm.h"
 
 #include "editor/Brush.h"
+#include "editor/ExportHardware.h"
 #include "editor/Map.h"
 #include "editor/Project.h"
 #include "editor/Tile.h"
@@ -33,7 +34,19 @@ std::optional<GridRect> TKaroForm::PasteCurrentBrush()
 {
     if (!Tiles->Current || !Brushes->Current)
         return std::nullopt;
-    return Brushes->Paste();
+    const std::optional<GridRect> changed = Brushes->Paste();
+    if (changed && Maps->Current) {
+        // The map keeps the tile set it was last painted with, and is drawn
+        // with it from now on.
+        if (Maps->Current->TileSetName != Tiles->Current->Name) {
+            const TileSetRecord* drawnWith = MapTileSet(*Maps->Current);
+            Maps->Current->TileSetName = Tiles->Current->Name;
+            if (drawnWith != Tiles->Current)
+                DrawGrid1->Invalidate();
+        }
+        UpdateVramBudget(LabelVramBudget);
+    }
+    return changed;
 }
 
 // Neither the flips nor Clear Map take an undo copy: an undo after them
@@ -56,6 +69,7 @@ void TKaroForm::ButtonUndoClick()
     const bool changes = map->Cells != map->UndoCells;
     Maps->SwapUndo();
     DrawGrid1->Repaint();
+    UpdateVramBudget(LabelVramBudget);
     if (changes)
         Project->MarkModified();
 }

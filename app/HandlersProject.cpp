@@ -1,5 +1,6 @@
 #include "app/KaroForm.h"
 
+#include "editor/ExportHardware.h"
 #include "editor/ExportMap.h"
 #include "editor/ExportTiles.h"
 #include "editor/Map.h"
@@ -84,6 +85,8 @@ void TKaroForm::MenuExportMapClick()
         return;
     ExportMap(SaveDialogExportMap.fileName);
 }
+
+void TKaroForm::MenuExportHardwareClick() { ExportHardware(this, SaveDialogExportHardware); }
 
 void TKaroForm::MenuExportTilesClick()
 {

@@ -124,7 +124,7 @@ void TKaroForm::DrawGrid1DrawCell(int col, int row, const Rect& rect, GridDrawSt
 bool TKaroForm::DrawGrid1CellOpaque(int col, int row)
 {
     const MapRecord* map = Maps->Current;
-    if (!Tiles->Current || !map)
+    if (!map || !GridTileSet(DrawGrid1))
         return false;
     const bool fixed = col < DrawGrid1->FixedCols() || row < DrawGrid1->FixedRows();
     const int i = CellIndex(col, row);

@@ -4,6 +4,7 @@
 #include "app/Glyphs.h"
 #include "editor/Brush.h"
 #include "editor/Collision.h"
+#include "editor/ExportHardware.h"
 #include "editor/Map.h"
 #include "editor/Project.h"
 #include "editor/Tile.h"
@@ -88,6 +89,7 @@ EditorControls TKaroForm::MakeEditorControls()
     c.PanelBottom = PanelBottom;
     c.ComboBox1 = ComboBox1;
     c.StatusBar1 = StatusBar1;
+    c.LabelVramBudget = LabelVramBudget;
     c.MenuFile = MenuFile;
     c.RecentItems = {MenuFileUser1, MenuFileUser2, MenuFileUser3, MenuFileUser4};
     c.MenuViewMapBorder = MenuViewMapBorder;
@@ -144,6 +146,7 @@ void TKaroForm::ShowEdit(DrawGrid* grid, const std::optional<GridRect>& changed)
         return;
     grid->InvalidateCells(*changed);
     Project->MarkModified();
+    UpdateVramBudget(LabelVramBudget);
 }
 
 CellViewOptions TKaroForm::ViewOptions(bool strip) const
@@ -151,16 +154,24 @@ CellViewOptions TKaroForm::ViewOptions(bool strip) const
     return {Zoom, strip, MenuViewMapGuide->isChecked(), MenuViewCollision->isChecked(), MenuViewShowDups->isChecked()};
 }
 
+const TileSetRecord* TKaroForm::GridTileSet(const DrawGrid* grid) const
+{
+    // The map is drawn with its own tile set; the strip shows the current one.
+    if (grid == DrawGrid1 && Maps->Current)
+        return MapTileSet(*Maps->Current);
+    return Tiles->Current;
+}
+
 void TKaroForm::DrawTileCell(DrawGrid* grid, const MapCell* cell, int label, const Rect& rect, GridDrawState state)
 {
-    const TileSetRecord* set = Tiles->Current;
+    const TileSetRecord* set = GridTileSet(grid);
     ::DrawTileCell(grid->GetCanvas(), *RenderCache, ViewOptions(grid == DrawGrid2), set ? &set->Images : nullptr, cell,
                    label, rect, state, grid->DefaultColWidth(), grid->DrawingIntoBand());
 }
 
 bool TKaroForm::DrawTileCellCovers(const MapCell* cell, bool fixed)
 {
-    const TileSetRecord* set = Tiles->Current;
+    const TileSetRecord* set = GridTileSet(DrawGrid1);
     return ::DrawTileCellCovers(set ? &set->Images : nullptr, cell, fixed);
 }
 

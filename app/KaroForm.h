@@ -31,6 +31,7 @@ class KRMap;
 class KRTile;
 class KRBrush;
 class KRColl;
+struct TileSetRecord;
 struct MapCell;
 
 /// The main window: menus, tool bar, panels and grids, the five model
@@ -99,6 +100,7 @@ public:
     QMenu* MenuExport = nullptr;
     QAction* MenuExportMap = nullptr;
     QAction* MenuExportTiles = nullptr;
+    QAction* MenuExportHardware = nullptr;
     QAction* MenuExportMapTmx = nullptr;
     QAction* MenuExportSettings = nullptr;
 
@@ -137,6 +139,8 @@ public:
 
     // --- Panels and controls ---------------------------------------------
     QStatusBar* StatusBar1 = nullptr;
+    /// The current map's VRAM budget, at the status bar's right.
+    QLabel* LabelVramBudget = nullptr;
     /// The zoom step in the status bar.
     QLabel* StatusZoom = nullptr;
     QFrame* PanelBottom = nullptr;
@@ -177,6 +181,7 @@ public:
     FileDialogSpec OpenDialogProject{"Open Karo Project File", "Karo Project (*.kro)|*.kro", "kro", 0, ""};
     FileDialogSpec SaveDialogProject{"Save KARO Project File", "Karo Project (*.kro)|*.kro", "kro", 0, ""};
     FileDialogSpec SaveDialogExportMap{"", "C Source File (*.c)|*.c", "*.c", 0, ""};
+    FileDialogSpec SaveDialogExportHardware{"", "C Header File (*.h)|*.h", "*.h", 0, ""};
     FileDialogSpec SaveDialogExportTmx{"Export Map as TMX", "TMX Map (*.tmx)|*.tmx", "tmx", 0, ""};
     FileDialogSpec OpenDialogTmx{"Import TMX Map", "TMX Map (*.tmx)|*.tmx", "tmx", 0, ""};
 
@@ -208,8 +213,11 @@ public:
     /// set and a brush are current. Takes no undo copy and redraws nothing;
     /// returns the grid cells that changed.
     std::optional<GridRect> PasteCurrentBrush();
+    /// The tile set grid is drawn with: the current map's own for the map
+    /// grid (MapTileSet), the current one for the strip.
+    const TileSetRecord* GridTileSet(const DrawGrid* grid) const;
     /// Paints one cell of the map grid or the tile strip (cell may be null)
-    /// with the current tile set's images and the View menu's options.
+    /// with its tile set's images and the View menu's options.
     void DrawTileCell(DrawGrid* grid, const MapCell* cell, int label, const Rect& rect, GridDrawState state);
     /// Whether DrawTileCell paints the whole cell rectangle of the map grid.
     bool DrawTileCellCovers(const MapCell* cell, bool fixed);
@@ -269,6 +277,7 @@ public:
     void MenuMapClearMapClick();
     void MenuExportMapClick();
     void MenuExportTilesClick();
+    void MenuExportHardwareClick();
     void MenuExportMapTmxClick();
     void MenuFileImportTmxClick();
     void MenuHelpAboutClick();

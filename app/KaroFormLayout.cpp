@@ -158,6 +158,7 @@ void TKaroForm::BuildMenus()
     MenuExport = TopMenu(bar, "MenuExport", "&Export", false);
     MenuExportMap = Item(MenuExport, "MenuExportMap", "&Map");
     MenuExportTiles = Item(MenuExport, "MenuExportTiles", "&Tiles");
+    MenuExportHardware = Item(MenuExport, "MenuExportHardware", "For &Hardware...");
     MenuExportMapTmx = Item(MenuExport, "MenuExportMapTmx", "Map as T&MX...");
     MenuExport->addSeparator();
     MenuExportSettings = Item(MenuExport, "MenuExportSettings", "&Settings");
@@ -353,6 +354,14 @@ void TKaroForm::BuildPanels()
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName("StatusBar1");
     setStatusBar(StatusBar1);
+    LabelVramBudget = new QLabel(StatusBar1);
+    LabelVramBudget->setObjectName("LabelVramBudget");
+    // It takes the room the bar has and never widens the window: a long
+    // budget text must not move the grids.
+    LabelVramBudget->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    LabelVramBudget->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LabelVramBudget->setContentsMargins(0, 0, 12, 0);
+    StatusBar1->addPermanentWidget(LabelVramBudget, 1);
     // A permanent field: menu status tips shown in the bar do not hide it.
     StatusZoom = new QLabel(StatusBar1);
     StatusZoom->setObjectName("StatusZoom");
@@ -466,6 +475,7 @@ void TKaroForm::WireControls()
 
     Wire(MenuExportMap, &TKaroForm::MenuExportMapClick);
     Wire(MenuExportTiles, &TKaroForm::MenuExportTilesClick);
+    Wire(MenuExportHardware, &TKaroForm::MenuExportHardwareClick);
     Wire(MenuExportMapTmx, &TKaroForm::MenuExportMapTmxClick);
     Wire(MenuFileImportTmx, &TKaroForm::MenuFileImportTmxClick);
     Wire(MenuHelpAbout, &TKaroForm::MenuHelpAboutClick);

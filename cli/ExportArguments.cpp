@@ -72,6 +72,12 @@ private:
             return flag(a.all);
         if (name == "--const")
             return flag(a.constData);
+        if (name == "--hw")
+            return flag(a.hardware);
+        if (name == "--bin")
+            return flag(a.binary);
+        if (name == "--lz77")
+            return flag(a.lz77);
         if (name == "--tmx")
             return flag(a.tmx);
         if (name == "--list") {
@@ -133,15 +139,22 @@ private:
         if (a.project.empty())
             return Failed("no project file given");
         if (a.action == ExportAction::List) {
-            if (outputGiven_ || a.all || a.constData || a.date || a.tmx || !a.maps.empty() || !a.tileSets.empty())
+            if (outputGiven_ || a.all || a.constData || a.date || a.tmx || !a.maps.empty() || !a.tileSets.empty() ||
+                a.hardware || a.binary || a.lz77)
                 return Failed("--list takes no other option than the project file");
         } else if (a.tmx) {
-            if (a.all || a.constData || a.date)
+            if (a.all || a.constData || a.date || a.hardware || a.binary || a.lz77)
                 return Failed("--tmx takes --map, --tiles, -o and the project file only");
             if (a.maps.empty())
                 return Failed("nothing to export: --tmx needs --map NAME");
             if (a.tileSets.size() > 1)
                 return Failed("--tmx takes one --tiles, the tile set the maps show");
+        } else if (!a.hardware && (a.binary || a.lz77)) {
+            return Failed(std::string(a.binary ? "--bin" : "--lz77") + " belongs to the hardware export: add --hw");
+        } else if (a.hardware && a.tileSets.size() > 1) {
+            return Failed("--hw takes one --tiles: the tile set the maps are exported with");
+        } else if (a.hardware && !a.all && a.maps.empty()) {
+            return Failed("nothing to export: give --map NAME or --all with --hw");
         } else if (!a.all && a.maps.empty() && a.tileSets.empty()) {
             return Failed("nothing to export: give --map NAME, --tiles NAME or --all");
         }

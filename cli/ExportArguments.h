@@ -23,6 +23,12 @@ struct ExportArguments {
     bool all = false;
     /// --const: the exported data declared const.
     bool constData = false;
+    /// --hw: the hardware export of the maps asked for, in C arrays or with
+    /// --bin in binary files, LZ77-compressed with --lz77. A --tiles name
+    /// then names the tile set the maps are exported with.
+    bool hardware = false;
+    bool binary = false;
+    bool lz77 = false;
     /// The day given with --date.
     std::optional<QDate> date;
     /// --tmx: the maps as TMX maps with their tile set as TSX and PNG, for
@@ -43,5 +49,6 @@ struct ParsedArguments {
 /// joined ("-ogen"); "--" ends the options. Read in order: -h or --help
 /// asks for help at once, a fault before it is reported. Refused: an unknown option, an option without its value, -o,
 /// --date or a project given twice, no project, --list with anything but the project, an export that names nothing
-/// to export, and --tmx with --all, --const or --date, without --map or with more than one --tiles.
+/// to export, --bin or --lz77 without --hw, --hw with more than one --tiles or without a map, and --tmx with --all,
+/// --const, --date or --hw, without --map or with more than one --tiles.
 ParsedArguments ParseExportArguments(std::span<const std::string> args);

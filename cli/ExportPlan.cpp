@@ -4,7 +4,6 @@
 #include "files/ExportFraming.h"
 #include "files/TextChars.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -88,22 +87,6 @@ ExportPlan PlanExports(const ProjectContents& project, const ExportArguments& ar
     for (const std::string& name : arguments.tileSets) {
         if (!MarkNamed(project.TileSets, name, tileSetAsked, "tile set", "tile sets", "--tiles", plan.error))
             return plan;
-    }
-    if (arguments.tmx) {
-        // The tile set the maps show is no export of its own.
-        const auto asked = std::find(tileSetAsked.begin(), tileSetAsked.end(), true);
-        if (asked != tileSetAsked.end()) {
-            plan.tmxTileSet = size_t(asked - tileSetAsked.begin());
-        } else if (project.TileSets.size() == 1) {
-            plan.tmxTileSet = 0;
-        } else {
-            plan.error = project.TileSets.empty()
-                             ? std::string("the project has no tile set for the TMX map to show")
-                             : "the project has " + std::to_string(project.TileSets.size()) +
-                                   " tile sets; name the one the maps show with --tiles NAME";
-            return plan;
-        }
-        tileSetAsked.assign(tileSetAsked.size(), false);
     }
 
     const auto add = [&](ExportItemKind kind, size_t index, const std::string& name) {

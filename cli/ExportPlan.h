@@ -29,8 +29,6 @@ struct ExportPlan {
     bool ok = false;
     /// The maps, then the tile sets, each in file order.
     std::vector<PlannedExport> exports;
-    /// For --tmx: the tile set the maps show, its place in TileSets.
-    size_t tmxTileSet = 0;
     /// One line, e.g. "no map named 'level9'".
     std::string error;
 };
@@ -44,10 +42,7 @@ struct ExportPlan {
 /// write the same files, or headers with the same include guard (and the
 /// same files where the file system ignores case).
 ///
-/// With --tmx only maps are exported, each to ID.tmx, ID.tsx and ID.png,
-/// showing the tile set --tiles names or, without it, the project's only
-/// one; a project without tile sets, or with several and no --tiles, is
-/// refused.
+/// With --tmx the files of each export are ID.tmx, ID.tsx and ID.png.
 ExportPlan PlanExports(const ProjectContents& project, const ExportArguments& arguments);
 
 /// A name as karo-export shows it, in a list line or a message: a backslash,

@@ -4,6 +4,10 @@
 #include "cli/ExportDates.h"
 #include "cli/ExportPlan.h"
 #include "cli/Usage.h"
+#include "files/HardwareExport.h"
+#include "files/HardwareMap.h"
+#include "files/CIdentifier.h"
+#include "files/ExportFraming.h"
 #include "files/MapExport.h"
 #include "files/ProjectFile.h"
 #include "files/ReadFiles.h"
@@ -15,6 +19,8 @@
 
 #include <exception>
 #include <filesystem>
+#include <map>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -41,10 +47,6 @@ public:
         texts_.reserve(plan.exports.size());
         images_.reserve(plan.exports.size());
         files_.reserve(2 * plan.exports.size());
-        if (!plan.exports.empty() && !plan.exports[0].picturePath.empty()) {
-            AddTmx(project, plan);
-            return;
-        }
         for (const PlannedExport& e : plan.exports) {
             if (e.kind == ExportItemKind::Map) {
                 const ProjectGrid& map = project.Maps[e.index];
@@ -67,27 +69,6 @@ public:
     std::span<const FileToSave> Files() const { return files_; }
 
 private:
-    /// The TMX map, TSX tile set and PNG of every map of plan, showing the
-    /// plan's tile set; each map's tile set file and picture are its own,
-    /// named beside it.
-    void AddTmx(const ProjectContents& project, const ExportPlan& plan)
-    {
-        const ProjectTileSet& set = project.TileSets[plan.tmxTileSet];
-        images_.push_back(StoredImages(set));
-        tmx_.reserve(plan.exports.size());
-        for (const PlannedExport& e : plan.exports) {
-            const ProjectGrid& map = project.Maps[e.index];
-            const TmxExportSource source{map.Name, map.Cells, map.Width, map.Height, set.Name, &images_.back(),
-                                         &set.Palette};
-            tmx_.push_back(BuildTmxExport(source, std::filesystem::path(e.headerPath).filename().string(),
-                                          std::filesystem::path(e.picturePath).filename().string()));
-            files_.push_back(WholeFile(e.sourcePath, SaveMode::Binary, tmx_.back().tmx));
-            files_.push_back(WholeFile(e.headerPath, SaveMode::Binary, tmx_.back().tsx));
-            files_.push_back(WholeFile(e.picturePath, SaveMode::Binary, tmx_.back().png));
-        }
-    }
-
-    std::vector<TmxExportFiles> tmx_;
     std::vector<MapExportText> texts_;
     std::vector<ImageList> images_;
     std::vector<FileToSave> files_;
@@ -112,6 +93,136 @@ int Export(const ExportArguments& arguments, const ProjectContents& project, con
     }
     // The exports are written; a copy of an earlier file that stayed beside
     // them is the build's to clean up, so it is named.
+    for (const std::string& copy : saved.copiesLeft)
+        err << kProgram << "warning: the earlier copy '" << ShownName(copy) << "' could not be removed\n";
+    return ExportSucceeded;
+}
+
+// The tile set map number index is exported with: the one --tiles names, else
+// the one the map was last painted with, else the first. Null with why when
+// there is none.
+const ProjectTileSet* TileSetFor(const ProjectContents& project, size_t index, const ExportArguments& arguments,
+                                 std::string& why)
+{
+    std::string wanted;
+    if (!arguments.tileSets.empty())
+        wanted = arguments.tileSets.front();
+    else if (project.Hardware && index < project.Hardware->Maps.size())
+        wanted = project.Hardware->Maps[index].TileSet;
+    if (wanted.empty()) {
+        if (project.TileSets.empty())
+            why = "the project has no tile set to export map '" + ShownName(project.Maps[index].Name) + "' with";
+        return project.TileSets.empty() ? nullptr : &project.TileSets.front();
+    }
+    const ProjectTileSet* found = nullptr;
+    for (const ProjectTileSet& set : project.TileSets) {
+        if (set.Name == wanted) {
+            if (found) {
+                why = "2 or more tile sets are named '" + ShownName(wanted) + "'; the export cannot tell them apart";
+                return nullptr;
+            }
+            found = &set;
+        }
+    }
+    if (!found)
+        why = "no tile set named '" + ShownName(wanted) + "'";
+    return found;
+}
+
+int ExportHardware(const ExportArguments& arguments, const ProjectContents& project, std::ostream& err)
+{
+    ExportArguments mapsOnly = arguments;
+    mapsOnly.tileSets.clear();
+    const ExportPlan plan = PlanExports(project, mapsOnly);
+    const auto fail = [&](const std::string& why) {
+        err << kProgram << "'" << arguments.project << "': " << why << ". Nothing was written.\n";
+        return ExportFailed;
+    };
+    if (!plan.ok)
+        return fail(plan.error);
+    const HardwareExportOptions options{arguments.binary ? HardwareForm::Binary : HardwareForm::CArrays,
+                                        arguments.lz77};
+    std::vector<HardwareExportFile> files;
+    std::map<std::string, std::string> guards;
+    for (const PlannedExport& e : plan.exports) {
+        if (e.kind != ExportItemKind::Map)
+            continue;
+        const ProjectGrid& map = project.Maps[e.index];
+        std::string why;
+        const ProjectTileSet* set = TileSetFor(project, e.index, arguments, why);
+        if (!set)
+            return fail(why);
+        const ImageList images = StoredImages(*set);
+        const HardwareMap hardware = BuildHardwareMap(map.Cells, map.Width, map.Height, {&images, &set->Palette});
+        if (!hardware.warnings.empty())
+            return fail("map '" + ShownName(map.Name) + "' with tile set '" + ShownName(set->Name) +
+                        "': " + hardware.warnings.front().text);
+        // The name the editor's export dialog keeps for the map's arrays and
+        // files, or the map's own.
+        std::string id = e.identifier;
+        if (project.Hardware && e.index < project.Hardware->Maps.size() &&
+            !project.Hardware->Maps[e.index].ExportName.empty())
+            id = CIdentifier(project.Hardware->Maps[e.index].ExportName);
+        const std::string header =
+            arguments.outputDir.empty() ? id + ".h" : (std::filesystem::path(arguments.outputDir) / (id + ".h")).string();
+        const auto [at, added] = guards.emplace(ExportGuardName(header), map.Name);
+        if (!added)
+            return fail("maps '" + ShownName(at->second) + "' and '" + ShownName(map.Name) +
+                        "' would both be exported as '" + header + "'");
+        for (HardwareExportFile& f : BuildHardwareExport(hardware, id, header, options))
+            files.push_back(std::move(f));
+    }
+    const SaveResult saved = SaveFiles(FilesToSave(files));
+    if (!saved.ok) {
+        err << kProgram << saved.message << "\n";
+        return ExportFailed;
+    }
+    return ExportSucceeded;
+}
+
+// Each map asked for as ID.tmx, ID.tsx and ID.png, showing the tile set the
+// hardware export would take for it; all files of the run or none.
+int ExportTmx(const ExportArguments& arguments, const ProjectContents& project, std::ostream& err)
+{
+    ExportArguments mapsOnly = arguments;
+    mapsOnly.tileSets.clear();
+    const ExportPlan plan = PlanExports(project, mapsOnly);
+    const auto fail = [&](std::string why) {
+        while (!why.empty() && why.back() == '.')
+            why.pop_back();
+        err << kProgram << "'" << arguments.project << "': " << why << ". Nothing was written.\n";
+        return ExportFailed;
+    };
+    if (!plan.ok)
+        return fail(plan.error);
+    // Reserved at once: the files refer to the texts.
+    std::vector<TmxExportFiles> texts;
+    texts.reserve(plan.exports.size());
+    std::vector<FileToSave> files;
+    for (const PlannedExport& e : plan.exports) {
+        const ProjectGrid& map = project.Maps[e.index];
+        std::string why;
+        const ProjectTileSet* set = TileSetFor(project, e.index, arguments, why);
+        if (!set)
+            return fail(why);
+        const ImageList images = StoredImages(*set);
+        try {
+            texts.push_back(BuildTmxExport({map.Name, map.Cells, map.Width, map.Height, set->Name, &images,
+                                            &set->Palette},
+                                           std::filesystem::path(e.headerPath).filename().string(),
+                                           std::filesystem::path(e.picturePath).filename().string()));
+        } catch (const std::invalid_argument& refused) {
+            return fail(refused.what());
+        }
+        files.push_back(WholeFile(e.sourcePath, SaveMode::Binary, texts.back().tmx));
+        files.push_back(WholeFile(e.headerPath, SaveMode::Binary, texts.back().tsx));
+        files.push_back(WholeFile(e.picturePath, SaveMode::Binary, texts.back().png));
+    }
+    const SaveResult saved = SaveFiles(files);
+    if (!saved.ok) {
+        err << kProgram << saved.message << "\n";
+        return ExportFailed;
+    }
     for (const std::string& copy : saved.copiesLeft)
         err << kProgram << "warning: the earlier copy '" << ShownName(copy) << "' could not be removed\n";
     return ExportSucceeded;
@@ -164,6 +275,10 @@ int RunKaroExport(std::span<const std::string> args, const ExportEnvironment& en
             out << ListProject(decoded.Project);
             return Flushed(out, err) ? ExportSucceeded : ExportFailed;
         }
+        if (arguments.hardware)
+            return ExportHardware(arguments, decoded.Project, err);
+        if (arguments.tmx)
+            return ExportTmx(arguments, decoded.Project, err);
         return Export(arguments, decoded.Project, day, err);
     } catch (const std::exception& e) {
         // Running out of memory, say: reported like any failed export.

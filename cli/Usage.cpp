@@ -8,6 +8,8 @@ const char* KaroExportUsage()
 SYNOPSIS
     karo-export [-o DIR] [--map NAME]... [--tiles NAME]... [--all] [--const]
                 [--date YYYY-MM-DD] PROJECT.kro
+    karo-export --hw [--bin] [--lz77] [-o DIR] [--map NAME]... [--all]
+                [--tiles NAME] PROJECT.kro
     karo-export --tmx [-o DIR] --map NAME... [--tiles NAME] PROJECT.kro
     karo-export --list PROJECT.kro
     karo-export --help
@@ -53,9 +55,9 @@ OPTIONS
         horizontal flips in bit 31 and vertical ones in bit 30 of the tile
         ids, and a "collision" layer whose tile c is collision code c),
         DIR/ID.tsx (its tile set) and DIR/ID.png (the kept tiles, 16 across,
-        8 bits per pixel with the tile set's palette). The map shows the
-        tile set --tiles names, or the project's only one. Takes no --all,
-        --const or --date.
+        8 bits per pixel with the tile set's palette). Each map shows the
+        tile set --tiles names, else the one it was painted with, else the
+        first. Takes no --all, --const, --date or --hw.
 
     --date YYYY-MM-DD
         The day the CREATED ON line shows, instead of today. Takes
@@ -71,6 +73,35 @@ OPTIONS
         tab, line end or other control character is written as \\, \t, \n,
         \r, \xHH, \uHHHH or \UHHHHHHHH.
 
+    --hw
+        The hardware export of the maps asked for (--map NAME or --all),
+        as Export > For Hardware writes it: the map's tile set cut into
+        8 x 8 tiles at 8 bits per pixel, each 8 x 8 picture kept once
+        (mirrored repeats included), the screen entries in the order the
+        GBA reads them (screenblock by screenblock, padded with tile 0 to
+        the smallest regular background; past 64 x 64 entries row by row,
+        for a game that streams them), the 15-bit palette and one
+        collision byte per map cell. DIR/ID.h gives the sizes and the
+        background control bits; the arrays are always const. ID is the
+        array name chosen in the editor's dialog, else the map's name as
+        a C identifier. Each map is exported with the tile set it was last
+        painted with in the editor, else the project's first one; --tiles
+        NAME names another for every map of the run. A map that the
+        hardware cannot show as the editor does (a cell naming a tile the
+        set lacks, more than 1024 8 x 8 tiles, tiles and map past the
+        64 KB of background VRAM) fails the run with one line naming the
+        problem and, for a cell, the first cell; nothing is written.
+
+    --bin
+        With --hw: DIR/ID_palette.bin, ID_tiles.bin, ID_map.bin and
+        ID_collision.bin (little-endian) beside DIR/ID.h, instead of
+        DIR/ID.c.
+
+    --lz77
+        With --hw: every array compressed in the BIOS's LZ77 format (type
+        0x10) for LZ77UnCompVram and LZ77UnCompWram: no back-reference
+        closer than 2 bytes, each array padded to a multiple of 4 bytes.
+
     -h, --help
         Prints this text.
 
@@ -84,8 +115,8 @@ OPTIONS
 EXIT STATUS
     0   Success.
     1   The project cannot be read or is damaged, a name is unknown or has
-        two records, two exports clash, or a file cannot be written.
-        Nothing was written.
+        two records, two exports clash, a map cannot go to the hardware
+        as it is (--hw), or a file cannot be written. Nothing was written.
     2   Usage error: an unknown option, a missing or extra argument, a day
         that is not YYYY-MM-DD, a malformed SOURCE_DATE_EPOCH.
     Every error is one line on standard error naming the file or the name.
@@ -118,6 +149,8 @@ EXAMPLES
         SOURCE_DATE_EPOCH=$(git log -1 --format=%ct) \
             karo-export --all -o build/gen assets/world.kro
 
+    A map for the GBA as LZ77-compressed binary files:
+        karo-export --hw --bin --lz77 --map level1 -o build/gen assets/world.kro
     One level for Tiled, with the tile set forest:
         karo-export --tmx --map level1 --tiles forest -o tiled assets/world.kro
 

@@ -10,6 +10,7 @@ class PageControl;
 class QAction;
 class QComboBox;
 class QFrame;
+class QLabel;
 class QMenu;
 class QRadioButton;
 class QStatusBar;
@@ -33,6 +34,8 @@ struct EditorControls {
     /// The brush list of the Brushes tab.
     QComboBox* ComboBox1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
+    /// The map's VRAM budget in the status bar.
+    QLabel* LabelVramBudget = nullptr;
     /// The File menu, whose font the recent items' captions are fitted to,
     /// and its four recent items.
     QMenu* MenuFile = nullptr;

@@ -1,7 +1,9 @@
 #include "editor/Map.h"
 
 #include "dialogs/NewMap.h"
+#include "editor/ExportHardware.h"
 #include "editor/Project.h"
+#include "editor/Tile.h"
 #include "model/MapEdit.h"
 #include "widgets/Controls.h"
 #include "widgets/DrawGrid.h"
@@ -103,6 +105,12 @@ void KRMap::ShowMap(QWidget* tab, MapRecord* record)
 
     Current = record;
     Controls.PageControl->SetActivePage(tab);
+    // A map painted with a tile set brings it into the strip.
+    if (TileSetRecord* set = MapTileSet(*record); set && set != gTile->Current && !record->TileSetName.empty()) {
+        gTile->ShowTileSet(set->Tab, set);
+        Controls.PageControlTiles->SetActivePage(set->Tab);
+    }
+    UpdateVramBudget(Controls.LabelVramBudget);
     grid->Repaint();
 }
 
@@ -129,6 +137,7 @@ bool KRMap::DeleteMap(bool confirm)
     }
     pages->DeleteSheet(doomed->Tab);
     gProject->MarkModified();
+    UpdateVramBudget(Controls.LabelVramBudget);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorControls.h"
+#include "files/HardwareExport.h"
 #include "model/RecentProjects.h"
 #include "model/ViewSettings.h"
 #include "widgets/Ui.h"
@@ -102,6 +103,8 @@ public:
     std::string projectPath;
     /// Saved data changed since the project was started, loaded or saved.
     bool modified = false;
+    /// The hardware export's choices, kept with the project.
+    HardwareExportOptions hardwareOptions;
     /// The settings have been read once: their view options are taken.
     bool viewSettingsRead = false;
     /// The file at projectPath is one the user opened or chose in the save

@@ -2,6 +2,7 @@
 
 #include "editor/Brush.h"
 #include "editor/Map.h"
+#include "editor/Project.h"
 #include "editor/Tile.h"
 
 
@@ -17,7 +18,16 @@ std::vector<uint8_t> BuildEditorProjectImage()
     for (const TileSetRecord* t = gTile->First.get(); t; t = t->Next.get())
         tileSets.push_back({t->Name, t->TileWidth, t->TileHeight, t->TilesAcross, t->TilesDown, t->Palette, t->Cells,
                             ImageBlocks(t->Images)});
-    return BuildProjectImage({maps, brushes, tileSets});
+    // The hardware chunk only when it has something to keep, so that a
+    // project that never used it is written as the plain format writes it.
+    const HardwareExportOptions& options = gProject->hardwareOptions;
+    ProjectHardware hardware{uint8_t(options.form), options.lz77, {}};
+    bool keep = options != HardwareExportOptions{};
+    for (const MapRecord* m = gMap->First.get(); m; m = m->Next.get()) {
+        hardware.Maps.push_back({m->TileSetName, m->ExportName});
+        keep |= !m->TileSetName.empty() || !m->ExportName.empty();
+    }
+    return BuildProjectImage({maps, brushes, tileSets, keep ? &hardware : nullptr});
 }
 
 void EmptyProject()
@@ -26,12 +36,20 @@ void EmptyProject()
     // Clear leaves the brush combo box with the one entry "User Brush".
     gBrush->Clear();
     gTile->DeleteAllTileSets();
+    gProject->hardwareOptions = {};
 }
 
 void ApplyProjectChunks(ProjectContents&& project)
 {
-    for (const ProjectGrid& map : project.Maps)
-        gMap->AddMap(map.Name, map.Width, map.Height, map.Cells.data());
+    const std::vector<ProjectMapHardware> none;
+    const std::vector<ProjectMapHardware>& bindings = project.Hardware ? project.Hardware->Maps : none;
+    for (size_t i = 0; i < project.Maps.size(); ++i) {
+        const ProjectGrid& map = project.Maps[i];
+        if (gMap->AddMap(map.Name, map.Width, map.Height, map.Cells.data()) && i < bindings.size()) {
+            gMap->Current->TileSetName = bindings[i].TileSet;
+            gMap->Current->ExportName = bindings[i].ExportName;
+        }
+    }
     for (ProjectGrid& brush : project.Brushes) {
         // The user brush takes each stored brush as an owned array, also a
         // 1 x 1 one, and the named brush is copied from it.
@@ -40,4 +58,11 @@ void ApplyProjectChunks(ProjectContents&& project)
     }
     for (ProjectTileSet& tileSet : project.TileSets)
         gTile->AddTileSetFromChunk(std::move(tileSet));
+    if (project.Hardware) {
+        gProject->hardwareOptions = {project.Hardware->Form == 1 ? HardwareForm::Binary : HardwareForm::CArrays,
+                                     project.Hardware->Lz77};
+        // The current map shows the tile set it was painted with.
+        if (MapRecord* map = gMap->Current)
+            gMap->ShowMap(map->Tab, map);
+    }
 }

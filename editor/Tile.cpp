@@ -1,6 +1,7 @@
 #include "editor/Tile.h"
 
 #include "dialogs/NewTileset.h"
+#include "editor/ExportHardware.h"
 #include "editor/Project.h"
 #include "files/BmpReader.h"
 #include "files/ProjectFile.h"
@@ -149,6 +150,7 @@ void KRTile::ShowTileSet(QWidget* tab, TileSetRecord* record)
     EnsureCells(*record);
     Current = record;
     strip->Repaint();
+    UpdateVramBudget(Controls.LabelVramBudget);
 }
 
 void KRTile::AddTileSetFromChunk(ProjectTileSet&& chunk)
@@ -195,6 +197,7 @@ bool KRTile::DeleteTileSet(bool confirm)
     dead.reset();
     InvalidateGrids();
     gProject->MarkModified();
+    UpdateVramBudget(Controls.LabelVramBudget);
     return true;
 }
 
@@ -220,6 +223,7 @@ void KRTile::RemoveDuplicates(bool show)
     Current->TileCount -= removed;
     if (removed > 0)
         gProject->MarkModified();
+    UpdateVramBudget(Controls.LabelVramBudget);
     if (show) {
         char text[96];
         std::snprintf(text, sizeof text, "Duplicate Tiles Removed : %d\nTiles Remaining : %d", removed,

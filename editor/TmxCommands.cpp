@@ -1,11 +1,13 @@
 #include "editor/TmxCommands.h"
 
+#include "editor/ExportHardware.h"
 #include "editor/Map.h"
 #include "editor/Project.h"
 #include "editor/SaveRetry.h"
 #include "editor/Tile.h"
 #include "files/ExportFraming.h"
 #include "files/TmxFile.h"
+#include "model/Names.h"
 #include "widgets/Ui.h"
 #include "widgets/WaitCursor.h"
 
@@ -17,7 +19,7 @@ void ExportMapTmx(FileDialogSpec& dialog)
     const MapRecord* map = gMap->Current;
     if (!map)
         return;
-    const TileSetRecord* set = gTile->Current;
+    const TileSetRecord* set = MapTileSet(*map);
     if (!set || set->Images.Count() == 0) {
         CurrentUi().MessageBox(MsgKind::Error,
                                "A TMX map needs the tile set it shows.\nMake one with File > New TileSet first.",
@@ -59,7 +61,17 @@ void ImportTmxMap(FileDialogSpec& dialog)
     }
     if (!imported.ok)
         throw std::runtime_error(imported.message);
+    // Maps find the tile set they are drawn with by its name: the new one
+    // takes a name no other tile set has.
+    imported.tileSet->Name = FreeName(imported.tileSet->Name, MapRecord::MaxNameLength, [](std::string_view name) {
+        for (const TileSetRecord* t = gTile->First.get(); t; t = t->Next.get())
+            if (t->Name == name)
+                return true;
+        return false;
+    });
+    const std::string tileSetName = imported.tileSet->Name;
     gTile->AddImportedTileSet(std::move(imported.tileSet));
     gMap->AddMap(imported.mapName, imported.width, imported.height, imported.cells.data());
+    gMap->Current->TileSetName = tileSetName;
     gProject->MarkModified();
 }

@@ -4,7 +4,7 @@ struct FileDialogSpec;
 
 /// Export > Map as TMX...: asks for a file with dialog, proposing the map's
 /// name as a C identifier with ".tmx" beside the project file, and writes the
-/// current map, showing the current tile set, as that TMX map (TmxMapPath:
+/// current map, showing its tile set (MapTileSet), as that TMX map (TmxMapPath:
 /// ".tmx" added when no extension was typed, put for ".tsx" or ".png") with the TSX tile set and its PNG beside it
 /// under the same name, all three or none. With no current map nothing is
 /// asked or shown; with no tile set an error box says so before any
@@ -14,8 +14,9 @@ struct FileDialogSpec;
 void ExportMapTmx(FileDialogSpec& dialog);
 
 /// File > Import TMX...: asks for a TMX map with dialog, reads it with its
-/// tile set and picture and adds them as a new tile set and a new map, each
-/// on its own tab, both current; marks the project modified. Input that
+/// tile set and picture and adds them as a new tile set (named apart from
+/// every other one) and a new map drawn with it, each on its own tab, both
+/// current; marks the project modified. Input that
 /// cannot be imported raises std::runtime_error with the reason, and nothing
 /// changes.
 void ImportTmxMap(FileDialogSpec& dialog);

@@ -17,7 +17,7 @@
 //    0  16  header: zeros, never read
 //   16      the first chunk, if any; every chunk starts with
 //             0  4  next: uint32, file offset of the next chunk; 0 in the last
-//             4  1  type: 1 map, 2 brush, 4 tile set
+//             4  1  type: 1 map, 2 brush, 4 tile set, 5 hardware export
 //             5  7  zeros, never read
 // A cell is 8 bytes: tile index int32, then the attribute word uint32.
 //
@@ -32,6 +32,18 @@
 // across x down; its fields are laid out in TileSetChunk.cpp, which reads
 // them. Of its count pixel blocks only the first N (the positions without the
 // duplicate mark) are images; the rest are written as zeros.
+// Hardware-export chunk (type 5), 32 + 128 x count bytes, at most one, after
+// the tile sets (readers that do not know the type skip it):
+//   12   1  form: 0 C arrays, 1 binary files (other values read as 0)
+//   13   1  flags: bit 0 LZ77 compression; the other bits zero
+//   14   2  zeros
+//   16   4  count: int32, the maps described
+//   20  12  zeros
+//   32      count entries of 128 bytes, for the maps in file order: the
+//           name of the map's tile set, then the name of its exported
+//           arrays, each a 64-byte field filled like a brush's name
+//           (empty: not set). Entries past the last map are ignored; maps
+//           past the last entry have none.
 //
 // The writer stores the maps, then the named brushes, then the tile sets,
 // each chunk right after the previous one, so the file is 16 bytes plus the
@@ -58,6 +70,9 @@ constexpr size_t GridNameOffset = 20;
 constexpr size_t MapNameField = 320;
 constexpr size_t BrushNameField = 64;
 constexpr size_t CellSize = 8;
+constexpr size_t HardwareEntriesOffset = 32;
+constexpr size_t HardwareNameField = 64;
+constexpr size_t HardwareEntrySize = 2 * HardwareNameField;
 
 // Sizes that saturate at SIZE_MAX instead of wrapping around.
 size_t Mul(size_t a, size_t b)
@@ -199,6 +214,8 @@ private:
             return ReadGrid(chunk, extent, BrushChunkType, BrushNameField, why);
         case TileSetChunkType:
             return ReadTileSet(chunk, extent, why);
+        case HardwareChunkType:
+            return ReadHardware(chunk, extent, why);
         default:
             return true;
         }
@@ -259,6 +276,29 @@ private:
         const size_t blockBytes = size_t(view.TileWidth) * size_t(view.TileHeight);
         tileSet.Pixels.assign(view.Pixels, view.Pixels + size_t(view.BlockCount) * blockBytes);
         result_.Project.TileSets.push_back(std::move(tileSet));
+        return true;
+    }
+
+    bool ReadHardware(const uint8_t* chunk, size_t extent, std::string& why)
+    {
+        if (extent < HardwareEntriesOffset) {
+            why = "Hardware chunk refused: its fixed part needs " + std::to_string(HardwareEntriesOffset) +
+                  " bytes, only " + std::to_string(extent) + " are left.";
+            return false;
+        }
+        const int32_t count = GetI32(chunk + 16);
+        if (count < 0 || size_t(count) > (extent - HardwareEntriesOffset) / HardwareEntrySize) {
+            why = "Hardware chunk refused: its " + std::to_string(count) + " map entries do not fit in it.";
+            return false;
+        }
+        ProjectHardware hardware;
+        hardware.Form = chunk[12] == 1 ? 1 : 0;
+        hardware.Lz77 = (chunk[13] & 1) != 0;
+        const uint8_t* entry = chunk + HardwareEntriesOffset;
+        for (int32_t i = 0; i < count; ++i, entry += HardwareEntrySize)
+            hardware.Maps.push_back(
+                {ReadName(entry, HardwareNameField), ReadName(entry + HardwareNameField, HardwareNameField)});
+        result_.Project.Hardware = std::move(hardware);
         return true;
     }
 
@@ -325,6 +365,25 @@ size_t PutTileSetChunk(const ProjectTileSetView& tileSet, uint8_t* destination)
     return size;
 }
 
+size_t PutHardwareChunk(const ProjectHardware& hardware, uint8_t* destination)
+{
+    const size_t size = Add(HardwareEntriesOffset, Mul(hardware.Maps.size(), HardwareEntrySize));
+    if (!destination || size == SIZE_MAX)
+        return size;
+    PutChunkType(destination, HardwareChunkType);
+    std::memset(destination + 12, 0, HardwareEntriesOffset - 12);
+    destination[12] = hardware.Form == 1 ? 1 : 0;
+    destination[13] = hardware.Lz77 ? 1 : 0;
+    PutI32(destination + 16, int32_t(hardware.Maps.size()));
+    uint8_t* entry = destination + HardwareEntriesOffset;
+    for (const ProjectMapHardware& map : hardware.Maps) {
+        PutName(entry, HardwareNameField, map.TileSet);
+        PutName(entry + HardwareNameField, HardwareNameField, map.ExportName);
+        entry += HardwareEntrySize;
+    }
+    return size;
+}
+
 std::vector<uint8_t> BuildProjectImage(const ProjectView& project)
 {
     // Pass 1: the sizes, so that the image is allocated once at its final size.
@@ -340,6 +399,8 @@ std::vector<uint8_t> BuildProjectImage(const ProjectView& project)
         add(PutBrushChunk(brush, nullptr));
     for (const ProjectTileSetView& tileSet : project.TileSets)
         add(PutTileSetChunk(tileSet, nullptr));
+    if (project.Hardware)
+        add(PutHardwareChunk(*project.Hardware, nullptr));
 
     // Offsets are 32-bit fields.
     if (total > UINT32_MAX)
@@ -361,6 +422,8 @@ std::vector<uint8_t> BuildProjectImage(const ProjectView& project)
         link(PutBrushChunk(brush, image.data() + offset));
     for (const ProjectTileSetView& tileSet : project.TileSets)
         link(PutTileSetChunk(tileSet, image.data() + offset));
+    if (project.Hardware)
+        link(PutHardwareChunk(*project.Hardware, image.data() + offset));
     return image;
 }
 

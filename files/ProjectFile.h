@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ class ImageList;
 /// TileSetChunkType, 4).
 constexpr uint8_t MapChunkType = 1;
 constexpr uint8_t BrushChunkType = 2;
+/// The chunk of the hardware export: each map's tile set and export name,
+/// and the export's options.
+constexpr uint8_t HardwareChunkType = 5;
 /// The bytes before the first chunk.
 constexpr size_t ProjectHeaderSize = 16;
 /// The longest name a chunk keeps, in bytes, before its terminating NUL.
@@ -61,12 +65,31 @@ struct ProjectTileSetView {
     std::span<const uint8_t> Pixels;
 };
 
+/// What the hardware export keeps of one map: the tile set it is painted
+/// with and the name its arrays get, each empty when not set.
+struct ProjectMapHardware {
+    std::string TileSet;
+    std::string ExportName;
+    bool operator==(const ProjectMapHardware&) const = default;
+};
+
+/// The hardware export's part of a project: its options (Form 0 C arrays,
+/// 1 binary files; Lz77 compression) and one entry per map, in map order.
+struct ProjectHardware {
+    uint8_t Form = 0;
+    bool Lz77 = false;
+    std::vector<ProjectMapHardware> Maps;
+    bool operator==(const ProjectHardware&) const = default;
+};
+
 /// A whole project to write: its maps, named brushes and tile sets, each in
-/// list order; they are stored in that order, maps first.
+/// list order; they are stored in that order, maps first, and the hardware
+/// chunk last when there is one.
 struct ProjectView {
     std::span<const ProjectGridView> Maps;
     std::span<const ProjectGridView> Brushes;
     std::span<const ProjectTileSetView> TileSets;
+    const ProjectHardware* Hardware = nullptr;
 };
 
 /// A map or a named brush read from a project file: its name (at most
@@ -99,6 +122,8 @@ struct ProjectContents {
     std::vector<ProjectGrid> Maps;
     std::vector<ProjectGrid> Brushes;
     std::vector<ProjectTileSet> TileSets;
+    /// The last hardware chunk; absent in files written without one.
+    std::optional<ProjectHardware> Hardware;
 };
 
 /// What decoding a project image gave: every chunk before the first damaged
@@ -124,6 +149,8 @@ size_t PutMapChunk(const ProjectGridView& map, uint8_t* destination);
 size_t PutBrushChunk(const ProjectGridView& brush, uint8_t* destination);
 /// The same for the tile-set chunk of a tile set.
 size_t PutTileSetChunk(const ProjectTileSetView& tileSet, uint8_t* destination);
+/// The same for the hardware chunk.
+size_t PutHardwareChunk(const ProjectHardware& hardware, uint8_t* destination);
 
 /// The whole project file: the header and one chunk per map, brush and tile
 /// set, each chunk's next field set, in one buffer allocated at its final

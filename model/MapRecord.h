@@ -24,6 +24,12 @@ struct MapRecord {
     /// Width x Height cells, row-major; empty until the map is first shown.
     std::vector<MapCell> Cells;
     std::vector<MapCell> UndoCells;
+    /// The name of the tile set the map was last painted with; empty until
+    /// it is painted (or for a map of a file that kept none).
+    std::string TileSetName;
+    /// The name the hardware export gives the map's arrays; empty: the map's
+    /// name as a C identifier.
+    std::string ExportName;
 };
 
 /// A map record of width x height cells named name (cut to MaxNameLength),

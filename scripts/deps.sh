@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   gcc-arm-none-eabi libnewlib-arm-none-eabi
+  libmgba-dev
   libpng-dev zlib1g-dev tiled
   desktop-file-utils shared-mime-info groff-base dpkg-dev file
 )

@@ -33,6 +33,12 @@ std::string Described(const ExportArguments& a)
         text += "all ";
     if (a.constData)
         text += "const ";
+    if (a.hardware)
+        text += "hw ";
+    if (a.binary)
+        text += "bin ";
+    if (a.lz77)
+        text += "lz77 ";
     if (a.date)
         text += "date=" + a.date->toString(Qt::ISODate).toStdString();
     return text;
@@ -57,6 +63,9 @@ TEST(ExportArguments, CommandLinesAreReadIntoWhatTheyAsk)
         {{"--all", "--all", "--const", "--const", "--map", "x", "--map", "x", "w.kro"},
          "export project=[w.kro] out=[] maps=[x] [x] tiles=all const "},
         {{"--list", "w.kro"}, "list project=[w.kro] out=[] maps=tiles="},
+        {{"--hw", "--map", "a", "w.kro"}, "export project=[w.kro] out=[] maps=[a] tiles=hw "},
+        {{"--hw", "--bin", "--lz77", "--all", "--tiles", "t", "w.kro"},
+         "export project=[w.kro] out=[] maps=tiles=[t] all hw bin lz77 "},
         {{"--help"}, "help project=[] out=[] maps=tiles="},
         {{"-h", "--bogus"}, "help project=[] out=[] maps=tiles="},
         {{"--all", "w.kro", "--help", "extra.kro"}, "help project=[w.kro] out=[] maps=tiles=all "},
@@ -99,6 +108,13 @@ TEST(ExportArguments, FaultyCommandLinesAreRefusedWithTheirReason)
         {{"--list", "--tiles", "a", "w.kro"}, "--list takes no other option than the project file"},
         {{"--list", "--date", "2026-12-21", "w.kro"}, "--list takes no other option than the project file"},
         {{"--list"}, "no project file given"},
+        {{"--list", "--hw", "w.kro"}, "--list takes no other option than the project file"},
+        {{"--bin", "--all", "w.kro"}, "--bin belongs to the hardware export: add --hw"},
+        {{"--lz77", "--all", "w.kro"}, "--lz77 belongs to the hardware export: add --hw"},
+        {{"--hw", "--all", "--tiles", "a", "--tiles", "b", "w.kro"},
+         "--hw takes one --tiles: the tile set the maps are exported with"},
+        {{"--hw", "--tiles", "a", "w.kro"}, "nothing to export: give --map NAME or --all with --hw"},
+        {{"--hw=1", "--all", "w.kro"}, "option '--hw' takes no value"},
         {{"--list", "--tmx", "w.kro"}, "--list takes no other option than the project file"},
         {{"--tmx", "w.kro"}, "nothing to export: --tmx needs --map NAME"},
         {{"--tmx", "--tiles", "t", "w.kro"}, "nothing to export: --tmx needs --map NAME"},
@@ -109,6 +125,7 @@ TEST(ExportArguments, FaultyCommandLinesAreRefusedWithTheirReason)
         {{"--tmx", "--map", "m", "--tiles", "a", "--tiles", "b", "w.kro"},
          "--tmx takes one --tiles, the tile set the maps show"},
         {{"--tmx=1", "--map", "m", "w.kro"}, "option '--tmx' takes no value"},
+        {{"--tmx", "--hw", "--map", "m", "w.kro"}, "--tmx takes --map, --tiles, -o and the project file only"},
     };
     for (const auto& [args, error] : cases) {
         const ParsedArguments parsed = Parse(args);

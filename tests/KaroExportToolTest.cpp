@@ -387,15 +387,14 @@ TEST_F(KaroExportTool, TmxWritesTheMapItsTileSetAndItsPictureForTheTileMapEditor
     EXPECT_EQ(back.cells, cells);
     EXPECT_EQ(back.tileSet->Images.Count(), 3);
 
-    // world.kro has two tile sets; level1 shows tiles forest does not have.
+    // level1 shows tiles its tile set forest (the first) does not have.
     fs::create_directory(dir / "none");
     const std::pair<QStringList, std::string> refused[] = {
+        {{"--tmx", "--map", "level1", "--tiles", "jungle", "-o", "none", "world.kro"},
+         "karo-export: 'world.kro': no tile set named 'jungle'. Nothing was written.\n"},
         {{"--tmx", "--map", "level1", "-o", "none", "world.kro"},
-         "karo-export: 'world.kro': the project has 2 tile sets; name the one the maps show with --tiles NAME. "
-         "Nothing was written.\n"},
-        {{"--tmx", "--map", "level1", "--tiles", "forest", "-o", "none", "world.kro"},
          "karo-export: 'world.kro': The map 'level1' cell (0, 1) shows tile 1024, but the tile set 'forest' has 6 "
-         "tiles.\n"},
+         "tiles. Nothing was written.\n"},
     };
     for (const auto& [args, err] : refused) {
         run = Run(args);

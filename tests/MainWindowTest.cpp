@@ -85,6 +85,7 @@ const ItemRow MenuItems[] = {
     {"MenuMapSettings", "&Settings", "", false, NotCheckable, nullptr},
     {"MenuExportMap", "&Map", "", true, NotCheckable, &TKaroForm::MenuExportMapClick},
     {"MenuExportTiles", "&Tiles", "", true, NotCheckable, &TKaroForm::MenuExportTilesClick},
+    {"MenuExportHardware", "For &Hardware...", "", true, NotCheckable, &TKaroForm::MenuExportHardwareClick},
     {"MenuExportMapTmx", "Map as T&MX...", "", true, NotCheckable, &TKaroForm::MenuExportMapTmxClick},
     {"MenuExportSettings", "&Settings", "", false, NotCheckable, nullptr},
     {"MenuHelpContents", "&Contents", "", false, NotCheckable, nullptr},
@@ -206,7 +207,8 @@ TEST_F(MainWindow, MenusHaveTheirItemsAndSeparatorsInOrder)
          {"NewTileSet1", "MenuTilesDeleteSet", "-", "RemoveDuplicateTiles1", "-", "MenuTilesSettings"}},
         {form->MenuMap, "&Map", false, {"MenuMapNew", "MenuMapDelete", "-", "MenuMapClearMap", "-", "MenuMapSettings"}},
         {form->MenuPalettes, "&Palettes", false, {}},
-        {form->MenuExport, "&Export", false, {"MenuExportMap", "MenuExportTiles", "MenuExportMapTmx", "-", "MenuExportSettings"}},
+        {form->MenuExport, "&Export", false,
+         {"MenuExportMap", "MenuExportTiles", "MenuExportHardware", "MenuExportMapTmx", "-", "MenuExportSettings"}},
         {form->MenuHelp, "&Help", true, {"MenuHelpContents", "MenuHelpAbout"}},
     };
     std::vector<QMenu*> bar;

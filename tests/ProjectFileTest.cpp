@@ -426,3 +426,59 @@ TEST(ProjectFile, RandomProjectsRoundTrip)
         ASSERT_EQ(EncodeProject(r.Project), image);
     }
 }
+
+TEST(ProjectFile, HardwareChunkComesLastAndRoundTrips)
+{
+    ProjectContents project;
+    project.Maps.push_back(MakeGrid("A", 2, 2));
+    project.Maps.push_back(MakeGrid("B", 1, 1));
+    project.TileSets.push_back(MakeTileSet("Forest", 8, 8, 2, 1));
+    project.Hardware = ProjectHardware{1, true, {{"Forest", "level_a"}, {"", ""}}};
+    const std::vector<uint8_t> image = EncodeProject(project);
+    // 32 bytes and two entries of two 64-byte names, at the end.
+    const size_t at = image.size() - (32 + 2 * 128);
+    EXPECT_EQ(image[at + 4], HardwareChunkType);
+    EXPECT_EQ(Get32(image, at), 0u);
+    EXPECT_EQ(image[at + 12], 1);
+    EXPECT_EQ(image[at + 13], 1);
+    EXPECT_EQ(Get32(image, at + 16), 2u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&image[at + 32])), "Forest");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&image[at + 96])), "level_a");
+    ExpectZeros(image, at + 5, at + 12);
+    ExpectZeros(image, at + 20, at + 32);
+
+    ProjectDecodeResult r = Decode(image);
+    ASSERT_TRUE(r.Complete) << r.Damage;
+    ExpectSameProject(r.Project, project);
+    EXPECT_EQ(r.Project.Hardware, project.Hardware);
+
+    // Without it the file is the plain format's, and reads with none.
+    project.Hardware.reset();
+    r = Decode(EncodeProject(project));
+    EXPECT_FALSE(r.Project.Hardware);
+
+    // Entries that do not fit stop the walk there; the maps before stay.
+    std::vector<uint8_t> damaged = image;
+    Set32(damaged, at + 16, 3);
+    r = Decode(damaged);
+    EXPECT_FALSE(r.Complete);
+    EXPECT_EQ(r.DamageOffset, at);
+    EXPECT_EQ(r.Damage, "Hardware chunk refused: its 3 map entries do not fit in it.");
+    EXPECT_EQ(r.Project.Maps.size(), 2u);
+
+    // Cut inside its fixed part.
+    damaged.assign(image.begin(), image.begin() + ptrdiff_t(at + 20));
+    r = Decode(damaged);
+    EXPECT_FALSE(r.Complete);
+    EXPECT_EQ(r.Damage, "Hardware chunk refused: its fixed part needs 32 bytes, only 20 are left.");
+
+    // A form the reader does not know reads as C arrays; flag bits past
+    // bit 0 are not looked at.
+    damaged = image;
+    damaged[at + 12] = 7;
+    damaged[at + 13] = 0xFE;
+    r = Decode(damaged);
+    ASSERT_TRUE(r.Complete) << r.Damage;
+    EXPECT_EQ(r.Project.Hardware->Form, 0);
+    EXPECT_FALSE(r.Project.Hardware->Lz77);
+}

@@ -6,6 +6,8 @@
 // command line.
 
 #include "app/KaroForm.h"
+#include "dialogs/HardwareExport.h"
+#include "editor/Project.h"
 #include "dialogs/NewBrush.h"
 #include "dialogs/NewMap.h"
 #include "dialogs/NewTileset.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -270,13 +273,17 @@ int main(int argc, char** argv)
     if (!Save(form, folder, "karo-editing.png"))
         return 1;
 
-    // The three dialogs as they open, the focus in their first field.
+    // The three dialogs as they open, the focus in their first field, and
+    // the Export > For Hardware dialog as it opens for this map.
     TDlgNewMap newMap("Map_2");
     TDialogNewTileset newTileset("TileSet2");
     TDlgNewBrush newBrush;
+    TDlgHardwareExport hardware(form.Project->hardwareOptions, "landscape", form.LabelVramBudget->text().toStdString(),
+                                &form);
     for (auto [dialog, name] : {std::pair<QWidget*, const char*>{&newMap, "karo-new-map.png"},
                                 {&newTileset, "karo-new-tileset.png"},
-                                {&newBrush, "karo-new-brush.png"}}) {
+                                {&newBrush, "karo-new-brush.png"},
+                                {&hardware, "karo-hardware-dialog.png"}}) {
         dialog->show();
         QApplication::processEvents();
         if (!Save(*dialog, folder, name))

@@ -66,6 +66,31 @@ TEST_F(TmxCommand, ImportAddsTheTileSetAndTheMapThenExportWritesThemBack)
     EXPECT_NE(ReadText(cwd.File("again.tsx")).find("source=\"again.png\""), std::string::npos);
 }
 
+// Maps find their tile set by name: a second import of the same tile set
+// gets a name of its own, and each map keeps showing and exporting its own.
+TEST_F(TmxCommand, ASecondImportNamesItsTileSetApartAndEachMapKeepsItsOwn)
+{
+    const auto set = MirroredTileSet(8, 8, 3);
+    const auto first = WriteTmxExport(cwd.Path(), "first", EveryFlipAndCode(3, 1, 3), 3, 1, *set);
+    const auto smaller = MirroredTileSet(8, 8, 2);
+    const auto second = WriteTmxExport(cwd.Path(), "second", EveryFlipAndCode(2, 1, 2), 2, 1, *smaller);
+    Import(first.string());
+    MapRecord* firstMap = form->Maps->Current;
+    Import(second.string());
+    EXPECT_EQ(form->Tiles->Current->Name, "forest tiles 2");
+    EXPECT_EQ(form->Maps->Current->TileSetName, "forest tiles 2");
+    EXPECT_EQ(firstMap->TileSetName, "forest tiles");
+
+    // The first map, shown again, exports its three tiles.
+    form->Maps->ShowMap(firstMap->Tab, firstMap);
+    ui.AnswerMessage(MsgResult::Ok);
+    ui.AnswerFile(cwd.File("back.tmx"));
+    form->MenuExportMapTmx->trigger();
+    EXPECT_NE(ReadText(cwd.File("back.tsx")).find("name=\"forest tiles\" tilewidth=\"8\" tileheight=\"8\" "
+                                                  "tilecount=\"3\""),
+              std::string::npos);
+}
+
 TEST_F(TmxCommand, RefusedImportShowsTheReasonAndChangesNothing)
 {
     const auto set = MirroredTileSet(8, 8, 2);

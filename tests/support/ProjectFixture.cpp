@@ -10,6 +10,8 @@ ProjectViews::ProjectViews(const ProjectContents& project)
         Brushes.push_back(ViewOf(brush));
     for (const ProjectTileSet& tileSet : project.TileSets)
         TileSets.push_back(ViewOf(tileSet));
+    if (project.Hardware)
+        Hardware = &*project.Hardware;
 }
 
 std::vector<uint8_t> EncodeProject(const ProjectContents& project)

@@ -12,11 +12,12 @@
 /// Views of every record of a project, in order, to encode it.
 struct ProjectViews {
     explicit ProjectViews(const ProjectContents& project);
-    ProjectView View() const { return {Maps, Brushes, TileSets}; }
+    ProjectView View() const { return {Maps, Brushes, TileSets, Hardware}; }
 
     std::vector<ProjectGridView> Maps;
     std::vector<ProjectGridView> Brushes;
     std::vector<ProjectTileSetView> TileSets;
+    const ProjectHardware* Hardware = nullptr;
 };
 
 /// The project file of project.

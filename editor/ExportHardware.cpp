@@ -1,0 +1,118 @@
+#include "editor/ExportHardware.h"
+
+#include "dialogs/HardwareExport.h"
+#include "editor/Map.h"
+#include "editor/Project.h"
+#include "editor/SaveRetry.h"
+#include "editor/Tile.h"
+#include "files/CIdentifier.h"
+#include "files/ExportFraming.h"
+#include "files/HardwareExport.h"
+#include "files/HardwareMap.h"
+#include "widgets/Ui.h"
+
+#include <QLabel>
+#include <filesystem>
+
+namespace {
+
+/// The 8 x 8 scan of the last tile set the budget looked at: it changes only
+/// with the images, and the budget is asked for on every paint step.
+const HardwareTileScan& ScanOf(const ImageList& images)
+{
+    static uint64_t generation = 0;
+    static const ImageList* scanned = nullptr;
+    static HardwareTileScan scan;
+    if (scanned != &images || generation != images.Generation()) {
+        scan = ScanHardwareTiles(images);
+        scanned = &images;
+        generation = images.Generation();
+    }
+    return scan;
+}
+
+std::string BudgetTextOf(const MapRecord& map, const TileSetRecord& set, bool& over)
+{
+    const HardwareBudget budget = HardwareBudgetOf(map.Cells, map.Width, map.Height, set.Images, ScanOf(set.Images));
+    over = budget.Over();
+    return HardwareBudgetText(budget);
+}
+
+} // namespace
+
+TileSetRecord* MapTileSet(const MapRecord& map)
+{
+    if (!map.TileSetName.empty()) {
+        for (TileSetRecord* t = gTile->First.get(); t; t = t->Next.get())
+            if (t->Name == map.TileSetName)
+                return t;
+    }
+    return gTile->Current;
+}
+
+void ExportHardware(QWidget* parent, FileDialogSpec& request)
+{
+    MapRecord* map = gMap->Current;
+    if (!map)
+        return;
+    EnsureCells(*map);
+    const TileSetRecord* set = MapTileSet(*map);
+    if (!set) {
+        CurrentUi().MessageBox(MsgKind::Error,
+                               "The map '" + map->Name + "' has no tile set to export with.\nAdd one with File > New "
+                               "TileSet and paint the map with it.",
+                               MsgButtons::Ok);
+        return;
+    }
+    // Before any question: a map the hardware cannot show as it is drawn
+    // here is not exported at all.
+    const HardwareMap hardware = BuildHardwareMap(map->Cells, map->Width, map->Height, {&set->Images, &set->Palette});
+    if (!hardware.warnings.empty()) {
+        std::string text = "The map '" + map->Name + "' with the tile set '" + set->Name +
+                           "' cannot go to the hardware as the editor shows it:\n";
+        for (const HardwareWarning& w : hardware.warnings)
+            text += "\n- " + w.text + ".";
+        CurrentUi().MessageBox(MsgKind::Warning, text + "\n\nNothing was written.", MsgButtons::Ok);
+        return;
+    }
+    bool over = false;
+    const std::string budget = BudgetTextOf(*map, *set, over);
+    const std::string proposed = map->ExportName.empty() ? CIdentifier(map->Name) : map->ExportName;
+    TDlgHardwareExport dialog(gProject->hardwareOptions, proposed, budget, parent);
+    if (CurrentUi().ShowModal(dialog) != ModalResult::Ok)
+        return;
+    const HardwareExportOptions options = dialog.Options();
+    const std::string name = dialog.Name().empty() ? CIdentifier(map->Name) : dialog.Name();
+    // The choices stay with the project, like its maps.
+    const std::string keptName = name == CIdentifier(map->Name) ? std::string() : name;
+    if (options != gProject->hardwareOptions || keptName != map->ExportName) {
+        gProject->hardwareOptions = options;
+        map->ExportName = keptName;
+        gProject->MarkModified();
+    }
+
+    // The header beside the project file, named after the arrays.
+    request.fileName =
+        std::filesystem::path(ProposedExportPath(gProject->projectPath, name)).replace_extension(".h").string();
+    if (!CurrentUi().SaveFile(request))
+        return;
+    const std::vector<HardwareExportFile> files = BuildHardwareExport(hardware, name, request.fileName, options);
+    SaveWithRetry("Hardware Data", [&] { return SaveFiles(FilesToSave(files)); }, files.front().path);
+}
+
+void UpdateVramBudget(QLabel* label)
+{
+    const MapRecord* map = gMap->Current;
+    const TileSetRecord* set = map ? MapTileSet(*map) : nullptr;
+    if (!map || !set || map->Cells.empty()) {
+        label->clear();
+        label->setStyleSheet({});
+        return;
+    }
+    bool over = false;
+    label->setText(QString::fromStdString(BudgetTextOf(*map, *set, over)));
+    // Only a change: a new style sheet polishes the label again.
+    const QString style = over ? "color: red" : "";
+    if (label->styleSheet() != style)
+        label->setStyleSheet(style);
+}

@@ -1,0 +1,325 @@
+#include "files/HardwareMap.h"
+
+#include "files/TileExport.h"
+
+#include <bitset>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+constexpr uint16_t EntryXFlip = 0x0400;
+constexpr uint16_t EntryYFlip = 0x0800;
+constexpr int RegularMax = 64;
+
+/// An 8 x 8 tile as eight rows of eight bytes, one 64-bit word a row in
+/// memory order: mirroring left to right reverses each word's bytes,
+/// upside down reverses the words.
+struct Tile8 {
+    uint64_t rows[8];
+    bool operator==(const Tile8& other) const { return std::memcmp(rows, other.rows, sizeof rows) == 0; }
+};
+
+Tile8 Flipped(const Tile8& t, bool x, bool y)
+{
+    Tile8 out;
+    for (int r = 0; r < 8; ++r) {
+        const uint64_t row = t.rows[y ? 7 - r : r];
+        out.rows[r] = x ? __builtin_bswap64(row) : row;
+    }
+    return out;
+}
+
+uint64_t HashOf(const Tile8& t)
+{
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (uint64_t row : t.rows) {
+        h ^= row;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    return h;
+}
+
+/// Open addressing over the kept tiles: each slot holds a tile number + 1.
+class TileTable {
+public:
+    explicit TileTable(size_t capacity)
+    {
+        size_t size = 16;
+        while (size < 2 * capacity)
+            size *= 2;
+        slots_.assign(size, 0);
+        hashes_.assign(size, 0);
+        mask_ = size - 1;
+    }
+
+    /// The kept tile equal to t, or -1.
+    int Find(const Tile8& t, uint64_t hash, const std::vector<Tile8>& kept) const
+    {
+        for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            if (slots_[i] == 0)
+                return -1;
+            if (hashes_[i] == hash && kept[slots_[i] - 1] == t)
+                return int(slots_[i] - 1);
+        }
+    }
+
+    void Insert(uint64_t hash, int tile)
+    {
+        size_t i = hash & mask_;
+        while (slots_[i] != 0)
+            i = (i + 1) & mask_;
+        slots_[i] = uint32_t(tile + 1);
+        hashes_[i] = hash;
+    }
+
+private:
+    std::vector<uint32_t> slots_;
+    std::vector<uint64_t> hashes_;
+    size_t mask_ = 0;
+};
+
+std::string CellText(int x, int y) { return "cell (" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+void CheckInput(std::span<const MapCell> cells, int width, int height, const ImageList& images)
+{
+    if (width <= 0 || height <= 0 || size_t(width) * size_t(height) != cells.size())
+        throw std::invalid_argument("a map of " + std::to_string(width) + " x " + std::to_string(height) +
+                                    " cells cannot hold " + std::to_string(cells.size()) + " cells");
+    if (images.Width() <= 0 || images.Height() <= 0 || images.Width() % 8 != 0 || images.Height() % 8 != 0)
+        throw std::invalid_argument("tiles of " + std::to_string(images.Width()) + " x " +
+                                    std::to_string(images.Height()) + " pixels are no whole 8 x 8 tiles");
+}
+
+/// The first cell whose tile the set lacks, and how many such cells there
+/// are.
+size_t CellsPastSet(std::span<const MapCell> cells, int count, size_t& first)
+{
+    size_t past = 0;
+    first = cells.size();
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i].TileIndex < 0 || cells[i].TileIndex >= count) {
+            if (past++ == 0)
+                first = i;
+        }
+    }
+    return past;
+}
+
+HardwareWarning PastSetWarning(std::span<const MapCell> cells, int width, int count, size_t first, size_t past)
+{
+    const int x = int(first % size_t(width));
+    const int y = int(first / size_t(width));
+    std::string text = CellText(x, y) + " shows tile " + std::to_string(cells[first].TileIndex) + ", past the " +
+                       std::to_string(count) + " tiles of its tile set";
+    if (past > 1)
+        text += " (" + std::to_string(past - 1) + " more cell" + (past > 2 ? "s" : "") + " too)";
+    return {HardwareProblem::TileIndexPastSet, x, y, text};
+}
+
+size_t RoundToScreenblocks(size_t bytes)
+{
+    return (bytes + HardwareMap::ScreenblockBytes - 1) / HardwareMap::ScreenblockBytes * HardwareMap::ScreenblockBytes;
+}
+
+int ScreenblocksFor(int widthEntries, int heightEntries)
+{
+    int bw = 0;
+    int bh = 0;
+    if (!RegularBackgroundSize(widthEntries, heightEntries, bw, bh))
+        return 4; // the 64 x 64 background a streamed map scrolls through
+    return bw / 32 * (bh / 32);
+}
+
+} // namespace
+
+bool RegularBackgroundSize(int widthEntries, int heightEntries, int& backgroundWidth, int& backgroundHeight)
+{
+    if (widthEntries > RegularMax || heightEntries > RegularMax)
+        return false;
+    backgroundWidth = widthEntries > 32 ? 64 : 32;
+    backgroundHeight = heightEntries > 32 ? 64 : 32;
+    return true;
+}
+
+size_t ScreenblockOffset(int x, int y, int backgroundWidth)
+{
+    const size_t block = size_t(y / 32) * size_t(backgroundWidth / 32) + size_t(x / 32);
+    return block * 1024 + size_t(y % 32) * 32 + size_t(x % 32);
+}
+
+HardwareTileScan ScanHardwareTiles(const ImageList& images)
+{
+    HardwareTileScan scan;
+    const int across = images.Width() / 8;
+    const int down = images.Height() / 8;
+    const size_t partCount = size_t(images.Count()) * size_t(across) * size_t(down);
+    scan.parts.resize(partCount);
+    std::vector<Tile8> kept;
+    kept.reserve(std::min<size_t>(partCount, 4096));
+    TileTable table(partCount);
+    size_t part = 0;
+    for (int image = 0; image < images.Count(); ++image) {
+        const uint8_t* pixels = images.Pixels(image);
+        for (int py = 0; py < down; ++py) {
+            for (int px = 0; px < across; ++px, ++part) {
+                Tile8 t;
+                for (int r = 0; r < 8; ++r)
+                    std::memcpy(&t.rows[r], pixels + size_t(py * 8 + r) * size_t(images.Width()) + size_t(px) * 8, 8);
+                // The part as it is, then mirrored: a mirrored form equal
+                // to a kept tile is that tile with the same mirror bits.
+                int found = -1;
+                uint16_t flips = 0;
+                const uint64_t hash = HashOf(t);
+                for (int f = 0; f < 4 && found < 0; ++f) {
+                    const Tile8 form = f == 0 ? t : Flipped(t, f & 1, f & 2);
+                    found = table.Find(form, f == 0 ? hash : HashOf(form), kept);
+                    flips = uint16_t((f & 1 ? EntryXFlip : 0) | (f & 2 ? EntryYFlip : 0));
+                }
+                if (found < 0) {
+                    found = int(kept.size());
+                    flips = 0;
+                    kept.push_back(t);
+                    table.Insert(hash, found);
+                }
+                // A tile past 1023 has no entry that can name it: tile 0,
+                // and the export warns.
+                scan.parts[part] = uint16_t(found < HardwareMap::MaxTiles ? found : 0) | flips;
+            }
+        }
+    }
+    scan.tileCount = int(kept.size());
+    scan.tiles.resize(kept.size() * HardwareMap::TileBytes);
+    if (!kept.empty())
+        std::memcpy(scan.tiles.data(), kept.data(), scan.tiles.size());
+    std::bitset<256> used;
+    for (uint8_t v : scan.tiles)
+        used.set(v);
+    scan.coloursUsed = int(used.count());
+    return scan;
+}
+
+HardwareMap BuildHardwareMap(std::span<const MapCell> cells, int width, int height, const HardwareTileSet& tileSet)
+{
+    const ImageList& images = *tileSet.images;
+    CheckInput(cells, width, height, images);
+    HardwareMap out;
+    for (size_t i = 0; i < 256; ++i)
+        out.palette[i] = Bgr555((*tileSet.palette)[i]);
+
+    HardwareTileScan scan = ScanHardwareTiles(images);
+    out.tiles = std::move(scan.tiles);
+    out.tileCount = scan.tileCount;
+    out.coloursUsed = scan.coloursUsed;
+
+    const int across = images.Width() / 8;
+    const int down = images.Height() / 8;
+    const int partsPerImage = across * down;
+    out.cellsWidth = width;
+    out.cellsHeight = height;
+    out.widthEntries = width * across;
+    out.heightEntries = height * down;
+    out.streamed = !RegularBackgroundSize(out.widthEntries, out.heightEntries, out.backgroundWidth,
+                                          out.backgroundHeight);
+    if (out.streamed) {
+        out.backgroundWidth = RegularMax;
+        out.backgroundHeight = RegularMax;
+    }
+    out.sizeCode = (out.backgroundWidth == 64 ? 1 : 0) | (out.backgroundHeight == 64 ? 2 : 0);
+    out.controlBits = uint16_t(out.sizeCode << 14) | HardwareMap::ControlColour256;
+    out.screenblocks = out.backgroundWidth / 32 * (out.backgroundHeight / 32);
+
+    const size_t entryCount = out.streamed ? size_t(out.widthEntries) * size_t(out.heightEntries)
+                                           : size_t(out.backgroundWidth) * size_t(out.backgroundHeight);
+    out.entries.assign(entryCount, 0);
+    out.collision.resize(cells.size());
+    for (int cy = 0; cy < height; ++cy) {
+        for (int cx = 0; cx < width; ++cx) {
+            const MapCell& cell = cells[size_t(cy) * size_t(width) + size_t(cx)];
+            out.collision[size_t(cy) * size_t(width) + size_t(cx)] = cell.CollisionCode().ExportByte();
+            const bool known = cell.TileIndex >= 0 && cell.TileIndex < images.Count();
+            const uint16_t cellFlips = uint16_t((cell.XFlip() ? EntryXFlip : 0) | (cell.YFlip() ? EntryYFlip : 0));
+            for (int sy = 0; sy < down; ++sy) {
+                for (int sx = 0; sx < across; ++sx) {
+                    // A mirrored cell shows its parts in mirrored order,
+                    // each mirrored: the mirror bits add up.
+                    const int px = cell.XFlip() ? across - 1 - sx : sx;
+                    const int py = cell.YFlip() ? down - 1 - sy : sy;
+                    uint16_t entry = 0;
+                    if (known) {
+                        const size_t part = size_t(cell.TileIndex) * size_t(partsPerImage) + size_t(py * across + px);
+                        entry = scan.parts[part] ^ cellFlips;
+                    }
+                    const int ex = cx * across + sx;
+                    const int ey = cy * down + sy;
+                    const size_t at = out.streamed ? size_t(ey) * size_t(out.widthEntries) + size_t(ex)
+                                                   : ScreenblockOffset(ex, ey, out.backgroundWidth);
+                    out.entries[at] = entry;
+                }
+            }
+        }
+    }
+
+    size_t first = 0;
+    const size_t past = CellsPastSet(cells, images.Count(), first);
+    if (past > 0)
+        out.warnings.push_back(PastSetWarning(cells, width, images.Count(), first, past));
+    if (out.tileCount > HardwareMap::MaxTiles)
+        out.warnings.push_back({HardwareProblem::TooManyTiles, -1, -1,
+                                "its tile set makes " + std::to_string(out.tileCount) +
+                                    " distinct 8 x 8 tiles, more than the " + std::to_string(HardwareMap::MaxTiles) +
+                                    " a screen entry can name"});
+    const size_t need = RoundToScreenblocks(out.TilesBytes()) + out.MapBytes();
+    if (need > HardwareMap::VramBytes)
+        out.warnings.push_back({HardwareProblem::VramFull, -1, -1,
+                                "its " + std::to_string(out.tileCount) + " tiles (" +
+                                    std::to_string(out.TilesBytes()) + " bytes) and " +
+                                    std::to_string(out.screenblocks) + " screenblocks of map need " +
+                                    std::to_string(need) + " bytes, more than the " +
+                                    std::to_string(HardwareMap::VramBytes) + " bytes of background VRAM"});
+    return out;
+}
+
+HardwareBudget HardwareBudgetOf(std::span<const MapCell> cells, int width, int height, const ImageList& images,
+                                const HardwareTileScan& scan)
+{
+    HardwareBudget budget;
+    budget.tileCount = scan.tileCount;
+    budget.tileBytes = scan.tiles.size();
+    budget.coloursUsed = scan.coloursUsed;
+    const int we = width * (images.Width() / 8);
+    const int he = height * (images.Height() / 8);
+    int bw = 0;
+    int bh = 0;
+    budget.streamed = !RegularBackgroundSize(we, he, bw, bh);
+    budget.screenblocks = ScreenblocksFor(we, he);
+    size_t first = 0;
+    budget.pastSet = CellsPastSet(cells, images.Count(), first) > 0;
+    budget.tooMany = scan.tileCount > HardwareMap::MaxTiles;
+    budget.vramFull = RoundToScreenblocks(budget.tileBytes) +
+                          size_t(budget.screenblocks) * HardwareMap::ScreenblockBytes >
+                      HardwareMap::VramBytes;
+    return budget;
+}
+
+std::string HardwareBudgetText(const HardwareBudget& budget)
+{
+    const size_t tiles = RoundToScreenblocks(budget.tileBytes);
+    const size_t map = size_t(budget.screenblocks) * HardwareMap::ScreenblockBytes;
+    const auto count = [](size_t n, const char* word) {
+        return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+    };
+    std::string text = "VRAM: " + count(size_t(budget.tileCount), "tile") + " (" + std::to_string(budget.tileBytes) +
+                       " B, " + count(tiles / HardwareMap::ScreenblockBytes, "screenblock") + ") + map " +
+                       count(size_t(budget.screenblocks), "screenblock") + (budget.streamed ? " (streamed)" : "") +
+                       " = " + std::to_string(tiles + map) + " of " + std::to_string(HardwareMap::VramBytes) + " B, " +
+                       count(size_t(budget.coloursUsed), "colour");
+    if (budget.pastSet)
+        text += " - a cell's tile is past the tile set";
+    if (budget.tooMany)
+        text += " - more than " + std::to_string(HardwareMap::MaxTiles) + " tiles";
+    if (budget.vramFull)
+        text += " - does not fit";
+    return text;
+}

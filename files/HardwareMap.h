@@ -1,0 +1,163 @@
+#pragma once
+
+#include "model/MapCell.h"
+#include "platform/ImageList.h"
+#include "platform/PaletteEntry.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// A map and its tile set as the console's text background takes them: 8 x 8
+// tiles at 8 bits per pixel, a 15-bit palette and 16-bit screen entries laid
+// out screenblock by screenblock. Facts used (the regular-background and
+// BIOS chapters of tonc):
+// - A screenblock is 32 x 32 entries, 2 KB, row by row. A regular background
+//   is 32 x 32, 64 x 32, 32 x 64 or 64 x 64 entries; its control register's
+//   bits 14-15 hold that size (0 to 3) and bit 7 selects 8 bits per pixel.
+//   Its screenblocks follow one another: 64 x 32 is left then right,
+//   32 x 64 top then bottom, 64 x 64 top-left, top-right, bottom-left,
+//   bottom-right.
+// - A screen entry holds the tile in bits 0-9 (at most 1023), the left-right
+//   mirror in bit 10, the upside-down mirror in bit 11, the palette bank in
+//   bits 12-15.
+// - Background VRAM is 64 KB: tiles from charblock 0 on, the map in the
+//   screenblocks (2 KB each) after them.
+
+/// Why a hardware export cannot give the picture the editor shows.
+enum class HardwareProblem {
+    /// A cell names a tile the tile set does not have.
+    TileIndexPastSet,
+    /// More 8 x 8 tiles than a screen entry can name.
+    TooManyTiles,
+    /// Tiles and map need more than the 64 KB of background VRAM.
+    VramFull,
+};
+
+/// One problem and the sentence that reports it, naming the first cell it
+/// concerns where there is one.
+struct HardwareWarning {
+    HardwareProblem problem = HardwareProblem::TileIndexPastSet;
+    /// The first cell concerned, or -1, -1.
+    int cellX = -1;
+    int cellY = -1;
+    std::string text;
+};
+
+/// The tile set a map is painted with, borrowed: its images (all of one
+/// size, multiples of 8 on each side) and its palette.
+struct HardwareTileSet {
+    const ImageList* images = nullptr;
+    const Palette256* palette = nullptr;
+};
+
+/// Everything a GBA program loads to show a map.
+struct HardwareMap {
+    static constexpr int MaxTiles = 1024;
+    static constexpr size_t VramBytes = 65536;
+    static constexpr size_t TileBytes = 64;
+    static constexpr size_t ScreenblockBytes = 2048;
+    /// Bit 7 of the control register: 8 bits per pixel.
+    static constexpr uint16_t ControlColour256 = 0x0080;
+
+    /// The 256 colours in 15-bit colour (blue 10-14, green 5-9, red 0-4).
+    std::array<uint16_t, 256> palette{};
+    /// How many palette indices the tiles use.
+    int coloursUsed = 0;
+    /// The distinct 8 x 8 tiles, 64 bytes each, row by row: each 8 x 8
+    /// picture once, mirrored repeats left out.
+    std::vector<uint8_t> tiles;
+    int tileCount = 0;
+    /// The map's size in cells.
+    int cellsWidth = 0;
+    int cellsHeight = 0;
+    /// The map's size in screen entries: its cells times the tile size / 8.
+    int widthEntries = 0;
+    int heightEntries = 0;
+    /// Past 64 x 64 entries a map is no regular background: its entries go
+    /// out row by row for a game that streams them into its background.
+    bool streamed = false;
+    /// The regular background the entries fill (for a streamed map the
+    /// 64 x 64 one it streams into), in entries.
+    int backgroundWidth = 0;
+    int backgroundHeight = 0;
+    /// Bits 14-15 of the control register: 0 32x32, 1 64x32, 2 32x64, 3 64x64.
+    int sizeCode = 0;
+    /// The control register's size and colour bits: sizeCode << 14 | bit 7.
+    uint16_t controlBits = 0;
+    /// The screen entries: a regular background's in screenblock order,
+    /// padded with tile 0; a streamed map's row by row, widthEntries across.
+    std::vector<uint16_t> entries;
+    /// One collision byte per map cell, row by row, as the map export writes.
+    std::vector<uint8_t> collision;
+    /// The VRAM the background needs: its screenblocks, and the tiles
+    /// rounded up to whole screenblocks so that the map can follow them.
+    int screenblocks = 0;
+    size_t TilesBytes() const { return tiles.size(); }
+    size_t MapBytes() const { return size_t(screenblocks) * ScreenblockBytes; }
+    /// The first screenblock after the tiles, where a program puts the map.
+    int MapScreenblock() const { return int((tiles.size() + ScreenblockBytes - 1) / ScreenblockBytes); }
+    std::vector<HardwareWarning> warnings;
+};
+
+/// What a map's hardware export needs of VRAM, without building it: the
+/// numbers of the status bar's budget.
+struct HardwareBudget {
+    int tileCount = 0;
+    size_t tileBytes = 0;
+    int screenblocks = 0;
+    int coloursUsed = 0;
+    bool streamed = false;
+    /// The export's problems: a cell's tile index past the set, more than
+    /// 1024 tiles, tiles plus map past 64 KB.
+    bool pastSet = false;
+    bool tooMany = false;
+    bool vramFull = false;
+    bool Over() const { return pastSet || tooMany || vramFull; }
+};
+
+/// The regular background size of a map of widthEntries x heightEntries
+/// screen entries: the smallest of 32 x 32, 64 x 32, 32 x 64, 64 x 64 that
+/// holds it; false past 64 either way (the map must be streamed).
+bool RegularBackgroundSize(int widthEntries, int heightEntries, int& backgroundWidth, int& backgroundHeight);
+
+/// Where entry (x, y) of a regular background of backgroundWidth entries
+/// across lies in its screen-entry array: screenblock by screenblock, each
+/// row by row.
+size_t ScreenblockOffset(int x, int y, int backgroundWidth);
+
+/// The hardware form of a map of width x height cells (row by row) painted
+/// with tileSet. Each cell becomes (tile width / 8) x (tile height / 8)
+/// entries; a mirrored cell takes its 8 x 8 parts in mirrored order, each
+/// mirrored. The parts of every image of the set are scanned for repeats,
+/// mirrored ones too, so each 8 x 8 picture is kept once. Problems become
+/// warnings; a cell whose tile is past the set gets tile 0. Throws
+/// std::invalid_argument when the size does not match the cells or the
+/// tile size is no multiple of 8.
+HardwareMap BuildHardwareMap(std::span<const MapCell> cells, int width, int height, const HardwareTileSet& tileSet);
+
+/// The budget as the status bar shows it, e.g. "VRAM: 812 tiles (51968 B,
+/// 26 screenblocks) + map 2 screenblocks = 57344 of 65536 B, 37 colours"
+/// (the map starts at the screenblock after the tiles), and what is wrong
+/// when the export would warn.
+std::string HardwareBudgetText(const HardwareBudget& budget);
+
+/// The distinct 8 x 8 tiles of images and, for every 8 x 8 part of every
+/// image (image by image, each row by row), the tile it shows and the
+/// mirror bits (screen-entry bits 10 and 11) that make the part from it.
+struct HardwareTileScan {
+    std::vector<uint8_t> tiles;
+    int tileCount = 0;
+    std::vector<uint16_t> parts;
+    /// How many palette indices the tiles use.
+    int coloursUsed = 0;
+};
+HardwareTileScan ScanHardwareTiles(const ImageList& images);
+
+/// The budget of the hardware export of a map of width x height cells
+/// painted with images, whose scan (ScanHardwareTiles) the caller keeps
+/// while the images stay the same: only the cells are looked at here.
+HardwareBudget HardwareBudgetOf(std::span<const MapCell> cells, int width, int height, const ImageList& images,
+                                const HardwareTileScan& scan);

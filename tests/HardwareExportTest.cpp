@@ -1,0 +1,395 @@
+#include "files/HardwareExport.h"
+#include "files/HardwareMap.h"
+#include "files/Lz77.h"
+
+#include "support/Lz77Decode.h"
+#include "support/Palette.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t HFlip = 0x0400;
+constexpr uint16_t VFlip = 0x0800;
+
+/// count images of w x h pixels, every pixel of image k distinct from the
+/// others and from its own mirrors: value 1 + (k * 61 + y * w + x) % 250.
+ImageList DistinctImages(int w, int h, int count)
+{
+    ImageList images(w, h);
+    images.SetPalette(TestPalette());
+    std::vector<uint8_t> px(size_t(w * h));
+    for (int k = 0; k < count; ++k) {
+        for (int i = 0; i < w * h; ++i)
+            px[size_t(i)] = uint8_t(1 + (k * 61 + i * 7 + i / 8 * 3) % 250);
+        images.AddPixels(px.data());
+    }
+    return images;
+}
+
+ImageList RandomImages(int w, int h, int count, std::mt19937& rng, int colours)
+{
+    ImageList images(w, h);
+    images.SetPalette(TestPalette());
+    std::vector<uint8_t> px(size_t(w * h));
+    for (int k = 0; k < count; ++k) {
+        for (uint8_t& p : px)
+            p = uint8_t(rng() % unsigned(colours));
+        images.AddPixels(px.data());
+    }
+    return images;
+}
+
+HardwareMap Build(const std::vector<MapCell>& cells, int w, int h, const ImageList& images)
+{
+    const Palette256 palette = TestPalette();
+    return BuildHardwareMap(cells, w, h, {&images, &palette});
+}
+
+/// The 8-bit picture a hardware map gives, entry (x, y) read where the
+/// hardware reads it: the GBA's view of the data.
+std::vector<uint8_t> HardwarePicture(const HardwareMap& m)
+{
+    const int pw = m.widthEntries * 8;
+    std::vector<uint8_t> out(size_t(pw) * size_t(m.heightEntries) * 8);
+    for (int ey = 0; ey < m.heightEntries; ++ey) {
+        for (int ex = 0; ex < m.widthEntries; ++ex) {
+            const size_t at = m.streamed ? size_t(ey * m.widthEntries + ex) : ScreenblockOffset(ex, ey, m.backgroundWidth);
+            const uint16_t e = m.entries[at];
+            const uint8_t* tile = m.tiles.data() + size_t(e & 0x3FF) * 64;
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x) {
+                    const int sx = e & HFlip ? 7 - x : x;
+                    const int sy = e & VFlip ? 7 - y : y;
+                    out[size_t(ey * 8 + y) * size_t(pw) + size_t(ex * 8 + x)] = tile[sy * 8 + sx];
+                }
+        }
+    }
+    return out;
+}
+
+/// The picture of the cells drawn straight from the images, each mirrored
+/// as its cell says: the editor's view.
+std::vector<uint8_t> CellPicture(const std::vector<MapCell>& cells, int w, int h, const ImageList& images)
+{
+    const int tw = images.Width();
+    const int th = images.Height();
+    const int pw = w * tw;
+    std::vector<uint8_t> out(size_t(pw) * size_t(h * th));
+    for (int cy = 0; cy < h; ++cy)
+        for (int cx = 0; cx < w; ++cx) {
+            const MapCell& c = cells[size_t(cy * w + cx)];
+            const uint8_t* px = images.Pixels(c.TileIndex);
+            for (int y = 0; y < th; ++y)
+                for (int x = 0; x < tw; ++x) {
+                    const int sx = c.XFlip() ? tw - 1 - x : x;
+                    const int sy = c.YFlip() ? th - 1 - y : y;
+                    out[size_t(cy * th + y) * size_t(pw) + size_t(cx * tw + x)] = px[sy * tw + sx];
+                }
+        }
+    return out;
+}
+
+MapCell Cell(int tile, bool x = false, bool y = false)
+{
+    MapCell c;
+    c.TileIndex = tile;
+    c.SetXFlip(x);
+    c.SetYFlip(y);
+    return c;
+}
+
+struct OrderCase {
+    const char* name;
+    int width;
+    int height;
+    int x;
+    int y;
+    size_t offset;
+    int sizeCode;
+    size_t entries;
+};
+
+class ScreenblockOrder : public testing::TestWithParam<OrderCase> {};
+
+TEST_P(ScreenblockOrder, ChosenCellLandsAtItsOffset)
+{
+    const OrderCase& c = GetParam();
+    const ImageList images = DistinctImages(8, 8, 2);
+    std::vector<MapCell> cells(size_t(c.width * c.height));
+    cells[size_t(c.y * c.width + c.x)] = Cell(1);
+    const HardwareMap m = Build(cells, c.width, c.height, images);
+    EXPECT_FALSE(m.streamed);
+    EXPECT_EQ(m.sizeCode, c.sizeCode);
+    EXPECT_EQ(m.controlBits, uint16_t(c.sizeCode << 14 | 0x80));
+    ASSERT_EQ(m.entries.size(), c.entries);
+    for (size_t i = 0; i < m.entries.size(); ++i)
+        ASSERT_EQ(m.entries[i], i == c.offset ? 1 : 0) << "entry " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScreenblockOrder,
+    testing::Values(OrderCase{"Map20x15LastCell", 20, 15, 19, 14, 14 * 32 + 19, 0, 1024},
+                    OrderCase{"Map32x32LastCell", 32, 32, 31, 31, 1023, 0, 1024},
+                    OrderCase{"Map33x20RightBlock", 33, 20, 32, 0, 1024, 1, 2048},
+                    OrderCase{"Map33x20LeftBlock", 33, 20, 31, 19, 19 * 32 + 31, 1, 2048},
+                    OrderCase{"Map64x32RightBlock", 64, 32, 40, 5, 1024 + 5 * 32 + 8, 1, 2048},
+                    OrderCase{"Map32x64BottomBlock", 32, 64, 3, 40, 1024 + 8 * 32 + 3, 2, 2048},
+                    OrderCase{"Map64x64TopRight", 64, 64, 33, 1, 1024 + 32 + 1, 3, 4096},
+                    OrderCase{"Map64x64BottomLeft", 64, 64, 1, 33, 2048 + 32 + 1, 3, 4096},
+                    OrderCase{"Map64x64BottomRight", 64, 64, 63, 63, 4095, 3, 4096}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HardwareMap, StreamedPastSixtyFourEntriesRowByRow)
+{
+    // 64 x 64 cells of 16 x 16 tiles: 128 x 128 entries.
+    const ImageList images = DistinctImages(16, 16, 2);
+    std::vector<MapCell> cells(64 * 64);
+    cells[size_t(2 * 64 + 40)] = Cell(1);
+    const HardwareMap m = Build(cells, 64, 64, images);
+    EXPECT_TRUE(m.streamed);
+    EXPECT_EQ(m.widthEntries, 128);
+    EXPECT_EQ(m.heightEntries, 128);
+    ASSERT_EQ(m.entries.size(), 128u * 128u);
+    // Cell (40, 2) is entries (80..81, 4..5); image 1's first part is tile 4.
+    EXPECT_EQ(m.entries[4 * 128 + 80], 4);
+    EXPECT_EQ(m.entries[5 * 128 + 81], 7);
+    EXPECT_EQ(m.collision.size(), 64u * 64u);
+}
+
+struct FlipCase {
+    const char* name;
+    int tw;
+    int th;
+    bool x;
+    bool y;
+    std::vector<uint16_t> entries; // left to right, top to bottom
+};
+
+class MetatileFlip : public testing::TestWithParam<FlipCase> {};
+
+TEST_P(MetatileFlip, PartsSwapAndEachIsMirrored)
+{
+    const FlipCase& c = GetParam();
+    const ImageList images = DistinctImages(c.tw, c.th, 1);
+    const std::vector<MapCell> cells = {Cell(0, c.x, c.y)};
+    const HardwareMap m = Build(cells, 1, 1, images);
+    const int across = c.tw / 8;
+    std::vector<uint16_t> got;
+    for (int y = 0; y < c.th / 8; ++y)
+        for (int x = 0; x < across; ++x)
+            got.push_back(m.entries[ScreenblockOffset(x, y, m.backgroundWidth)]);
+    EXPECT_EQ(got, c.entries);
+    EXPECT_EQ(HardwarePicture(m), CellPicture(cells, 1, 1, images));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MetatileFlip,
+    testing::Values(FlipCase{"Plain16", 16, 16, false, false, {0, 1, 2, 3}},
+                    FlipCase{"XFlip16", 16, 16, true, false, {1 | HFlip, 0 | HFlip, 3 | HFlip, 2 | HFlip}},
+                    FlipCase{"YFlip16", 16, 16, false, true, {2 | VFlip, 3 | VFlip, 0 | VFlip, 1 | VFlip}},
+                    FlipCase{"BothFlips16", 16, 16, true, true, {3 | HFlip | VFlip, 2 | HFlip | VFlip, 1 | HFlip | VFlip, 0 | HFlip | VFlip}},
+                    FlipCase{"XFlip24x8", 24, 8, true, false, {2 | HFlip, 1 | HFlip, 0 | HFlip}},
+                    FlipCase{"YFlip24x8", 24, 8, false, true, {0 | VFlip, 1 | VFlip, 2 | VFlip}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HardwareMap, RescanKeepsEachEightByEightPictureOnce)
+{
+    // A 16 x 16 tile made of one 8 x 8 picture A: as it is, mirrored left to
+    // right, upside down and both; a second tile repeats A's mirror.
+    ImageList images(16, 16);
+    std::vector<uint8_t> a(64);
+    for (int i = 0; i < 64; ++i)
+        a[size_t(i)] = uint8_t(1 + i);
+    auto at = [&](int f, int x, int y) {
+        const int sx = f & 1 ? 7 - x : x;
+        const int sy = f & 2 ? 7 - y : y;
+        return a[size_t(sy * 8 + sx)];
+    };
+    std::vector<uint8_t> first(256);
+    std::vector<uint8_t> second(256);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            first[size_t(y * 16 + x)] = at((x / 8) | (y / 8) << 1, x % 8, y % 8);
+            second[size_t(y * 16 + x)] = y < 8 ? at(1, x % 8, y % 8) : uint8_t(200);
+        }
+    images.AddPixels(first.data());
+    images.AddPixels(second.data());
+    const std::vector<MapCell> cells = {Cell(0), Cell(1, true, false)};
+    const HardwareMap m = Build(cells, 2, 1, images);
+    EXPECT_EQ(m.tileCount, 2); // A, and the flat 200 tile
+    EXPECT_EQ(m.entries[0], 0);
+    EXPECT_EQ(m.entries[1], HFlip);
+    EXPECT_EQ(m.entries[32], VFlip);
+    EXPECT_EQ(m.entries[33], HFlip | VFlip);
+    EXPECT_EQ(HardwarePicture(m), CellPicture(cells, 2, 1, images));
+}
+
+TEST(HardwareMap, RandomMapsShowTheEditorsPicture)
+{
+    std::mt19937 rng(20);
+    const int sizes[][2] = {{8, 8}, {16, 16}, {24, 16}, {8, 32}};
+    for (const auto& s : sizes) {
+        // Few colours, so that 8 x 8 parts and their mirrors repeat.
+        const ImageList images = RandomImages(s[0], s[1], 12, rng, 2);
+        const int w = 9;
+        const int h = 5;
+        std::vector<MapCell> cells;
+        for (int i = 0; i < w * h; ++i)
+            cells.push_back(Cell(int(rng() % 12), rng() & 1, rng() & 2));
+        const HardwareMap m = Build(cells, w, h, images);
+        EXPECT_TRUE(m.warnings.empty());
+        EXPECT_EQ(HardwarePicture(m), CellPicture(cells, w, h, images)) << s[0] << " x " << s[1];
+    }
+}
+
+TEST(HardwareMap, TilePastTheSetWarnsNamingTheFirstCellAndGivesTileZero)
+{
+    const ImageList images = DistinctImages(8, 8, 3);
+    std::vector<MapCell> cells(4 * 2, Cell(2));
+    cells[5] = Cell(7);
+    cells[6] = Cell(-1);
+    const HardwareMap m = Build(cells, 4, 2, images);
+    ASSERT_EQ(m.warnings.size(), 1u);
+    EXPECT_EQ(m.warnings[0].problem, HardwareProblem::TileIndexPastSet);
+    EXPECT_EQ(m.warnings[0].cellX, 1);
+    EXPECT_EQ(m.warnings[0].cellY, 1);
+    EXPECT_EQ(m.warnings[0].text, "cell (1, 1) shows tile 7, past the 3 tiles of its tile set (1 more cell too)");
+    EXPECT_EQ(m.entries[32 + 1], 0);
+    EXPECT_EQ(m.entries[32 + 2], 0);
+}
+
+TEST(HardwareMap, BudgetLimits)
+{
+    struct Case {
+        int tiles;
+        bool tooMany;
+        bool vramFull;
+    } cases[] = {
+        // 991 tiles take 63,424 bytes, 31 screenblocks; the map one more.
+        {992, false, false},
+        {993, false, true},
+        {1024, false, true},
+        {1025, true, true},
+    };
+    for (const Case& c : cases) {
+        ImageList distinct(8, 8);
+        std::vector<uint8_t> px(64);
+        for (int k = 0; k < c.tiles; ++k) {
+            for (int i = 0; i < 64; ++i)
+                px[size_t(i)] = uint8_t(i == 0 ? k & 0xFF : i == 1 ? k >> 8 : i == 63 ? 255 : 0);
+            distinct.AddPixels(px.data());
+        }
+        const std::vector<MapCell> cells(4, Cell(c.tiles - 1));
+        const HardwareMap m = Build(cells, 2, 2, distinct);
+        ASSERT_EQ(m.tileCount, c.tiles);
+        bool tooMany = false;
+        bool full = false;
+        for (const HardwareWarning& w : m.warnings) {
+            tooMany |= w.problem == HardwareProblem::TooManyTiles;
+            full |= w.problem == HardwareProblem::VramFull;
+        }
+        EXPECT_EQ(tooMany, c.tooMany) << c.tiles;
+        EXPECT_EQ(full, c.vramFull) << c.tiles;
+        const HardwareTileScan scan = ScanHardwareTiles(distinct);
+        const HardwareBudget budget = HardwareBudgetOf(cells, 2, 2, distinct, scan);
+        EXPECT_EQ(budget.tooMany, c.tooMany) << c.tiles;
+        EXPECT_EQ(budget.vramFull, c.vramFull) << c.tiles;
+        EXPECT_FALSE(budget.pastSet);
+        if (c.tooMany) {
+            EXPECT_EQ(m.entries[0], 0); // tile 1024 has no entry
+        }
+    }
+}
+
+TEST(HardwareMap, BudgetTextSaysWhatIsWrong)
+{
+    HardwareBudget b{1, 64, 1, 1, false};
+    EXPECT_EQ(HardwareBudgetText(b), "VRAM: 1 tile (64 B, 1 screenblock) + map 1 screenblock = 4096 of 65536 B, 1 colour");
+    b = {1100, 70400, 4, 200, true};
+    b.tooMany = b.vramFull = true;
+    b.pastSet = true;
+    EXPECT_EQ(HardwareBudgetText(b), "VRAM: 1100 tiles (70400 B, 35 screenblocks) + map 4 screenblocks (streamed) = "
+                                     "79872 of 65536 B, 200 colours - a cell's tile is past the tile set - more than "
+                                     "1024 tiles - does not fit");
+}
+
+TEST(Lz77, RoundTripsThroughAnIndependentDecoderWithoutDistanceOne)
+{
+    std::mt19937 rng(77);
+    std::vector<std::pair<const char*, std::vector<uint8_t>>> inputs;
+    std::vector<uint8_t> random(5000);
+    for (uint8_t& b : random)
+        b = uint8_t(rng());
+    inputs.push_back({"random", random});
+    std::vector<uint8_t> runs;
+    for (int r = 0; r < 200; ++r)
+        runs.insert(runs.end(), size_t(1 + rng() % 40), uint8_t(rng() % 3));
+    inputs.push_back({"runs", runs});
+    // One byte repeated: a VRAM-unsafe encoder would copy it from distance 1.
+    inputs.push_back({"one byte repeated", std::vector<uint8_t>(1000, 0xAB)});
+    std::vector<uint8_t> pairs;
+    for (int i = 0; i < 3000; ++i)
+        pairs.push_back(uint8_t(i % 7 == 0 ? rng() : 0x11));
+    inputs.push_back({"single-byte repeats", pairs});
+    inputs.push_back({"empty", {}});
+    inputs.push_back({"two bytes", {1, 1}});
+    std::vector<uint8_t> far(9000);
+    for (size_t i = 0; i < far.size(); ++i)
+        far[i] = i < 4500 ? uint8_t(rng()) : far[i - 4500];
+    inputs.push_back({"repeat past the window", far});
+    for (const auto& [name, data] : inputs) {
+        const std::vector<uint8_t> packed = Lz77Compress(data);
+        EXPECT_EQ(packed.size() % 4, 0u) << name;
+        ASSERT_GE(packed.size(), 4u);
+        EXPECT_EQ(packed[0], 0x10);
+        const auto decoded = DecodeLz77(packed);
+        ASSERT_TRUE(decoded) << name;
+        EXPECT_EQ(decoded->bytes, data) << name;
+        EXPECT_NE(decoded->smallestDistance, 1u) << name;
+    }
+    // Repeats are found: runs compress well below their size.
+    EXPECT_LT(Lz77Compress(std::vector<uint8_t>(1000, 0xAB)).size(), 200u);
+}
+
+TEST(HardwareExport, BinaryFilesHoldTheArraysLittleEndianAndCompressed)
+{
+    const ImageList images = DistinctImages(16, 16, 3);
+    std::vector<MapCell> cells(6, Cell(1, true));
+    cells[0].SetCollisionCode(CollisionCode::FromExportByte(0x0B));
+    const HardwareMap m = Build(cells, 3, 2, images);
+    for (bool lz77 : {false, true}) {
+        const auto files = BuildHardwareExport(m, "level 1", "/out/lvl.x", {HardwareForm::Binary, lz77});
+        ASSERT_EQ(files.size(), 5u);
+        EXPECT_EQ(files[0].path, "/out/lvl.h");
+        EXPECT_NE(files[0].bytes.find("#define level_1_BG_CONTROL 0x0080"), std::string::npos);
+        EXPECT_NE(files[0].bytes.find("#define level_1_TILES_SIZE 768"), std::string::npos);
+        EXPECT_EQ(files[3].path, "/out/lvl_map.bin");
+        std::vector<uint8_t> map(files[3].bytes.begin(), files[3].bytes.end());
+        std::vector<uint8_t> collision(files[4].bytes.begin(), files[4].bytes.end());
+        if (!lz77)
+            collision.resize(m.collision.size());
+        if (lz77) {
+            map = DecodeLz77(map).value().bytes;
+            collision = DecodeLz77(collision).value().bytes;
+        }
+        ASSERT_EQ(map.size(), 2048u);
+        EXPECT_EQ(map[0] | map[1] << 8, m.entries[0]);
+        EXPECT_EQ(map[0] | map[1] << 8, (5 | HFlip));
+        EXPECT_EQ(collision, m.collision);
+        EXPECT_EQ(collision[0], 0x0B);
+        for (const auto& f : files)
+            EXPECT_TRUE(f.bytes.size() % 4 == 0 || f.mode == SaveMode::Text) << f.path;
+        EXPECT_NE(files[0].bytes.find("#define level_1_COLLISION_SIZE 6 "), std::string::npos);
+        const std::string stored = std::to_string(files[4].bytes.size());
+        EXPECT_NE(files[0].bytes.find("#define level_1_COLLISION_BIN_SIZE " + stored + " "), std::string::npos);
+        if (!lz77) {
+            // 3 x 2 cells: six collision bytes, padded to eight.
+            EXPECT_EQ(stored, "8");
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+// karo-export --hw: the hardware export of maps from the command line, its
+// tile set chosen by the project's hardware chunk, --tiles or the first.
+
+#include "cli/KaroExport.h"
+#include "files/HardwareMap.h"
+#include "files/ProjectFile.h"
+#include "model/TileSetRecord.h"
+#include "support/Lz77Decode.h"
+#include "support/KaroExportRun.h"
+#include "support/ProjectFixture.h"
+#include "support/ToolRun.h"
+
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+ProjectGrid Map(const std::string& name, int w, int h, int tiles)
+{
+    ProjectGrid g{name, w, h, {}};
+    for (int i = 0; i < w * h; ++i) {
+        MapCell c;
+        c.TileIndex = i % tiles;
+        c.SetXFlip(i % 3 == 0);
+        g.Cells.push_back(c);
+    }
+    return g;
+}
+
+class KaroExportHardware : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        dir = fs::path(tmp.path().toStdString());
+        project.Maps.push_back(Map("level one", 4, 3, 4));
+        project.TileSets.push_back(MakeTileSet("small", 8, 8, 4, 1));
+        project.TileSets.push_back(MakeTileSet("big", 16, 16, 2, 2));
+    }
+
+    int Run(std::vector<std::string> args)
+    {
+        const std::vector<uint8_t> image = EncodeProject(project);
+        std::ofstream((dir / "w.kro").string(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+        args.push_back((dir / "w.kro").string());
+        args.insert(args.begin(), {"-o", (dir / "out").string()});
+        fs::create_directories(dir / "out");
+        out.str("");
+        err.str("");
+        return RunKaroExport(args, {}, out, err);
+    }
+
+    std::string Header(const std::string& id) { return ReadText(dir / "out" / (id + ".h")); }
+
+    QTemporaryDir tmp;
+    fs::path dir;
+    ProjectContents project;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(KaroExportHardware, WithoutTheChunkMapsTakeTheFirstTileSet)
+{
+    ASSERT_EQ(Run({"--hw", "--map", "level one"}), 0) << err.str();
+    EXPECT_NE(Header("level_one").find("#define level_one_WIDTH 4 "), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "out" / "level_one.c"));
+}
+
+TEST_F(KaroExportHardware, TheChunksTileSetAndNameOrTilesChoose)
+{
+    project.Hardware = ProjectHardware{0, false, {{"big", "lvl"}}};
+    ASSERT_EQ(Run({"--hw", "--all"}), 0) << err.str();
+    EXPECT_NE(Header("lvl").find("#define lvl_WIDTH 8 "), std::string::npos);
+    ASSERT_EQ(Run({"--hw", "--all", "--tiles", "small"}), 0) << err.str();
+    EXPECT_NE(Header("lvl").find("#define lvl_WIDTH 4 "), std::string::npos);
+    EXPECT_EQ(Run({"--hw", "--all", "--tiles", "none"}), 1);
+    EXPECT_EQ(err.str(), "karo-export: '" + (dir / "w.kro").string() +
+                             "': no tile set named 'none'. Nothing was written.\n");
+}
+
+TEST_F(KaroExportHardware, BinaryLz77FilesDecodeToTheHardwareData)
+{
+    ASSERT_EQ(Run({"--hw", "--bin", "--lz77", "--map", "level one"}), 0) << err.str();
+    const ProjectTileSet& set = project.TileSets[0];
+    const ImageList images = StoredImages(set);
+    const ProjectGrid& map = project.Maps[0];
+    const HardwareMap expected = BuildHardwareMap(map.Cells, map.Width, map.Height, {&images, &set.Palette});
+    const std::string tiles = ReadText(dir / "out" / "level_one_tiles.bin");
+    ASSERT_EQ(tiles.size() % 4, 0u);
+    const auto decoded = DecodeLz77({reinterpret_cast<const uint8_t*>(tiles.data()), tiles.size()});
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->bytes, expected.tiles);
+    EXPECT_FALSE(fs::exists(dir / "out" / "level_one.c"));
+}
+
+TEST_F(KaroExportHardware, TilePastTheSetFailsNamingTheFirstCellAndWritesNothing)
+{
+    project.Maps[0].Cells[6].TileIndex = 9;
+    EXPECT_EQ(Run({"--hw", "--map", "level one"}), 1);
+    EXPECT_EQ(err.str(), "karo-export: '" + (dir / "w.kro").string() +
+                             "': map 'level one' with tile set 'small': cell (2, 1) shows tile 9, past the 4 tiles of "
+                             "its tile set. Nothing was written.\n");
+    EXPECT_TRUE(fs::is_empty(dir / "out"));
+}
+
+} // namespace
+
+namespace {
+
+// The built program, as a build script runs it.
+TEST_F(KaroExportHardware, TheBuiltProgramWritesTheFilesAndRefusesAsOneLine)
+{
+    const std::vector<uint8_t> image = EncodeProject(project);
+    std::ofstream((dir / "w.kro").string(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    const QString where = QString::fromStdString(dir.string());
+    ExportToolRun run = RunExportTool({"--hw", "--bin", "--map", "level one", "w.kro"}, where);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* file : {"level_one.h", "level_one_palette.bin", "level_one_tiles.bin", "level_one_map.bin",
+                             "level_one_collision.bin"})
+        EXPECT_TRUE(fs::exists(dir / file)) << file;
+    EXPECT_EQ(fs::file_size(dir / "level_one_map.bin"), 2048u);
+
+    run = RunExportTool({"--bin", "--map", "level one", "w.kro"}, where);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "karo-export: --bin belongs to the hardware export: add --hw (see karo-export --help)\n");
+}
+
+} // namespace
