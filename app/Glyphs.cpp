@@ -140,6 +140,48 @@ void Paint(const char* name, QPainter& p)
         p.setBrush(Blue);
         p.setPen(Qt::NoPen);
         p.drawPolygon(QPolygonF({QPointF(1, 4), QPointF(7, 1), QPointF(7, 8)}));
+    } else if (is("ButtonFill")) {
+        // A tipped bucket pouring.
+        p.setPen(QPen(Ink, 1));
+        p.setBrush(QColor(0xD0, 0xD0, 0xD0));
+        p.drawPolygon(QPolygonF({QPointF(2.5, 6.5), QPointF(8.5, 1.5), QPointF(13.5, 7.5), QPointF(7.5, 12.5)}));
+        p.setBrush(Blue);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(11.5, 9.5, 4, 5.5));
+    } else if (is("ButtonPick")) {
+        // An eyedropper.
+        p.setPen(QPen(Ink, 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(10.5, 5.5), QPointF(13, 3));
+        p.setPen(QPen(Ink, 1.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(3, 13), QPointF(10, 6));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Green);
+        p.drawEllipse(QRectF(1, 12, 3.5, 3.5));
+    } else if (is("ButtonReplace")) {
+        // One tile becomes another.
+        p.fillRect(QRectF(1.5, 1.5, 6, 6), Amber);
+        p.fillRect(QRectF(8.5, 8.5, 6, 6), Green);
+        p.setPen(QPen(Ink, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(1.5, 1.5, 6, 6));
+        p.drawRect(QRectF(8.5, 8.5, 6, 6));
+        p.setPen(QPen(Blue, 1.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(9, 3), QPointF(13, 3));
+        p.drawLine(QPointF(13, 3), QPointF(13, 7));
+        p.drawLine(QPointF(11.5, 5.5), QPointF(13, 7));
+        p.drawLine(QPointF(14.5, 5.5), QPointF(13, 7));
+    } else if (is("ButtonResizeMap")) {
+        // A map and its corner drawn out.
+        p.setPen(QPen(Ink, 1));
+        p.setBrush(QColor(0xB8, 0xE0, 0xB0));
+        p.drawRect(QRectF(1.5, 1.5, 8, 8));
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Ink, 1, Qt::DashLine));
+        p.drawRect(QRectF(1.5, 1.5, 13, 13));
+        p.setPen(QPen(Red, 1.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(8, 8), QPointF(13, 13));
+        p.drawLine(QPointF(13, 13), QPointF(13, 10));
+        p.drawLine(QPointF(13, 13), QPointF(10, 13));
     } else if (is("ButtonBrushSelOn")) {
         p.setPen(QPen(Ink, 1, Qt::DashLine));
         p.setBrush(QColor(0xC8, 0xDC, 0xF8));

@@ -17,9 +17,7 @@ void TKaroForm::MenuEditPasteClick()
 {
     if (!Maps->Current || !Tiles->Current || !Brushes->Current)
         return;
-    Maps->SaveUndo();
-    Brushes->Paste();
-    DrawGrid1->Invalidate();
+    Maps->EditCurrent("Paste", [this](MapRecord&, bool) { return PasteCurrentBrush(); });
 }
 
 void TKaroForm::ComboBox1Change() { Brushes->SelectFromList(); }

@@ -34,45 +34,44 @@ void TKaroForm::MenuViewCollisionClick()
     SwitchingCollisionView = false;
 }
 
-// The map commands take the undo copy first, so that Undo brings back the
-// codes the cells had.
 void TKaroForm::PUSetCollisionClick()
 {
-    MapRecord* map = Maps->Current;
-    if (!map)
-        return;
     const CollisionCode code = Coll->CurrentCode;
-    Maps->SaveUndo();
-    ShowEdit(DrawGrid1, SetCollision(*map, MenuViewMapBorder->isChecked(), DrawGrid1->Selection(), code));
+    const GridRect selection = DrawGrid1->Selection();
+    Maps->EditCurrent("Set Collision", [code, selection](MapRecord& map, bool border) {
+        return SetCollision(map, border, selection, code);
+    });
 }
 
 void TKaroForm::PUClrCollisionClick()
 {
-    MapRecord* map = Maps->Current;
-    if (!map)
-        return;
-    Maps->SaveUndo();
-    ShowEdit(DrawGrid1, ClearCollision(*map, MenuViewMapBorder->isChecked(), DrawGrid1->Selection()));
+    const GridRect selection = DrawGrid1->Selection();
+    Maps->EditCurrent("Clr Collision",
+                      [selection](MapRecord& map, bool border) { return ClearCollision(map, border, selection); });
 }
 
 // A tile's code is the default that travels with it into brushes: the
 // selected tiles become the current brush with their new codes, also with
-// no map. Undo covers map cells only.
+// no map. The layout's change is a step of its own; the brush is not saved.
 void TKaroForm::PUTSetCollisionClick()
 {
-    TileSetRecord* tiles = Tiles->Current;
-    if (!tiles)
+    if (!Tiles->Current)
         return;
-    ShowEdit(DrawGrid2, SetTileCollision(*tiles, DrawGrid2->Selection(), Coll->CurrentCode));
+    const CollisionCode code = Coll->CurrentCode;
+    const GridRect selection = DrawGrid2->Selection();
+    Tiles->EditCurrentLayout("Set Tile Collision", [code, selection](TileSetRecord& tiles) {
+        return SetTileCollision(tiles, selection, code);
+    });
     Brushes->Grab(DrawGrid2);
 }
 
 void TKaroForm::PUTClrCollisionClick()
 {
-    TileSetRecord* tiles = Tiles->Current;
-    if (!tiles)
+    if (!Tiles->Current)
         return;
-    ShowEdit(DrawGrid2, ClearTileCollision(*tiles, DrawGrid2->Selection()));
+    const GridRect selection = DrawGrid2->Selection();
+    Tiles->EditCurrentLayout("Clr Tile Collision",
+                             [selection](TileSetRecord& tiles) { return ClearTileCollision(tiles, selection); });
     Brushes->Grab(DrawGrid2);
 }
 

@@ -35,44 +35,27 @@ std::optional<GridRect> TKaroForm::PasteCurrentBrush()
     if (!Tiles->Current || !Brushes->Current)
         return std::nullopt;
     const std::optional<GridRect> changed = Brushes->Paste();
-    if (changed && Maps->Current) {
+    if (changed) {
         // The map keeps the tile set it was last painted with, and is drawn
         // with it from now on.
-        if (Maps->Current->TileSetName != Tiles->Current->Name) {
-            const TileSetRecord* drawnWith = MapTileSet(*Maps->Current);
-            Maps->Current->TileSetName = Tiles->Current->Name;
-            if (drawnWith != Tiles->Current)
-                DrawGrid1->Invalidate();
-        }
+        Maps->PaintedWith(*Tiles->Current);
         UpdateVramBudget(LabelVramBudget);
     }
     return changed;
 }
 
-// Neither the flips nor Clear Map take an undo copy: an undo after them
-// brings back the map before the last edit that took one.
 void TKaroForm::MenuMapClearMapClick()
 {
-    MapRecord* map = Maps->Current;
-    if (!map)
-        return;
-    ShowEdit(DrawGrid1, ClearMap(*map, MenuViewMapBorder->isChecked()));
+    Maps->EditCurrent("Clear Map", [](MapRecord& map, bool border) { return ClearMap(map, border); });
 }
 
-// One level: the undo copy and the map change places, so the same command
-// is undo and redo.
-void TKaroForm::ButtonUndoClick()
-{
-    const MapRecord* map = Maps->Current;
-    if (!map)
-        return;
-    const bool changes = map->Cells != map->UndoCells;
-    Maps->SwapUndo();
-    DrawGrid1->Repaint();
-    UpdateVramBudget(LabelVramBudget);
-    if (changes)
-        Project->MarkModified();
-}
+// The swap of the latest step: a second press takes back the first, so that
+// two presses compare the map before and after it.
+void TKaroForm::ButtonUndoClick() { Project->SwapStep(); }
+
+void TKaroForm::MenuEditUndoClick() { Project->UndoStep(); }
+
+void TKaroForm::MenuEditRedoClick() { Project->RedoStep(); }
 
 void TKaroForm::MenuEditMapBlockClick()
 {
@@ -87,19 +70,17 @@ void TKaroForm::MenuEditMapBlockClick()
 // tile top to bottom.
 void TKaroForm::MenuEditBlockHFlipClick()
 {
-    MapRecord* map = Maps->Current;
-    if (!map)
-        return;
-    ShowEdit(DrawGrid1, YFlipBlock(*map, MenuViewMapBorder->isChecked(), DrawGrid1->Selection()));
+    const GridRect selection = DrawGrid1->Selection();
+    Maps->EditCurrent("Block HFlip",
+                      [selection](MapRecord& map, bool border) { return YFlipBlock(map, border, selection); });
 }
 
 // "Block VFlip" mirrors the block left to right: the X flip.
 void TKaroForm::MenuEditBlockVFlipClick()
 {
-    MapRecord* map = Maps->Current;
-    if (!map)
-        return;
-    ShowEdit(DrawGrid1, XFlipBlock(*map, MenuViewMapBorder->isChecked(), DrawGrid1->Selection()));
+    const GridRect selection = DrawGrid1->Selection();
+    Maps->EditCurrent("Block VFlip",
+                      [selection](MapRecord& map, bool border) { return XFlipBlock(map, border, selection); });
 }
 
 void TKaroForm::DrawGrid1Click() {}
@@ -121,8 +102,15 @@ void TKaroForm::DrawGrid1KeyDown(int key, Qt::KeyboardModifiers)
 
 // The grid has handled the press first: a left press on a map cell made it
 // the current cell and the selection.
-void TKaroForm::DrawGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int, int)
+void TKaroForm::DrawGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
 {
+    // Alt and a left click: the eyedropper, in every mode.
+    if (button == Qt::LeftButton && (shift & Qt::AltModifier)) {
+        int col, row;
+        DrawGrid1->MouseToCell(x, y, col, row);
+        Brushes->PickCell(col, row);
+        return;
+    }
     if (ButtonBrushSelOn->isChecked() || button == Qt::RightButton) {
         // The grid stretches a rectangle while the button is held; a right
         // press leaves the selection alone and opens PUMap on release.
@@ -134,8 +122,8 @@ void TKaroForm::DrawGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers
     // where it was: the brush lands at its top-left.
     const GridRect selection = DrawGrid1->Selection();
     SelectBrushArea(selection.Left, selection.Top);
-    // One copy for the press and the whole drag that follows.
-    Maps->SaveUndo();
+    // The press and the whole drag that follows are one step.
+    Maps->BeginStroke();
     PasteAndShow(*this);
     Painting = true;
 }
@@ -147,6 +135,7 @@ void TKaroForm::DrawGrid1MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, int 
         // to the cell under the mouse.
         const GridRect selection = DrawGrid1->Selection();
         SelectBrushArea(selection.Left, selection.Top);
+        Maps->KeepStroke();
         PasteAndShow(*this);
         return;
     }
@@ -169,7 +158,11 @@ void TKaroForm::DrawGrid1MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, int 
     SelectBrushArea(col, row);
 }
 
-void TKaroForm::DrawGrid1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) { Painting = false; }
+void TKaroForm::DrawGrid1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    Painting = false;
+    Maps->EndStroke();
+}
 
 // The footprint shows where a press would paint; with the mouse gone from the
 // map nothing would, so the selection moves off the cells. A block selected

@@ -8,7 +8,7 @@ void TKaroForm::MenuFileNewTileSetClick() { Tiles->NewTileSet(); }
 
 void TKaroForm::MenuTilesDeleteSetClick() { Tiles->DeleteTileSet(true); }
 
-void TKaroForm::RemoveDuplicateTiles1Click() { Tiles->RemoveDuplicates(true); }
+void TKaroForm::RemoveDuplicateTiles1Click() { Tiles->RemoveDuplicates(); }
 
 void TKaroForm::MenuViewShowDupsClick()
 {

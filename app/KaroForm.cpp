@@ -95,6 +95,8 @@ EditorControls TKaroForm::MakeEditorControls()
     c.MenuViewMapBorder = MenuViewMapBorder;
     c.MenuEditMapBlock = MenuEditMapBlock;
     c.ButtonBrushSelOn = ButtonBrushSelOn;
+    c.MenuEditUndo = MenuEditUndo;
+    c.MenuEditRedo = MenuEditRedo;
     c.LeftLevels = {RadioButtonL1, RadioButtonL2, RadioButtonL3};
     c.RightLevels = {RadioButtonR1, RadioButtonR2, RadioButtonR3};
     c.ImageCollision = ImageCollision;
@@ -140,15 +142,6 @@ int TKaroForm::CellIndex(int col, int row) const
     return ::CellIndex(*Maps->Current, MenuViewMapBorder->isChecked(), col, row);
 }
 
-void TKaroForm::ShowEdit(DrawGrid* grid, const std::optional<GridRect>& changed)
-{
-    if (!changed)
-        return;
-    grid->InvalidateCells(*changed);
-    Project->MarkModified();
-    UpdateVramBudget(LabelVramBudget);
-}
-
 CellViewOptions TKaroForm::ViewOptions(bool strip) const
 {
     return {Zoom, strip, MenuViewMapGuide->isChecked(), MenuViewCollision->isChecked(), MenuViewShowDups->isChecked()};
@@ -178,7 +171,8 @@ bool TKaroForm::DrawTileCellCovers(const MapCell* cell, bool fixed)
 void TKaroForm::EnableProjectCommands()
 {
     for (QAction* a : {ButtonSaveProject, ButtonNewTileSet, ButtonCopy, ButtonCut, ButtonPaste, ButtonZoomIn,
-                       ButtonZoomOut, ButtonUndo, ButtonBrushSelOn})
+                       ButtonZoomOut, ButtonUndo, ButtonBrushSelOn, ButtonFill, ButtonPick, ButtonReplace,
+                       ButtonResizeMap})
         a->setEnabled(true);
     for (QMenu* m : {MenuEdit, MenuView, MenuTiles, MenuMap, MenuExport})
         m->menuAction()->setEnabled(true);

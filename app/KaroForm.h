@@ -63,6 +63,7 @@ public:
 
     QMenu* MenuEdit = nullptr;
     QAction* MenuEditUndo = nullptr;
+    QAction* MenuEditRedo = nullptr;
     QAction* MenuEditCut = nullptr;
     QAction* MenuEditCopy = nullptr;
     QAction* MenuEditPaste = nullptr;
@@ -70,6 +71,9 @@ public:
     QAction* MenuEditMapBlock = nullptr;
     QAction* MenuEditBlockHFlip = nullptr;
     QAction* MenuEditBlockVFlip = nullptr;
+    QAction* MenuEditFill = nullptr;
+    QAction* MenuEditPick = nullptr;
+    QAction* MenuEditReplace = nullptr;
 
     QMenu* MenuView = nullptr;
     QMenu* MenuViewZoom = nullptr;
@@ -93,6 +97,7 @@ public:
     QAction* MenuMapNew = nullptr;
     QAction* MenuMapDelete = nullptr;
     QAction* MenuMapClearMap = nullptr;
+    QAction* MenuMapResize = nullptr;
     QAction* MenuMapSettings = nullptr;
 
     QMenu* MenuPalettes = nullptr;
@@ -123,6 +128,10 @@ public:
     QAction* ButtonZoomOut = nullptr;
     QAction* ButtonUndo = nullptr;
     QAction* ButtonBrushSelOn = nullptr;
+    QAction* ButtonFill = nullptr;
+    QAction* ButtonPick = nullptr;
+    QAction* ButtonReplace = nullptr;
+    QAction* ButtonResizeMap = nullptr;
 
     // --- Pop-up menus ----------------------------------------------------
     QMenu* PUMap = nullptr;
@@ -221,9 +230,6 @@ public:
     void DrawTileCell(DrawGrid* grid, const MapCell* cell, int label, const Rect& rect, GridDrawState state);
     /// Whether DrawTileCell paints the whole cell rectangle of the map grid.
     bool DrawTileCellCovers(const MapCell* cell, bool fixed);
-    /// After an edit of saved cells: repaints the cells of grid it changed
-    /// and marks the project modified; nothing when it changed none.
-    void ShowEdit(DrawGrid* grid, const std::optional<GridRect>& changed);
     /// The View menu's options as the cell renderer takes them.
     CellViewOptions ViewOptions(bool strip) const;
     /// The view options the settings file keeps, as the window shows them.
@@ -257,6 +263,12 @@ public:
     void MenuFileUser1Click(QAction* sender);
     void MenuFileExitClick();
     void ButtonUndoClick();
+    void MenuEditUndoClick();
+    void MenuEditRedoClick();
+    void MenuEditFillClick();
+    void MenuEditPickClick();
+    void MenuEditReplaceClick();
+    void MenuMapResizeClick();
     void MenuEditCopyClick();
     void MenuEditPasteClick();
     void MenuEditMapBlockClick();

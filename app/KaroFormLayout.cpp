@@ -108,6 +108,11 @@ void TKaroForm::BuildMenus()
 
     MenuEdit = TopMenu(bar, "MenuEdit", "&Edit", false);
     MenuEditUndo = Item(MenuEdit, "MenuEditUndo", "&Undo", QKeySequence("Ctrl+Z"));
+    MenuEditRedo = Item(MenuEdit, "MenuEditRedo", "&Redo", QKeySequence("Ctrl+Shift+Z"));
+    MenuEditRedo->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
+    // Enabled while the history holds a step to take.
+    MenuEditUndo->setEnabled(false);
+    MenuEditRedo->setEnabled(false);
     MenuEdit->addSeparator();
     MenuEditCut = Item(MenuEdit, "MenuEditCut", "&Cut", QKeySequence("Ctrl+X"));
     MenuEditCopy = Item(MenuEdit, "MenuEditCopy", "&Copy", QKeySequence("Ctrl+C"));
@@ -117,6 +122,10 @@ void TKaroForm::BuildMenus()
     MenuEditMapBlock = Checkable(Item(MenuEdit, "MenuEditMapBlock", "&Block Select", QKeySequence("F1")), false);
     MenuEditBlockHFlip = Item(MenuEdit, "MenuEditBlockHFlip", "Block &HFlip", QKeySequence("Ctrl+F11"));
     MenuEditBlockVFlip = Item(MenuEdit, "MenuEditBlockVFlip", "Block &VFlip", QKeySequence("Ctrl+F12"));
+    MenuEdit->addSeparator();
+    MenuEditFill = Item(MenuEdit, "MenuEditFill", "&Fill", QKeySequence("Ctrl+B"));
+    MenuEditPick = Item(MenuEdit, "MenuEditPick", "Pic&k", QKeySequence("Ctrl+I"));
+    MenuEditReplace = Item(MenuEdit, "MenuEditReplace", "&Replace Tile", QKeySequence("Ctrl+R"));
 
     MenuView = TopMenu(bar, "MenuView", "&View", false);
     MenuViewZoom = MenuView->addMenu("&Zoom");
@@ -149,6 +158,7 @@ void TKaroForm::BuildMenus()
     MenuMapDelete = Item(MenuMap, "MenuMapDelete", "&Delete Map");
     MenuMap->addSeparator();
     MenuMapClearMap = Item(MenuMap, "MenuMapClearMap", "Clear Map");
+    MenuMapResize = Item(MenuMap, "MenuMapResize", "&Resize Map...", QKeySequence("Ctrl+M"));
     MenuMap->addSeparator();
     MenuMapSettings = Item(MenuMap, "MenuMapSettings", "&Settings");
     MenuMapSettings->setEnabled(false);
@@ -210,6 +220,11 @@ void TKaroForm::BuildToolBar()
     ToolBar1->addSeparator();
     ButtonBrushSelOn = button("ButtonBrushSelOn", "Map Brush Selection", false);
     ButtonBrushSelOn->setCheckable(true);
+    ToolBar1->addSeparator();
+    ButtonFill = button("ButtonFill", "Fill The Region Of The Current Cell", false);
+    ButtonPick = button("ButtonPick", "Pick The Current Cell As The User Brush", false);
+    ButtonReplace = button("ButtonReplace", "Replace The Tile Of The Current Cell", false);
+    ButtonResizeMap = button("ButtonResizeMap", "Resize The Map", false);
     ToolBar1->addSeparator();
 }
 
@@ -448,7 +463,12 @@ void TKaroForm::WireControls()
         ConnectAction(user, [this, user] { MenuFileUser1Click(user); });
     Wire(MenuFileExit, &TKaroForm::MenuFileExitClick);
 
-    Wire(MenuEditUndo, &TKaroForm::ButtonUndoClick);
+    Wire(MenuEditUndo, &TKaroForm::MenuEditUndoClick);
+    Wire(MenuEditRedo, &TKaroForm::MenuEditRedoClick);
+    Wire(MenuEditFill, &TKaroForm::MenuEditFillClick);
+    Wire(MenuEditPick, &TKaroForm::MenuEditPickClick);
+    Wire(MenuEditReplace, &TKaroForm::MenuEditReplaceClick);
+    Wire(MenuMapResize, &TKaroForm::MenuMapResizeClick);
     Wire(MenuEditCopy, &TKaroForm::MenuEditCopyClick);
     Wire(MenuEditPaste, &TKaroForm::MenuEditPasteClick);
     Wire(MenuEditMapBlock, &TKaroForm::MenuEditMapBlockClick);
@@ -491,6 +511,10 @@ void TKaroForm::WireControls()
     Wire(ButtonZoomOut, &TKaroForm::MenuViewZoomOutClick);
     Wire(ButtonUndo, &TKaroForm::ButtonUndoClick);
     Wire(ButtonBrushSelOn, &TKaroForm::ButtonBrushSelOnClick);
+    Wire(ButtonFill, &TKaroForm::MenuEditFillClick);
+    Wire(ButtonPick, &TKaroForm::MenuEditPickClick);
+    Wire(ButtonReplace, &TKaroForm::MenuEditReplaceClick);
+    Wire(ButtonResizeMap, &TKaroForm::MenuMapResizeClick);
 
     Wire(PUGrabBrush, &TKaroForm::PUGrabBrushClick);
     Wire(PUPasteBrush, &TKaroForm::PUPasteBrushClick);

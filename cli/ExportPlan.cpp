@@ -4,6 +4,7 @@
 #include "files/ExportFraming.h"
 #include "files/TextChars.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -26,6 +27,12 @@ const std::string& NameOf(const ProjectContents& project, const PlannedExport& e
 std::string OutputPath(const std::string& dir, const std::string& file)
 {
     return dir.empty() ? file : (std::filesystem::path(dir) / file).string();
+}
+
+size_t KeptImages(const ProjectTileSet& set)
+{
+    const size_t blockBytes = size_t(set.TileWidth) * size_t(set.TileHeight);
+    return blockBytes == 0 ? 0 : set.Pixels.size() / blockBytes;
 }
 
 // Marks the one record of records that is named name, or says why none is.
@@ -59,13 +66,15 @@ std::string Clash(const ProjectContents& project, const PlannedExport& a, const 
     const std::string& nameB = NameOf(project, b);
     if (a.identifier != b.identifier && tmx)
         return "map '" + ShownName(nameA) + "' and map '" + ShownName(nameB) + "' would be written to '" +
-               a.sourcePath + "' and '" + b.sourcePath + "', whose names differ only in case";
+               ShownName(a.sourcePath) + "' and '" + ShownName(b.sourcePath) + "', whose names differ only in case";
     if (a.identifier != b.identifier)
         return std::string(KindWord(a.kind)) + " '" + ShownName(nameA) + "' and " + KindWord(b.kind) + " '" +
-               ShownName(nameB) + "' would give '" + a.headerPath + "' and '" + b.headerPath +
+               ShownName(nameB) + "' would give '" + ShownName(a.headerPath) + "' and '" + ShownName(b.headerPath) +
                "' the same include guard _" + ExportGuardName(a.headerPath) + "_H";
-    const std::string files = "'" + a.sourcePath + "' and '" + a.headerPath + "'" +
-                              (tmx ? " and '" + a.picturePath + "'" : "");
+    std::string files(1, '\'');
+    files += ShownName(a.sourcePath) + "' and '" + ShownName(a.headerPath) + "'";
+    if (tmx)
+        files += " and '" + ShownName(a.picturePath) + "'";
     if (a.kind == b.kind && nameA == nameB)
         return std::string("two ") + (a.kind == ExportItemKind::Map ? "maps" : "tile sets") + " are named '" +
                ShownName(nameA) + "'; both would be written to " + files;
@@ -87,6 +96,20 @@ ExportPlan PlanExports(const ProjectContents& project, const ExportArguments& ar
     for (const std::string& name : arguments.tileSets) {
         if (!MarkNamed(project.TileSets, name, tileSetAsked, "tile set", "tile sets", "--tiles", plan.error))
             return plan;
+    }
+    // An export of no tile images would be an empty C array, which C does
+    // not allow.
+    for (size_t i = 0; i < project.TileSets.size(); ++i) {
+        if (!tileSetAsked[i] || KeptImages(project.TileSets[i]) > 0)
+            continue;
+        const std::string named = "tile set '" + ShownName(project.TileSets[i].Name) + "' has no tile images";
+        if (!arguments.all || std::find(arguments.tileSets.begin(), arguments.tileSets.end(),
+                                        project.TileSets[i].Name) != arguments.tileSets.end()) {
+            plan.error = named + ": there is nothing to export";
+            return plan;
+        }
+        plan.warnings.push_back(named + " and is not exported");
+        tileSetAsked[i] = false;
     }
 
     const auto add = [&](ExportItemKind kind, size_t index, const std::string& name) {
@@ -166,16 +189,25 @@ std::string ShownName(std::string_view name)
 
 std::string ListProject(const ProjectContents& project)
 {
+    std::vector<ProjectRecordRef> order = project.FileOrder;
+    if (order.empty()) {
+        for (size_t i = 0; i < project.Maps.size(); ++i)
+            order.push_back({MapChunkType, i});
+        for (size_t i = 0; i < project.TileSets.size(); ++i)
+            order.push_back({TileSetChunkType, i});
+    }
     std::string out;
-    for (const ProjectGrid& map : project.Maps)
-        out += "map\t" + ShownName(map.Name) + "\t" + CIdentifier(map.Name) + "\t" + std::to_string(map.Width) + "x" +
-               std::to_string(map.Height) + "\n";
-    for (const ProjectTileSet& set : project.TileSets) {
-        const size_t blockBytes = size_t(set.TileWidth) * size_t(set.TileHeight);
-        const size_t kept = blockBytes == 0 ? 0 : set.Pixels.size() / blockBytes;
-        out += "tiles\t" + ShownName(set.Name) + "\t" + CIdentifier(set.Name) + "\t" + std::to_string(set.TileWidth) +
-               "x" + std::to_string(set.TileHeight) + "\t" + std::to_string(kept) + "\t" +
-               std::to_string(set.Cells.size()) + "\n";
+    for (const ProjectRecordRef& record : order) {
+        if (record.Type == MapChunkType) {
+            const ProjectGrid& map = project.Maps[record.Index];
+            out += "map\t" + ShownName(map.Name) + "\t" + CIdentifier(map.Name) + "\t" + std::to_string(map.Width) +
+                   "x" + std::to_string(map.Height) + "\n";
+        } else if (record.Type == TileSetChunkType) {
+            const ProjectTileSet& set = project.TileSets[record.Index];
+            out += "tiles\t" + ShownName(set.Name) + "\t" + CIdentifier(set.Name) + "\t" +
+                   std::to_string(set.TileWidth) + "x" + std::to_string(set.TileHeight) + "\t" +
+                   std::to_string(KeptImages(set)) + "\t" + std::to_string(set.Cells.size()) + "\n";
+        }
     }
     return out;
 }

@@ -31,6 +31,9 @@ struct ExportPlan {
     std::vector<PlannedExport> exports;
     /// One line, e.g. "no map named 'level9'".
     std::string error;
+    /// What --all leaves out, one line each, e.g. "tile set 'empty' has no
+    /// tile images and is not exported".
+    std::vector<std::string> warnings;
 };
 
 /// The exports arguments ask for in project. --all takes every map and tile
@@ -40,7 +43,10 @@ struct ExportPlan {
 /// and ID.h with no outputDir), ID the name's C identifier; two exports whose
 /// identifiers are the same, or differ only in case, are refused: they would
 /// write the same files, or headers with the same include guard (and the
-/// same files where the file system ignores case).
+/// same files where the file system ignores case). A tile set without tile
+/// images has nothing to export: named, it is refused; --all leaves it out
+/// with a warning. Names and paths in error and warnings are shown with
+/// ShownName.
 ///
 /// With --tmx the files of each export are ID.tmx, ID.tsx and ID.png.
 ExportPlan PlanExports(const ProjectContents& project, const ExportArguments& arguments);
@@ -52,7 +58,8 @@ ExportPlan PlanExports(const ProjectContents& project, const ExportArguments& ar
 /// split a line or send a terminal a command.
 std::string ShownName(std::string_view name);
 
-/// One line per map and tile set of project, in file order, its fields
+/// One line per map and tile set of project, in file order (its FileOrder;
+/// without one, the maps and then the tile sets), its fields
 /// parted by tabs:
 ///   map    NAME  ID  WIDTHxHEIGHT
 ///   tiles  NAME  ID  TILEWIDTHxTILEHEIGHT  KEPT  POSITIONS

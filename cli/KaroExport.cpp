@@ -77,18 +77,23 @@ private:
 int Export(const ExportArguments& arguments, const ProjectContents& project, const std::optional<QDate>& day,
            std::ostream& err)
 {
+    const std::string shownProject = ShownName(arguments.project);
     const ExportPlan plan = PlanExports(project, arguments);
     if (!plan.ok) {
-        err << kProgram << "'" << arguments.project << "': " << plan.error << ". Nothing was written.\n";
+        err << kProgram << "'" << shownProject << "': " << plan.error << ". Nothing was written.\n";
         return ExportFailed;
     }
+    for (const std::string& warning : plan.warnings)
+        err << kProgram << "'" << shownProject << "': " << warning << "\n";
     const ExportFiles files(project, plan, ExportFramingDates(day), arguments.constData);
     // One save for every file of the run: a build is never left with some
     // exports new and others old. Its message names the file and says
     // whether an earlier file could not be put back.
     const SaveResult saved = SaveFiles(files.Files());
     if (!saved.ok) {
-        err << kProgram << saved.message << "\n";
+        // The message holds paths, fixed text and the system's reason: shown
+        // whole, the paths are shown as names are.
+        err << kProgram << ShownName(saved.message) << "\n";
         return ExportFailed;
     }
     // The exports are written; a copy of an earlier file that stayed beside
@@ -235,7 +240,9 @@ int RunKaroExport(std::span<const std::string> args, const ExportEnvironment& en
 {
     const ParsedArguments parsed = ParseExportArguments(args);
     if (!parsed.ok) {
-        err << kProgram << parsed.error << " (see karo-export --help)\n";
+        // The message quotes the arguments as given: shown whole, they are
+        // shown as names are.
+        err << kProgram << ShownName(parsed.error) << " (see karo-export --help)\n";
         return ExportUsageError;
     }
     const ExportArguments& arguments = parsed.arguments;
@@ -259,18 +266,31 @@ int RunKaroExport(std::span<const std::string> args, const ExportEnvironment& en
         }
     }
 
+    // Paths and names reach the terminal shown as ShownName shows them: a
+    // line break or an escape sequence in one cannot split a line or send a
+    // command. A message from the file layer holds only fixed text, paths
+    // and the system's reason, so it is shown whole.
+    const std::string shownProject = ShownName(arguments.project);
     try {
         const FileReadResult file = ReadWholeFile(arguments.project, MaxProjectFileSize);
         if (!file.ok) {
-            err << kProgram << file.message << "\n";
+            err << kProgram << ShownName(file.message) << "\n";
             return ExportFailed;
         }
         const ProjectDecodeResult decoded = DecodeProjectImage(file.bytes);
         if (!decoded.Complete) {
-            err << kProgram << "'" << arguments.project << "': damaged at byte " << decoded.DamageOffset << ": "
-                << decoded.Damage << " Nothing was written.\n";
+            // The format has no signature: a file whose very first chunk
+            // cannot be read is most likely no project at all.
+            if (decoded.DamageOffset == ProjectHeaderSize)
+                err << kProgram << "'" << shownProject << "' is not a KARO project: " << ShownName(decoded.Damage)
+                    << " Nothing was written.\n";
+            else
+                err << kProgram << "'" << shownProject << "': damaged at byte " << decoded.DamageOffset << ": "
+                    << ShownName(decoded.Damage) << " Nothing was written.\n";
             return ExportFailed;
         }
+        for (const std::string& warning : decoded.Warnings)
+            err << kProgram << "'" << shownProject << "': " << ShownName(warning) << "\n";
         if (arguments.action == ExportAction::List) {
             out << ListProject(decoded.Project);
             return Flushed(out, err) ? ExportSucceeded : ExportFailed;
@@ -282,7 +302,7 @@ int RunKaroExport(std::span<const std::string> args, const ExportEnvironment& en
         return Export(arguments, decoded.Project, day, err);
     } catch (const std::exception& e) {
         // Running out of memory, say: reported like any failed export.
-        err << kProgram << "'" << arguments.project << "': " << e.what() << "\n";
+        err << kProgram << "'" << shownProject << "': " << ShownName(e.what()) << "\n";
         return ExportFailed;
     }
 }

@@ -41,7 +41,10 @@ OPTIONS
         Exports the tile set named NAME, in the same way.
 
     --all
-        Exports every map and every tile set of the project.
+        Exports every map and every tile set of the project. A tile set
+        without tile images (every position marked duplicate) has nothing
+        to export: --all leaves it out with a warning line, --tiles of it
+        fails.
 
     --const
         Declares every exported array and count const, in the source and in
@@ -119,7 +122,11 @@ EXIT STATUS
         as it is (--hw), or a file cannot be written. Nothing was written.
     2   Usage error: an unknown option, a missing or extra argument, a day
         that is not YYYY-MM-DD, a malformed SOURCE_DATE_EPOCH.
-    Every error is one line on standard error naming the file or the name.
+    Every error is one line on standard error naming the file or the name,
+    a path or name showing control characters as --list does. Bytes after
+    the last chunk that were not read, and a tile set whose positions name
+    other images than their pixel blocks, are said in a warning line; the
+    exit status stays as it would be without them.
 
 ENVIRONMENT
     SOURCE_DATE_EPOCH

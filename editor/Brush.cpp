@@ -4,6 +4,8 @@
 #include "editor/Map.h"
 #include "editor/Project.h"
 #include "editor/Tile.h"
+#include "model/MapEdit.h"
+#include "model/MapTools.h"
 #include "model/Names.h"
 #include "widgets/DrawGrid.h"
 #include "widgets/EntryDialog.h"
@@ -16,6 +18,37 @@
 #include <vector>
 
 KRBrush* gBrush = nullptr;
+
+namespace {
+
+/// A named brush that a step added or deleted: linked in the list while the
+/// step says it exists, held here while it says it does not.
+class BrushPresence : public StepAction {
+public:
+    BrushPresence(KRBrush& brushes, BrushRecord* brush, bool added, std::unique_ptr<BrushRecord> held,
+                  size_t position)
+        : brushes_(brushes), brush_(brush), added_(added), held_(std::move(held)), position_(position)
+    {
+    }
+    void Undo() override { added_ ? Take() : Put(); }
+    void Redo() override { added_ ? Put() : Take(); }
+
+private:
+    void Take()
+    {
+        position_ = brushes_.PositionOf(brush_);
+        held_ = brushes_.TakeNamed(brush_);
+    }
+    void Put() { brushes_.PutNamed(position_, std::move(held_)); }
+
+    KRBrush& brushes_;
+    BrushRecord* brush_;
+    bool added_;
+    std::unique_ptr<BrushRecord> held_;
+    size_t position_;
+};
+
+} // namespace
 
 KRBrush::KRBrush(const EditorControls& controls) : Controls(controls) { gBrush = this; }
 
@@ -53,11 +86,47 @@ std::optional<GridRect> KRBrush::Paste()
     MapRecord* map = gMap->Current;
     if (!map || !Current)
         return std::nullopt;
-    std::optional<GridRect> changed =
-        PasteBrush(*Current, *map, Controls.MenuViewMapBorder->isChecked(), Controls.DrawGrid1->Selection());
-    if (changed)
-        gProject->MarkModified();
-    return changed;
+    return PasteBrush(*Current, *map, Controls.MenuViewMapBorder->isChecked(), Controls.DrawGrid1->Selection());
+}
+
+std::optional<GridRect> KRBrush::Fill(MapRecord& map, bool border, int col, int row)
+{
+    if (!Current)
+        return std::nullopt;
+    std::optional<GridRect> within;
+    if (Controls.MenuEditMapBlock->isChecked())
+        within = Controls.DrawGrid1->Selection();
+    return FillRegion(*Current, map, border, col, row, within);
+}
+
+void KRBrush::PickCell(int col, int row)
+{
+    const MapRecord* map = gMap->Current;
+    if (!map || CellIndex(*map, Controls.MenuViewMapBorder->isChecked(), col, row) < 0)
+        return;
+    GrabFromMap(UserBrush, *map, Controls.MenuViewMapBorder->isChecked(), {col, row, col, row});
+    Current = &UserBrush;
+    MirrorComboBox();
+    FitView();
+    Controls.DrawGrid3->Invalidate();
+}
+
+std::unique_ptr<BrushRecord> KRBrush::TakeNamed(BrushRecord* brush)
+{
+    Current = brush;
+    std::unique_ptr<BrushRecord> taken = TakeCurrent();
+    MirrorComboBox();
+    FitView();
+    Controls.DrawGrid3->Invalidate();
+    return taken;
+}
+
+void KRBrush::PutNamed(size_t position, std::unique_ptr<BrushRecord> brush)
+{
+    InsertNamed(position, std::move(brush));
+    MirrorComboBox();
+    FitView();
+    Controls.DrawGrid3->Invalidate();
 }
 
 void KRBrush::FitView()
@@ -140,7 +209,10 @@ void KRBrush::CreateNamed()
     if (!dialog.EntriesChecked() && !dialog.CheckEntries())
         return;
     AddNamed(name());
-    gProject->MarkModified();
+    EditStep step;
+    step.Caption = "New Brush";
+    step.Actions.push_back(std::make_unique<BrushPresence>(*this, Current, true, nullptr, PositionOf(Current)));
+    gProject->PushStep(std::move(step));
 }
 
 void KRBrush::DeleteCurrent(bool ask)
@@ -150,11 +222,12 @@ void KRBrush::DeleteCurrent(bool ask)
     if (ask && CurrentUi().MessageBox(MsgKind::Confirmation, "Are you sure you wish\nto delete the current brush?",
                                       MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    RemoveCurrent();
-    MirrorComboBox();
-    FitView();
-    Controls.DrawGrid3->Invalidate();
-    gProject->MarkModified();
+    BrushRecord* brush = Current;
+    const size_t position = PositionOf(brush);
+    EditStep step;
+    step.Caption = "Delete Brush";
+    step.Actions.push_back(std::make_unique<BrushPresence>(*this, brush, false, TakeNamed(brush), position));
+    gProject->PushStep(std::move(step));
 }
 
 void KRBrush::Deselect()

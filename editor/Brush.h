@@ -29,10 +29,16 @@ public:
     /// grid it reads. Nothing saved changes, so the project stays unmarked.
     void Grab(DrawGrid* grid);
     /// Stamps the current brush into the current map over the map grid's
-    /// selection. Takes no undo copy and repaints nothing; returns the grid
-    /// cells that changed, for the caller to repaint. A change marks the
-    /// project modified.
+    /// selection. Takes no undo copy, records no step and repaints nothing;
+    /// returns the grid cells that changed, for the caller to record and
+    /// repaint.
     std::optional<GridRect> Paste();
+    /// The bucket on map from the grid cell at col, row: the current brush
+    /// over the region of equal cells; in block-select mode only inside the
+    /// map grid's selection (outside block-select mode the selection is the
+    /// brush's footprint). Returns the grid cells that changed; the caller
+    /// records and repaints them.
+    std::optional<GridRect> Fill(MapRecord& map, bool border, int col, int row);
     /// Gives the brush view the current brush's columns and rows, each cell
     /// twice the current tile set's tile size.
     void FitView();
@@ -44,13 +50,22 @@ public:
     /// caller has appended its name already. The project reader gives the
     /// user brush each stored brush's cells (UserBrush.SetOwnedCells) first.
     void AddNamed(const std::string& name);
-    /// Asks for a name with the New Brush dialog and adds the brush. An
-    /// empty name or one the combo box lists already is refused with a box
-    /// saying why, and the dialog stays open.
+    /// Asks for a name with the New Brush dialog and adds the brush as one
+    /// step ("New Brush"). An empty name or one the combo box lists already
+    /// is refused with a box saying why, and the dialog stays open.
     void CreateNamed();
-    /// Removes the current named brush, asking first when ask is set; the
-    /// user brush becomes current.
+    /// Removes the current named brush as one step ("Delete Brush"), asking
+    /// first when ask is set; the user brush becomes current.
     void DeleteCurrent(bool ask);
+    /// Makes the 1 x 1 user brush of the map cell at the map grid's column
+    /// and row current, whole (tile, flips, collision): the eyedropper.
+    /// Nothing off the map's cells.
+    void PickCell(int col, int row);
+    /// Unlinks brush from the named brushes, as a deletion does; for the
+    /// steps.
+    std::unique_ptr<BrushRecord> TakeNamed(BrushRecord* brush);
+    /// Links brush in among the named brushes at position, current.
+    void PutNamed(size_t position, std::unique_ptr<BrushRecord> brush);
     /// Leaves no brush current.
     void Deselect();
     /// Removes every named brush and empties the user brush; no brush is

@@ -44,6 +44,9 @@ struct EditorControls {
     QAction* MenuViewMapBorder = nullptr;
     QAction* MenuEditMapBlock = nullptr;
     QAction* ButtonBrushSelOn = nullptr;
+    /// Edit > Undo and Edit > Redo, whose captions name the step they take.
+    QAction* MenuEditUndo = nullptr;
+    QAction* MenuEditRedo = nullptr;
     /// The level radio buttons of the Collision tab, levels 1 to 3 of the
     /// left and the right side, and the preview of the code they compose.
     std::array<QRadioButton*, 3> LeftLevels{};

@@ -1,6 +1,7 @@
 #include "editor/Map.h"
 
 #include "dialogs/NewMap.h"
+#include "dialogs/ResizeMap.h"
 #include "editor/ExportHardware.h"
 #include "editor/Project.h"
 #include "editor/Tile.h"
@@ -13,10 +14,80 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <algorithm>
 #include <string>
 
 KRMap* gMap = nullptr;
+
+namespace {
+
+/// The step of an edit of map's cells, cut from its undo copy, with the
+/// change of the tile set it is bound to when the edit painted with another.
+EditStep MapEditStep(const std::string& caption, MapRecord& map, const std::string& boundBefore)
+{
+    EditStep step = CellEditStep(caption, map.Cells, map.Width, map.UndoCells);
+    if (map.TileSetName != boundBefore) {
+        MapRecord* record = &map;
+        step.Actions.push_back(std::make_unique<CallbackAction>(
+            [record, boundBefore] { record->TileSetName = boundBefore; },
+            [record, after = map.TileSetName] { record->TileSetName = after; }));
+    }
+    return step;
+}
+
+/// A map that a step added or deleted: linked in the list while the step
+/// says the map exists, held here while it says it does not.
+class MapPresence : public StepAction {
+public:
+    MapPresence(KRMap& maps, MapRecord* record, bool added, std::unique_ptr<MapRecord> held, size_t position)
+        : maps_(maps), record_(record), added_(added), held_(std::move(held)), position_(position)
+    {
+    }
+    void Undo() override { added_ ? Take() : Put(); }
+    void Redo() override { added_ ? Put() : Take(); }
+
+private:
+    void Take()
+    {
+        position_ = maps_.PositionOf(record_);
+        held_ = maps_.TakeMap(record_);
+    }
+    void Put() { maps_.PutMap(position_, std::move(held_)); }
+
+    KRMap& maps_;
+    MapRecord* record_;
+    bool added_;
+    std::unique_ptr<MapRecord> held_;
+    size_t position_;
+};
+
+/// A step's action on one map's size or cells, which then shows that map,
+/// so that an undo on another tab brings the map it changed into view.
+class ShownOnMap : public StepAction {
+public:
+    ShownOnMap(KRMap& maps, MapRecord& map, std::unique_ptr<StepAction> action)
+        : maps_(maps), map_(map), action_(std::move(action))
+    {
+    }
+    void Undo() override
+    {
+        action_->Undo();
+        maps_.ShowMap(map_.Tab, &map_);
+    }
+    void Redo() override
+    {
+        action_->Redo();
+        maps_.ShowMap(map_.Tab, &map_);
+    }
+
+private:
+    KRMap& maps_;
+    MapRecord& map_;
+    std::unique_ptr<StepAction> action_;
+};
+
+} // namespace
 
 KRMap::KRMap(const EditorControls& controls) : Controls(controls) { gMap = this; }
 
@@ -53,8 +124,16 @@ bool KRMap::NewMap()
         return false;
     if (!AddMap(dialog.Edit1->text().toStdString(), width, height, nullptr))
         return false;
-    gProject->MarkModified();
+    EditStep step;
+    step.Caption = "New Map";
+    step.Actions.push_back(std::make_unique<MapPresence>(*this, Current, true, nullptr, PositionOf(Current)));
+    gProject->PushStep(std::move(step));
     return true;
+}
+
+std::unique_ptr<StepAction> KRMap::AddedCurrent()
+{
+    return std::make_unique<MapPresence>(*this, Current, true, nullptr, PositionOf(Current));
 }
 
 bool KRMap::AddMap(const std::string& name, int width, int height, const MapCell* storedCells)
@@ -123,9 +202,21 @@ bool KRMap::DeleteMap(bool confirm)
                                MsgButtons::YesNo) != MsgResult::Yes)
         return true;
 
+    EndStroke();
+    MapRecord* record = Current;
+    const size_t position = PositionOf(record);
+    EditStep step;
+    step.Caption = "Delete Map";
+    step.Actions.push_back(std::make_unique<MapPresence>(*this, record, false, RemoveCurrentMap(), position));
+    gProject->PushStep(std::move(step));
+    return true;
+}
+
+std::unique_ptr<MapRecord> KRMap::RemoveCurrentMap()
+{
     DrawGrid* grid = Controls.DrawGrid1;
     ::PageControl* pages = Controls.PageControl;
-    const std::unique_ptr<MapRecord> doomed = RemoveCurrent();
+    std::unique_ptr<MapRecord> doomed = RemoveCurrent();
 
     if (Current) {
         MoveOnto(grid, Current->Tab);
@@ -136,31 +227,171 @@ bool KRMap::DeleteMap(bool confirm)
         MoveOnto(grid, nullptr);
     }
     pages->DeleteSheet(doomed->Tab);
-    gProject->MarkModified();
+    doomed->Tab = nullptr;
     UpdateVramBudget(Controls.LabelVramBudget);
-    return true;
+    return doomed;
+}
+
+std::unique_ptr<MapRecord> KRMap::TakeMap(MapRecord* record)
+{
+    Current = record;
+    return RemoveCurrentMap();
+}
+
+void KRMap::PutMap(size_t position, std::unique_ptr<MapRecord> record)
+{
+    ::PageControl* pages = Controls.PageControl;
+    record->Tab = pages->InsertSheet(int(position), record->Name);
+    SetVisibleFlag(pages, true);
+    MapRecord* put = InsertAt(position, std::move(record));
+    ShowMap(put->Tab, put);
 }
 
 void KRMap::DeleteAllMaps()
 {
     DrawGrid* grid = Controls.DrawGrid1;
     SetVisibleFlag(grid, false);
+    EndStroke();
     while (Current)
-        DeleteMap(false);
+        RemoveCurrentMap();
     // Off every tab, so it shows nothing until a map is shown, also when
     // there was no map to delete.
     MoveOnto(grid, nullptr);
     SetVisibleFlag(grid, true);
 }
 
-void KRMap::SaveUndo()
+void KRMap::BeginStroke()
 {
-    if (Current)
-        ::SaveUndo(*Current);
+    EndStroke();
+    if (!Current)
+        return;
+    ::SaveUndo(*Current);
+    strokeMap_ = Current;
+    strokeBinding_ = Current->TileSetName;
 }
 
-void KRMap::SwapUndo()
+void KRMap::EndStroke()
 {
-    if (Current)
-        ::SwapUndo(*Current);
+    MapRecord* map = strokeMap_;
+    strokeMap_ = nullptr;
+    if (map)
+        gProject->PushStep(MapEditStep("Paint", *map, strokeBinding_));
+}
+
+void KRMap::KeepStroke()
+{
+    if (!strokeMap_)
+        BeginStroke();
+}
+
+void KRMap::EditCurrent(const std::string& caption, const CellEdit& edit)
+{
+    EndStroke();
+    MapRecord* map = Current;
+    if (!map)
+        return;
+    ::SaveUndo(*map);
+    const std::string bound = map->TileSetName;
+    const std::optional<GridRect> changed = edit(*map, Controls.MenuViewMapBorder->isChecked());
+    if (!changed)
+        return;
+    Controls.DrawGrid1->InvalidateCells(*changed);
+    gProject->PushStep(MapEditStep(caption, *map, bound));
+}
+
+void KRMap::PaintedWith(const TileSetRecord& set)
+{
+    MapRecord* map = Current;
+    if (!map || map->TileSetName == set.Name)
+        return;
+    const TileSetRecord* drawnWith = MapTileSet(*map);
+    map->TileSetName = set.Name;
+    if (drawnWith != &set)
+        Controls.DrawGrid1->Invalidate();
+}
+
+void KRMap::ReplaceTileAt(int col, int row, const MapCell& replacement, const TileSetRecord& set)
+{
+    MapRecord* map = Current;
+    const bool border = Controls.MenuViewMapBorder->isChecked();
+    if (!map)
+        return;
+    const int at = CellIndex(*map, border, col, row);
+    if (at < 0)
+        return;
+    const MapCell picked = map->Cells[size_t(at)];
+    int count = 0;
+    EditCurrent("Replace Tile", [&](MapRecord& m, bool b) {
+        std::optional<GridRect> changed;
+        count = ReplaceTile(m, b, picked, replacement, changed);
+        if (changed)
+            PaintedWith(set);
+        return changed;
+    });
+    Controls.StatusBar1->showMessage(QString("Replaced %1 cell%2").arg(count).arg(count == 1 ? "" : "s"));
+}
+
+void KRMap::ResizeMapCommand()
+{
+    if (!Current)
+        return;
+    TDlgResizeMap dialog(Current->Width, Current->Height);
+    const std::string takes = "Give a number of cells from 1 to " + std::to_string(MaxNewMapSize) + ".";
+    int width = 0, height = 0;
+    const auto side = [&](QLineEdit* field, const char* caption, int& value) {
+        if (!EntryDialog::ReadWholeNumber(field, caption, takes, value))
+            return false;
+        if (value < 1 || value > MaxNewMapSize)
+            return EntryDialog::RefuseEntry(field, std::string(caption) + " : '" + field->text().toStdString() +
+                                                       "' is no map size.\n" + takes);
+        return true;
+    };
+    dialog.CheckEntries = [&] {
+        return side(dialog.Edit1, "Map Width", width) && side(dialog.Edit2, "Map Height", height);
+    };
+    if (CurrentUi().ShowModal(dialog) != ModalResult::Ok)
+        return;
+    // Entries of a dialog closed as OK some other way than its OK button
+    // are checked now.
+    if (!dialog.EntriesChecked() && !dialog.CheckEntries())
+        return;
+    ResizeCurrent(width, height, ResizeAnchor(dialog.Anchor()));
+}
+
+void KRMap::ResizeCurrent(int width, int height, ResizeAnchor anchor)
+{
+    EndStroke();
+    if (!Current)
+        return;
+    EditStep step = ResizeMap(*Current, width, height, anchor);
+    if (step.IsEmpty())
+        return;
+    for (std::unique_ptr<StepAction>& action : step.Actions)
+        action = std::make_unique<ShownOnMap>(*this, *Current, std::move(action));
+    SizeGrid(*Current);
+    Controls.DrawGrid1->Invalidate();
+    gProject->PushStep(std::move(step));
+}
+
+void KRMap::ShowChanges(const StepChanges& changes)
+{
+    const bool border = Controls.MenuViewMapBorder->isChecked();
+    const int first = border ? 1 : 0;
+    for (const CellChange& change : changes.Cells) {
+        MapRecord* map = First.get();
+        while (map && &map->Cells != change.Cells)
+            map = map->Next.get();
+        if (!map)
+            continue;
+        if (map != Current) {
+            ShowMap(map->Tab, map);
+            continue;
+        }
+        const GridRect& a = change.Area;
+        Controls.DrawGrid1->InvalidateCells({a.Left + first, a.Top + first, a.Right + first, a.Bottom + first});
+    }
+    if (changes.Actions && Current) {
+        SizeGrid(*Current);
+        Controls.DrawGrid1->Invalidate();
+    }
 }

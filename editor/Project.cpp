@@ -1,8 +1,11 @@
 #include "editor/Project.h"
 
 #include "editor/Brush.h"
+#include "editor/ExportHardware.h"
+#include "editor/Map.h"
 #include "editor/ProjectChunks.h"
 #include "editor/SaveRetry.h"
+#include "editor/Tile.h"
 #include "files/ReadFiles.h"
 #include "files/SaveFiles.h"
 
@@ -128,6 +131,7 @@ void KRProject::WriteSettings(const ViewSettings& view)
 
 void KRProject::NewProject()
 {
+    ClearHistory();
     {
         const PaintingHeldBack held(Controls.Window);
         EmptyProject();
@@ -140,6 +144,7 @@ void KRProject::NewProject()
     // A name nothing holds yet, so that a Save right after New Project
     // cannot replace an earlier project.
     projectPath = FreeProjectPath(directory, newProjectCount);
+    changedOutsideHistory_ = false;
     modified = false;
     pathIsOurs = false;
     loadedInPart = false;
@@ -160,6 +165,7 @@ bool KRProject::ReadProjectFile(const std::string& path)
         }
         decoded = DecodeProjectImage(read.bytes);
     }
+    ClearHistory();
     {
         const PaintingHeldBack held(Controls.Window);
         EmptyProject();
@@ -167,9 +173,12 @@ bool KRProject::ReadProjectFile(const std::string& path)
         gBrush->Deselect();
     }
     projectPath = path;
+    changedOutsideHistory_ = false;
     modified = false;
     pathIsOurs = true;
-    loadedInPart = !decoded.Complete;
+    // Bytes the reader left alone are lost as surely as damaged ones if Save
+    // replaces the file.
+    loadedInPart = !decoded.Complete || decoded.BytesLeftUnread;
     SetCaption(projectPath);
     AddRecentProject(projectPath);
     projectOpen = true;
@@ -180,6 +189,13 @@ bool KRProject::ReadProjectFile(const std::string& path)
                                    std::to_string(decoded.DamageOffset) + ": " + decoded.Damage +
                                    "\nWhat came before it is loaded; the rest of the file could not be read.",
                                MsgButtons::Ok);
+    // What loaded other than as stored is said too, once, in one box.
+    if (!decoded.Warnings.empty()) {
+        std::string text = "In the project file '" + path + "':";
+        for (const std::string& warning : decoded.Warnings)
+            text += "\n" + warning;
+        CurrentUi().MessageBox(MsgKind::Warning, text, MsgButtons::Ok);
+    }
     return true;
 }
 
@@ -196,6 +212,8 @@ bool KRProject::WriteProjectFile()
             // Unmarked before the saved box shows, so the caption behind it
             // is already right.
             if (result.ok) {
+                History.SetClean();
+                changedOutsideHistory_ = false;
                 modified = false;
                 pathIsOurs = true;
                 loadedInPart = false;
@@ -246,10 +264,67 @@ bool KRProject::SaveAs(const std::optional<std::string>& proposal)
 
 void KRProject::MarkModified()
 {
-    if (modified)
+    changedOutsideHistory_ = true;
+    FollowHistory();
+}
+
+void KRProject::PushStep(EditStep step)
+{
+    if (step.IsEmpty())
         return;
-    modified = true;
-    SetCaption(projectPath);
+    History.Push(std::move(step));
+    FollowHistory();
+}
+
+void KRProject::UndoStep()
+{
+    gMap->EndStroke();
+    ShowStepChanges(History.Undo());
+}
+
+void KRProject::RedoStep()
+{
+    gMap->EndStroke();
+    ShowStepChanges(History.Redo());
+}
+
+void KRProject::SwapStep()
+{
+    gMap->EndStroke();
+    ShowStepChanges(History.SwapLatest());
+}
+
+void KRProject::ClearHistory()
+{
+    gMap->EndStroke();
+    History.Clear();
+    FollowHistory();
+}
+
+void KRProject::ShowStepChanges(const StepChanges& changes)
+{
+    if (!changes.Any())
+        return;
+    gMap->ShowChanges(changes);
+    gTile->ShowChanges(changes);
+    FollowHistory();
+}
+
+void KRProject::FollowHistory()
+{
+    const bool now = changedOutsideHistory_ || !History.IsClean();
+    if (now != modified) {
+        modified = now;
+        SetCaption(projectPath);
+    }
+    const auto caption = [](const char* verb, const std::string& step) {
+        return QString::fromStdString(std::string(verb) + (step.empty() ? "" : " " + step));
+    };
+    Controls.MenuEditUndo->setText(caption("&Undo", History.UndoCaption()));
+    Controls.MenuEditUndo->setEnabled(History.CanUndo());
+    Controls.MenuEditRedo->setText(caption("&Redo", History.RedoCaption()));
+    Controls.MenuEditRedo->setEnabled(History.CanRedo());
+    UpdateVramBudget(Controls.LabelVramBudget);
 }
 
 bool KRProject::AskSaveChanges()

@@ -2,6 +2,7 @@
 
 #include "editor/EditorControls.h"
 #include "files/HardwareExport.h"
+#include "model/EditHistory.h"
 #include "model/RecentProjects.h"
 #include "model/ViewSettings.h"
 #include "widgets/Ui.h"
@@ -73,9 +74,21 @@ public:
     /// (else the last choice), then the caption and WriteProjectFile for the
     /// chosen path. False when cancelled or not saved.
     bool SaveAs(const std::optional<std::string>& proposal = std::nullopt);
-    /// Notes that saved data (maps, brushes, tile sets) changed: the caption
-    /// gets its leading "*".
+    /// Notes that saved data changed outside the edit history (the hardware
+    /// export's choices): the caption gets its leading "*" until the next
+    /// save, whatever the history does.
     void MarkModified();
+    /// Adds one user action to the edit history (an empty step adds
+    /// nothing); the modified mark and the Undo and Redo items follow.
+    void PushStep(EditStep step);
+    /// Edit > Undo, Edit > Redo and the one-key swap of the latest step
+    /// (the tool button and Z on the map): a paint stroke still held ends
+    /// first, then the history runs and the records show what changed.
+    void UndoStep();
+    void RedoStep();
+    void SwapStep();
+    /// Drops every step: a new or opened project starts without history.
+    void ClearHistory();
     /// Before a command that would throw the project away: with unsaved
     /// changes, asks "Save changes to <file>?". True when the command may go
     /// on: nothing was modified, No, or Yes and the save succeeded.
@@ -101,7 +114,9 @@ public:
     RecentPaths recentPaths;
     bool projectOpen = false;
     std::string projectPath;
-    /// Saved data changed since the project was started, loaded or saved.
+    /// Saved data changed since the project was started, loaded or saved:
+    /// the history is away from its saved state, or MarkModified noted a
+    /// change outside it since.
     bool modified = false;
     /// The hardware export's choices, kept with the project.
     HardwareExportOptions hardwareOptions;
@@ -115,10 +130,20 @@ public:
     /// the damage was read; cleared by a load or a save under a name chosen
     /// in the save dialog.
     bool loadedInPart = false;
+    /// One history per project; the KR objects push their steps here.
+    EditHistory History;
 
 private:
     /// A recent item's caption for path.
     QString RecentCaption(const QString& path) const;
+    /// Shows the changes of an undo or redo in the records' views.
+    void ShowStepChanges(const StepChanges& changes);
+    /// Sets the modified mark from the history and the changes outside it,
+    /// the Undo and Redo items' captions and states, and the VRAM budget of
+    /// the map the step may have changed.
+    void FollowHistory();
+
+    bool changedOutsideHistory_ = false;
 
     EditorControls Controls;
 };

@@ -6,6 +6,7 @@
 #include "files/BmpReader.h"
 #include "files/ProjectFile.h"
 #include "model/TileDedup.h"
+#include "model/TileSetState.h"
 #include "platform/Convert.h"
 #include "widgets/Controls.h"
 #include "widgets/EntryDialog.h"
@@ -41,6 +42,58 @@ void KRTile::SizeStripFor(const TileSetRecord& record) const
 }
 
 namespace {
+
+/// A tile set that a step added or deleted: linked in the list while the
+/// step says it exists, held here while it says it does not.
+class TileSetPresence : public StepAction {
+public:
+    TileSetPresence(KRTile& tiles, TileSetRecord* record, bool added, std::unique_ptr<TileSetRecord> held,
+                    size_t position)
+        : tiles_(tiles), record_(record), added_(added), held_(std::move(held)), position_(position)
+    {
+    }
+    void Undo() override { added_ ? Take() : Put(); }
+    void Redo() override { added_ ? Put() : Take(); }
+
+private:
+    void Take()
+    {
+        position_ = tiles_.PositionOf(record_);
+        held_ = tiles_.TakeTileSet(record_);
+    }
+    void Put() { tiles_.PutTileSet(position_, std::move(held_)); }
+
+    KRTile& tiles_;
+    TileSetRecord* record_;
+    bool added_;
+    std::unique_ptr<TileSetRecord> held_;
+    size_t position_;
+};
+
+/// A step's action on one tile set's state, which then shows that tile set,
+/// so that an undo on another tab brings the tile set it changed into view.
+class ShownOnTileSet : public StepAction {
+public:
+    ShownOnTileSet(KRTile& tiles, TileSetRecord& record, std::unique_ptr<StepAction> action)
+        : tiles_(tiles), record_(record), action_(std::move(action))
+    {
+    }
+    void Undo() override
+    {
+        action_->Undo();
+        tiles_.Reveal(record_);
+    }
+    void Redo() override
+    {
+        action_->Redo();
+        tiles_.Reveal(record_);
+    }
+
+private:
+    KRTile& tiles_;
+    TileSetRecord& record_;
+    std::unique_ptr<StepAction> action_;
+};
 
 constexpr const char* TakesTileSide = "Give a number of pixels from 8 up; it is cut down to a multiple of 8.";
 
@@ -126,9 +179,12 @@ bool KRTile::NewTileSet()
     record->Name = name;
     TileSetRecord* added = AddRecord(std::move(record), name);
     ShowTileSet(added->Tab, added);
-    RemoveDuplicates(false);
+    RemoveDuplicatesOfCurrent();
     InvalidateGrids();
-    gProject->MarkModified();
+    EditStep step;
+    step.Caption = "New TileSet";
+    step.Actions.push_back(std::make_unique<TileSetPresence>(*this, added, true, nullptr, PositionOf(added)));
+    gProject->PushStep(std::move(step));
     return true;
 }
 
@@ -162,12 +218,13 @@ void KRTile::AddTileSetFromChunk(ProjectTileSet&& chunk)
     InvalidateGrids();
 }
 
-void KRTile::AddImportedTileSet(std::unique_ptr<TileSetRecord> record)
+std::unique_ptr<StepAction> KRTile::AddImportedTileSet(std::unique_ptr<TileSetRecord> record)
 {
     const std::string name = record->Name;
     TileSetRecord* added = AddRecord(std::move(record), name);
     ShowTileSet(added->Tab, added);
     InvalidateGrids();
+    return std::make_unique<TileSetPresence>(*this, added, true, nullptr, PositionOf(added));
 }
 
 bool KRTile::DeleteTileSet(bool confirm)
@@ -181,6 +238,17 @@ bool KRTile::DeleteTileSet(bool confirm)
         return true;
     }
 
+    TileSetRecord* record = Current;
+    const size_t position = PositionOf(record);
+    EditStep step;
+    step.Caption = "Delete TileSet";
+    step.Actions.push_back(std::make_unique<TileSetPresence>(*this, record, false, RemoveCurrentTileSet(), position));
+    gProject->PushStep(std::move(step));
+    return true;
+}
+
+std::unique_ptr<TileSetRecord> KRTile::RemoveCurrentTileSet()
+{
     // The first record's successor, or else the predecessor, becomes current.
     std::unique_ptr<TileSetRecord> dead = RemoveCurrent();
     DrawGrid* strip = Controls.DrawGrid2;
@@ -194,23 +262,42 @@ bool KRTile::DeleteTileSet(bool confirm)
         MoveOnto(strip, nullptr);
     }
     Controls.PageControlTiles->DeleteSheet(dead->Tab);
-    dead.reset();
+    dead->Tab = nullptr;
     InvalidateGrids();
-    gProject->MarkModified();
     UpdateVramBudget(Controls.LabelVramBudget);
-    return true;
+    return dead;
+}
+
+std::unique_ptr<TileSetRecord> KRTile::TakeTileSet(TileSetRecord* record)
+{
+    Current = record;
+    return RemoveCurrentTileSet();
+}
+
+void KRTile::PutTileSet(size_t position, std::unique_ptr<TileSetRecord> record)
+{
+    record->Tab = Controls.PageControlTiles->InsertSheet(int(position), record->Name);
+    SetVisibleFlag(Controls.PageControlTiles, true);
+    Reveal(*InsertAt(position, std::move(record)));
+}
+
+void KRTile::Reveal(TileSetRecord& record)
+{
+    Controls.PageControlTiles->SetActivePage(record.Tab);
+    ShowTileSet(record.Tab, &record);
+    InvalidateGrids();
 }
 
 void KRTile::DeleteAllTileSets()
 {
     while (Current)
-        DeleteTileSet(false);
+        RemoveCurrentTileSet();
 }
 
-void KRTile::RemoveDuplicates(bool show)
+int KRTile::RemoveDuplicatesOfCurrent()
 {
     if (!Current || Current->Images.Count() == 0)
-        return;
+        return -1;
     int removed = 0;
     {
         const WaitCursor wait;
@@ -218,16 +305,63 @@ void KRTile::RemoveDuplicates(bool show)
     }
     // Only a tile set whose cells do not follow its images gives -1; every
     // tile set made or loaded here does, so there is nothing to report.
+    if (removed > 0)
+        Current->TileCount -= removed;
+    return removed;
+}
+
+void KRTile::RemoveDuplicates()
+{
+    TileSetRecord* record = Current;
+    if (!record)
+        return;
+    TileSetState before = StateOf(*record);
+    const int removed = RemoveDuplicatesOfCurrent();
     if (removed < 0)
         return;
-    Current->TileCount -= removed;
-    if (removed > 0)
-        gProject->MarkModified();
-    UpdateVramBudget(Controls.LabelVramBudget);
-    if (show) {
-        char text[96];
-        std::snprintf(text, sizeof text, "Duplicate Tiles Removed : %d\nTiles Remaining : %d", removed,
-                      Current->TileCount);
-        CurrentUi().MessageBox(MsgKind::Information, text, MsgButtons::Ok);
+    if (removed > 0) {
+        EditStep step;
+        step.Caption = "Remove Duplicate Tiles";
+        step.Actions.push_back(std::make_unique<ShownOnTileSet>(
+            *this, *record, TileSetStateAction(*record, std::move(before), StateOf(*record))));
+        gProject->PushStep(std::move(step));
+        InvalidateGrids();
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "Duplicate Tiles Removed : %d\nTiles Remaining : %d", removed, record->TileCount);
+    CurrentUi().MessageBox(MsgKind::Information, text, MsgButtons::Ok);
+}
+
+void KRTile::EditCurrentLayout(const std::string& caption,
+                               const std::function<std::optional<GridRect>(TileSetRecord& tiles)>& edit)
+{
+    TileSetRecord* tiles = Current;
+    if (!tiles)
+        return;
+    const std::vector<MapCell> before = tiles->Cells;
+    const std::optional<GridRect> changed = edit(*tiles);
+    if (!changed)
+        return;
+    Controls.DrawGrid2->InvalidateCells(*changed);
+    gProject->PushStep(CellEditStep(caption, tiles->Cells, tiles->TilesAcross, before));
+}
+
+void KRTile::ShowChanges(const StepChanges& changes)
+{
+    for (const CellChange& change : changes.Cells) {
+        TileSetRecord* tiles = First.get();
+        while (tiles && &tiles->Cells != change.Cells)
+            tiles = tiles->Next.get();
+        if (!tiles)
+            continue;
+        if (tiles != Current) {
+            Reveal(*tiles);
+        } else {
+            Controls.DrawGrid2->InvalidateCells(change.Area);
+        }
+    }
+    if (changes.Actions && Current) {
+        ShowTileSet(Current->Tab, Current);
+        InvalidateGrids();
     }
 }

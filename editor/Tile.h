@@ -1,11 +1,14 @@
 #pragma once
 
 #include "editor/EditorControls.h"
+#include "model/EditHistory.h"
 #include "model/RecordList.h"
 #include "model/TileSetRecord.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -31,13 +34,31 @@ public:
     /// it current and shows it. Its cells stay as stored: no duplicate scan.
     void AddTileSetFromChunk(ProjectTileSet&& chunk);
     /// Adds a tile set cut and scanned elsewhere (a TMX import) on a new tab
-    /// captioned with its name; makes it current and shows it.
-    void AddImportedTileSet(std::unique_ptr<TileSetRecord> record);
-    /// Deletes the current tile set, asking first when confirm is set.
+    /// captioned with its name; makes it current and shows it. Returns the
+    /// history action of its addition: undo takes it out, redo puts it back.
+    std::unique_ptr<StepAction> AddImportedTileSet(std::unique_ptr<TileSetRecord> record);
+    /// Deletes the current tile set, asking first when confirm is set, as
+    /// one step ("Delete TileSet").
     bool DeleteTileSet(bool confirm);
     void DeleteAllTileSets();
-    /// Removes the current tile set's repeated tiles; show reports the result.
-    void RemoveDuplicates(bool show);
+    /// The Remove Duplicate Tiles command: removes the current tile set's
+    /// repeated tiles as one step and reports the result.
+    void RemoveDuplicates();
+    /// Runs edit on the current tile set's layout cells as one step
+    /// captioned caption (edit returns the strip cells it changed) and
+    /// repaints what changed. Nothing without a current tile set.
+    void EditCurrentLayout(const std::string& caption,
+                           const std::function<std::optional<GridRect>(TileSetRecord& tiles)>& edit);
+    /// After an undo or redo: a tile set whose layout changed becomes
+    /// current when it is not and the changed cells repaint; after actions
+    /// the current tile set shows afresh.
+    void ShowChanges(const StepChanges& changes);
+    /// Unlinks record with its tab, as a deletion does; for the steps.
+    std::unique_ptr<TileSetRecord> TakeTileSet(TileSetRecord* record);
+    /// Links record in at position on a new tab there, current and shown.
+    void PutTileSet(size_t position, std::unique_ptr<TileSetRecord> record);
+    /// Makes record current on its active tab and repaints every grid.
+    void Reveal(TileSetRecord& record);
 
     /// Tile sets made or loaded in this run; numbers the proposed names.
     int32_t Count = 0;
@@ -46,6 +67,11 @@ private:
     /// Appends record on a new tab captioned name, counts it and makes its
     /// tab active.
     TileSetRecord* AddRecord(std::unique_ptr<TileSetRecord> record, const std::string& name);
+    /// Unlinks the current tile set and its tab and shows the next one.
+    std::unique_ptr<TileSetRecord> RemoveCurrentTileSet();
+    /// Removes the current tile set's repeated tiles; how many, or -1 when
+    /// there was nothing to scan.
+    int RemoveDuplicatesOfCurrent();
     /// Repaints the map grid, the tile strip and the brush view.
     void InvalidateGrids() const;
     /// The strip shows record's tiles at three times their size, and the

@@ -70,8 +70,12 @@ void ImportTmxMap(FileDialogSpec& dialog)
         return false;
     });
     const std::string tileSetName = imported.tileSet->Name;
-    gTile->AddImportedTileSet(std::move(imported.tileSet));
+    // The tile set and the map come and go together, as one step.
+    EditStep step;
+    step.Caption = "Import TMX";
+    step.Actions.push_back(gTile->AddImportedTileSet(std::move(imported.tileSet)));
     gMap->AddMap(imported.mapName, imported.width, imported.height, imported.cells.data());
     gMap->Current->TileSetName = tileSetName;
-    gProject->MarkModified();
+    step.Actions.push_back(gMap->AddedCurrent());
+    gProject->PushStep(std::move(step));
 }

@@ -16,7 +16,7 @@ void ExportMapTmx(FileDialogSpec& dialog);
 /// File > Import TMX...: asks for a TMX map with dialog, reads it with its
 /// tile set and picture and adds them as a new tile set (named apart from
 /// every other one) and a new map drawn with it, each on its own tab, both
-/// current; marks the project modified. Input that
+/// current, as one step of the history ("Import TMX"). Input that
 /// cannot be imported raises std::runtime_error with the reason, and nothing
 /// changes.
 void ImportTmxMap(FileDialogSpec& dialog);

@@ -57,11 +57,12 @@
 // read must lie inside them. So next always lies past everything read, the
 // walk only moves forward and it never leaves the file. A next past the
 // chunk's own end is followed; the bytes in between belong to no chunk and
-// are not read, like a tile set's blocks past its last image. The first chunk
-// that breaks a rule, or holds a size the editor cannot make (a negative
-// side, a map or brush wider or taller than 64 cells, a tile set its decoder
-// refuses), ends the walk: what came before it is kept and the result says
-// where and why.
+// are not read, like a tile set's blocks past its last image. Bytes after the
+// end of the last chunk of a known type are not read either, and the result
+// warns of them. The first chunk that breaks a rule, or holds a size the
+// editor cannot hold (a negative side, a map wider or taller than 1024 cells,
+// a brush larger than a grab can make, a tile set its decoder refuses), ends
+// the walk: what came before it is kept and the result says where and why.
 
 namespace {
 
@@ -196,32 +197,44 @@ public:
                                           " bytes).");
             const size_t extent = (next != 0 ? next : image_.size()) - offset;
             std::string why;
-            if (!ReadChunk(chunk, extent, why))
+            size_t size = extent;
+            if (!ReadChunk(chunk, extent, size, why))
                 return Refuse(offset, why);
-            if (next == 0)
+            if (next == 0) {
+                if (size < extent) {
+                    result_.BytesLeftUnread = true;
+                    result_.Warnings.push_back(std::to_string(extent - size) + " bytes after the last chunk at byte " +
+                                               std::to_string(offset) + " were not read.");
+                }
                 return std::move(result_);
+            }
             offset = next;
         }
     }
 
 private:
-    bool ReadChunk(const uint8_t* chunk, size_t extent, std::string& why)
+    // Reads the chunk of extent bytes at chunk and sets size to the bytes its
+    // fields take as the format lays them out; a chunk of a type this reader
+    // does not know takes its whole extent.
+    bool ReadChunk(const uint8_t* chunk, size_t extent, size_t& size, std::string& why)
     {
         switch (chunk[4]) {
         case MapChunkType:
-            return ReadGrid(chunk, extent, MapChunkType, MapNameField, why);
+            return ReadGrid(chunk, extent, MapChunkType, MapNameField, size, why);
         case BrushChunkType:
-            return ReadGrid(chunk, extent, BrushChunkType, BrushNameField, why);
+            return ReadGrid(chunk, extent, BrushChunkType, BrushNameField, size, why);
         case TileSetChunkType:
-            return ReadTileSet(chunk, extent, why);
+            return ReadTileSet(chunk, extent, size, why);
         case HardwareChunkType:
-            return ReadHardware(chunk, extent, why);
+            return ReadHardware(chunk, extent, size, why);
         default:
+            size = extent;
             return true;
         }
     }
 
-    bool ReadGrid(const uint8_t* chunk, size_t extent, uint8_t type, size_t nameField, std::string& why)
+    bool ReadGrid(const uint8_t* chunk, size_t extent, uint8_t type, size_t nameField, size_t& size,
+                  std::string& why)
     {
         const size_t cellsOffset = GridNameOffset + nameField;
         if (extent < cellsOffset) {
@@ -231,17 +244,18 @@ private:
         }
         const int32_t width = GetI32(chunk + 12);
         const int32_t height = GetI32(chunk + 16);
-        auto size = [&] { return std::to_string(width) + " x " + std::to_string(height) + " cells"; };
+        auto shown = [&] { return std::to_string(width) + " x " + std::to_string(height) + " cells"; };
         if (width < 0 || height < 0) {
-            why = ChunkName(type) + " refused: its size of " + size() + " is negative.";
+            why = ChunkName(type) + " refused: its size of " + shown() + " is negative.";
             return false;
         }
         // A map without cells is no map; a brush may be empty.
+        size = cellsOffset;
         if (type == MapChunkType && (width == 0 || height == 0))
             return true;
         const int32_t largest = type == MapChunkType ? MaxStoredMapSide : MaxStoredBrushSide;
         if (width > largest || height > largest) {
-            why = ChunkName(type) + " refused: its size of " + size() + " is larger than " + std::to_string(largest) +
+            why = ChunkName(type) + " refused: its size of " + shown() + " is larger than " + std::to_string(largest) +
                   " x " + std::to_string(largest) + ".";
             return false;
         }
@@ -256,15 +270,25 @@ private:
         grid.Height = height;
         const uint8_t* cells = chunk + cellsOffset;
         grid.Cells.assign(CellReader(cells), CellReader(cells + count * CellSize));
-        (type == MapChunkType ? result_.Project.Maps : result_.Project.Brushes).push_back(std::move(grid));
+        size = cellsOffset + count * CellSize;
+        std::vector<ProjectGrid>& list = type == MapChunkType ? result_.Project.Maps : result_.Project.Brushes;
+        result_.Project.FileOrder.push_back({type, list.size()});
+        list.push_back(std::move(grid));
         return true;
     }
 
-    bool ReadTileSet(const uint8_t* chunk, size_t extent, std::string& why)
+    bool ReadTileSet(const uint8_t* chunk, size_t extent, size_t& size, std::string& why)
     {
         TileSetChunkView view;
         if (!DecodeTileSetChunk(chunk, extent, view, why))
             return false;
+        // The writer stores a block for every position, also for the marked
+        // ones that take none.
+        const size_t count = view.Cells.size();
+        const size_t blockBytes = size_t(view.TileWidth) * size_t(view.TileHeight);
+        size = std::min(extent, Add(TileSetCellsOffset, Mul(count, Add(CellSize, blockBytes))));
+        if (!view.Mismatch.empty())
+            result_.Warnings.push_back("Tile set '" + view.Name + "': " + view.Mismatch);
         ProjectTileSet tileSet;
         tileSet.Name = std::move(view.Name);
         tileSet.TileWidth = view.TileWidth;
@@ -273,13 +297,13 @@ private:
         tileSet.TilesDown = view.TilesDown;
         tileSet.Palette = view.Palette;
         tileSet.Cells = std::move(view.Cells);
-        const size_t blockBytes = size_t(view.TileWidth) * size_t(view.TileHeight);
         tileSet.Pixels.assign(view.Pixels, view.Pixels + size_t(view.BlockCount) * blockBytes);
+        result_.Project.FileOrder.push_back({TileSetChunkType, result_.Project.TileSets.size()});
         result_.Project.TileSets.push_back(std::move(tileSet));
         return true;
     }
 
-    bool ReadHardware(const uint8_t* chunk, size_t extent, std::string& why)
+    bool ReadHardware(const uint8_t* chunk, size_t extent, size_t& size, std::string& why)
     {
         if (extent < HardwareEntriesOffset) {
             why = "Hardware chunk refused: its fixed part needs " + std::to_string(HardwareEntriesOffset) +
@@ -299,6 +323,7 @@ private:
             hardware.Maps.push_back(
                 {ReadName(entry, HardwareNameField), ReadName(entry + HardwareNameField, HardwareNameField)});
         result_.Project.Hardware = std::move(hardware);
+        size = HardwareEntriesOffset + size_t(count) * HardwareEntrySize;
         return true;
     }
 

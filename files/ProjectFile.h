@@ -32,9 +32,10 @@ constexpr size_t MaxChunkNameLength = 63;
 /// The largest project file: its offsets are 32-bit, so no file this
 /// program writes is longer.
 constexpr uint64_t MaxProjectFileSize = UINT32_MAX;
-/// The largest map a project file may hold on each side: the largest map the
-/// New Map command makes.
-constexpr int32_t MaxStoredMapSide = 64;
+/// The largest map a project file may hold on each side. New Map makes at
+/// most 64 x 64 cells, but a file may keep larger maps, up to a 1024 x 1024
+/// map of 8 MiB of cells; they load, show, edit, export and save as stored.
+constexpr int32_t MaxStoredMapSide = 1024;
 /// The largest brush on each side: a grab from the tile strip of the widest
 /// tile set, 8-pixel tiles across the widest picture.
 constexpr int32_t MaxStoredBrushSide = MaxChunkTileSide / 8;
@@ -116,12 +117,22 @@ struct ProjectTileSet {
     std::vector<uint8_t> Pixels;
 };
 
+/// One record of a decoded project in file order: its chunk type
+/// (MapChunkType, BrushChunkType or TileSetChunkType) and its place in the
+/// list of that kind.
+struct ProjectRecordRef {
+    uint8_t Type = 0;
+    size_t Index = 0;
+    bool operator==(const ProjectRecordRef&) const = default;
+};
+
 /// The maps, named brushes and tile sets of a project file, each kind in
-/// file order.
+/// file order; FileOrder gives the order of all of them together.
 struct ProjectContents {
     std::vector<ProjectGrid> Maps;
     std::vector<ProjectGrid> Brushes;
     std::vector<ProjectTileSet> TileSets;
+    std::vector<ProjectRecordRef> FileOrder;
     /// The last hardware chunk; absent in files written without one.
     std::optional<ProjectHardware> Hardware;
 };
@@ -138,6 +149,13 @@ struct ProjectDecodeResult {
     /// What is wrong with it, e.g. "Map chunk refused: its 4096 cells run
     /// past its end."
     std::string Damage;
+    /// What was read other than as stored or not read at all, without
+    /// stopping the walk, one sentence each: a tile set whose positions name
+    /// other images than their pixel blocks, bytes after the last chunk.
+    std::vector<std::string> Warnings;
+    /// True when bytes of the file were left unread without damage (bytes
+    /// after the last chunk): saving over the file would lose them too.
+    bool BytesLeftUnread = false;
 };
 
 /// The size of the map chunk of map; with a destination, also fills the

@@ -94,10 +94,13 @@ bool DecodeTileSetChunk(const uint8_t* chunk, size_t size, TileSetChunkView& out
         cell.Attributes = U32(c + 4);
         if (cell.Duplicate())
             continue;
-        // The file gives position p the next block, so it must name that image.
-        if (cell.TileIndex != blocks)
-            return Refuse(error, "position " + std::to_string(p) + " names image " + std::to_string(cell.TileIndex) +
-                                     " where its pixel block is image " + std::to_string(blocks) + ".");
+        // Position p takes the next block. This program's cells name that
+        // image; another writer's may not, and the cell keeps what it names.
+        if (cell.TileIndex != blocks && v.Mismatch.empty())
+            v.Mismatch = "its positions do not name their pixel blocks in order (position " + std::to_string(p) +
+                         " names image " + std::to_string(cell.TileIndex) + ", its block is image " +
+                         std::to_string(blocks) + "); the images are kept in block order and each position shows " +
+                         "the image it names.";
         ++blocks;
     }
     const size_t blockBytes = size_t(v.TileWidth) * size_t(v.TileHeight);

@@ -22,6 +22,10 @@ struct TileSetChunkView {
     std::vector<MapCell> Cells;
     const uint8_t* Pixels = nullptr;
     int32_t BlockCount = 0;
+    /// Empty when every position without the duplicate mark names its own
+    /// block's image (the k-th such position image k), as this program
+    /// writes them; otherwise what the first one that does not names.
+    std::string Mismatch;
 };
 
 /// The chunk type byte of a tile set.
@@ -41,8 +45,9 @@ constexpr int32_t MaxChunkTileSide = MaxBmpSide;
 /// Decodes the tile-set chunk of size bytes at chunk. Refuses (false, with
 /// error saying why) a chunk of another type, a tile side that is not a
 /// multiple of 8 from 8 to MaxChunkTileSide, a layout that is negative, 0 on
-/// one side only or covers more than MaxChunkTileSide pixels either way, a
-/// position without the duplicate mark that does not name the next image,
-/// and any chunk whose cells or pixel blocks would run past its end; nothing
-/// past size is read.
+/// one side only or covers more than MaxChunkTileSide pixels either way, and
+/// any chunk whose cells or pixel blocks would run past its end; nothing
+/// past size is read. The k-th position without the duplicate mark takes
+/// block k as image k whatever image its cell names; a cell that names
+/// another one is kept as stored and noted in Mismatch.
 bool DecodeTileSetChunk(const uint8_t* chunk, size_t size, TileSetChunkView& out, std::string& error);

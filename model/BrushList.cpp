@@ -29,19 +29,40 @@ BrushRecord* BrushList::FindNamed(std::string_view name) const
     return nullptr;
 }
 
-bool BrushList::RemoveCurrent()
+bool BrushList::RemoveCurrent() { return TakeCurrent() != nullptr; }
+
+std::unique_ptr<BrushRecord> BrushList::TakeCurrent()
 {
     if (!Current || Current == &UserBrush)
-        return false;
+        return nullptr;
     std::unique_ptr<BrushRecord>* link = &Brushes;
     while (*link && link->get() != Current)
         link = &(*link)->Next;
     if (!*link)
-        return false;
-    const std::unique_ptr<BrushRecord> removed = std::move(*link);
+        return nullptr;
+    std::unique_ptr<BrushRecord> removed = std::move(*link);
     *link = std::move(removed->Next);
     Current = &UserBrush;
-    return true;
+    return removed;
+}
+
+BrushRecord& BrushList::InsertNamed(size_t position, std::unique_ptr<BrushRecord> brush)
+{
+    std::unique_ptr<BrushRecord>* link = &Brushes;
+    for (; *link && position > 0; --position)
+        link = &(*link)->Next;
+    brush->Next = std::move(*link);
+    *link = std::move(brush);
+    Current = link->get();
+    return *Current;
+}
+
+size_t BrushList::PositionOf(const BrushRecord* brush) const
+{
+    size_t position = 0;
+    for (const BrushRecord* b = Brushes.get(); b && b != brush; b = b->Next.get())
+        ++position;
+    return position;
 }
 
 void BrushList::Reset()

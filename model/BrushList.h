@@ -33,6 +33,14 @@ public:
     /// Unlinks and frees the current named brush and makes the user brush
     /// current. False, changing nothing, when no named brush is current.
     bool RemoveCurrent();
+    /// Unlinks the current named brush and hands it back, as RemoveCurrent;
+    /// nullptr when no named brush is current.
+    std::unique_ptr<BrushRecord> TakeCurrent();
+    /// Links brush into the named brushes at position (at the end when the
+    /// list is shorter) and makes it current.
+    BrushRecord& InsertNamed(size_t position, std::unique_ptr<BrushRecord> brush);
+    /// The position of brush among the named brushes, 0 for the first.
+    size_t PositionOf(const BrushRecord* brush) const;
     /// Frees every named brush, leaves no brush current and empties the
     /// user brush.
     void Reset();

@@ -122,8 +122,6 @@ int CellIndex(const MapRecord& map, bool border, int col, int row)
 
 void SaveUndo(MapRecord& map) { map.UndoCells = map.Cells; }
 
-void SwapUndo(MapRecord& map) { std::swap(map.Cells, map.UndoCells); }
-
 std::optional<GridRect> MapBlock(const MapRecord& map, bool border, const GridRect& selection)
 {
     // The grid columns and rows that show map cells.

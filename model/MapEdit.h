@@ -26,11 +26,9 @@ struct TileSetRecord;
 /// reaching past the map, must never wrap onto the next row).
 int CellIndex(const MapRecord& map, bool border, int col, int row);
 
-/// Copies the map's cells into its undo copy.
+/// Copies the map's cells into its undo copy, the state an edit's history
+/// step is then cut from (CellEditStep).
 void SaveUndo(MapRecord& map);
-/// Exchanges the map's cells and its undo copy: a second swap restores the
-/// first state, so the same call is undo and redo.
-void SwapUndo(MapRecord& map);
 
 /// The part of selection that shows cells of the map: the selection cut to
 /// the grid columns and rows of the map. Nothing when it shows none.

@@ -9,7 +9,8 @@
 
 class QWidget;
 
-/// One map: its name, size in cells, tab, cells and the one-level undo copy.
+/// One map: its name, size in cells, tab, cells and the undo copy, the
+/// cells as the edit in progress found them.
 struct MapRecord {
     /// The longest name a map keeps, in bytes: what the project file keeps
     /// of every name.
@@ -23,6 +24,8 @@ struct MapRecord {
     std::unique_ptr<MapRecord> Next;
     /// Width x Height cells, row-major; empty until the map is first shown.
     std::vector<MapCell> Cells;
+    /// Width x Height cells taken before each edit: the history keeps only
+    /// the rectangle where they differ from Cells afterwards.
     std::vector<MapCell> UndoCells;
     /// The name of the tile set the map was last painted with; empty until
     /// it is painted (or for a map of a file that kept none).

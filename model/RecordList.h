@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 class QWidget;
@@ -25,6 +26,29 @@ public:
         *link = std::move(record);
         Current = link->get();
         return Current;
+    }
+
+    /// Links record at position (0 before the first; at the end when the
+    /// list is shorter) and makes it current.
+    Record* InsertAt(size_t position, std::unique_ptr<Record> record)
+    {
+        std::unique_ptr<Record>* link = &First;
+        for (; *link && position > 0; --position)
+            link = &(*link)->Next;
+        record->Next = std::move(*link);
+        *link = std::move(record);
+        Current = link->get();
+        return Current;
+    }
+
+    /// The position of record, 0 for the first; the count of records when
+    /// it is not in the list.
+    size_t PositionOf(const Record* record) const
+    {
+        size_t position = 0;
+        for (const Record* r = First.get(); r && r != record; r = r->Next.get())
+            ++position;
+        return position;
     }
 
     /// Unlinks the current record and hands it back. The record after it

@@ -15,13 +15,7 @@ void DrawBrushCell(Canvas& canvas, CellRenderCache& cache, const ImageList* tile
         return;
     const MapCell& cell = cells[i];
     const int flips = int(cell.Attributes & (MapCell::XFlipBit | MapCell::YFlipBit));
-    const QImage* form = cache.TileForm(*tiles, cell.TileIndex, flips);
-    if (!form)
-        return;
     const int k = scaled ? 2 : 1;
     const Rect dest{rect.left, rect.top, rect.left + k * tiles->Width(), rect.top + k * tiles->Height()};
-    if (form->width() == dest.Width() && form->height() == dest.Height())
-        canvas.Draw(dest.left, dest.top, *form);
-    else
-        canvas.StretchDraw(dest, *form);
+    DrawTileImage(canvas, cache, *tiles, cell.TileIndex, flips, dest);
 }

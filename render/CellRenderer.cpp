@@ -4,6 +4,7 @@
 #include "platform/ImageList.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -184,9 +185,18 @@ void CellRenderCache::Clear()
 {
     tiles_ = nullptr;
     forms_.clear();
+    reduced_.clear();
     overlays_.clear();
     formBytes_ = 0;
     overlayBytes_ = 0;
+}
+
+void CellRenderCache::DropForms()
+{
+    for (QImage& f : forms_)
+        f = QImage();
+    reduced_.clear();
+    formBytes_ = 0;
 }
 
 void CellRenderCache::UseTiles(const ImageList& images)
@@ -200,56 +210,127 @@ void CellRenderCache::UseTiles(const ImageList& images)
     for (int i = 0; i < 256; ++i)
         colors_[i] = images.Palette()[size_t(i)].ToRgb();
     forms_.assign(size_t(count_) * 4, QImage());
+    reduced_.clear();
     formBytes_ = 0;
 }
 
-const QImage* CellRenderCache::TileForm(const ImageList& images, int index, int flips)
+bool CellRenderCache::FormTooLarge(const ImageList& images, int width, int height)
+{
+    const size_t w = size_t(std::min(images.Width(), std::max(width, 0)));
+    const size_t h = size_t(std::min(images.Height(), std::max(height, 0)));
+    return w * h * sizeof(QRgb) > MaxImageBytes;
+}
+
+const QImage* CellRenderCache::TileForm(const ImageList& images, int index, int flips, int width, int height)
 {
     UseTiles(images);
     const uint8_t* src = images.Pixels(index);
-    if (!src)
+    if (!src || width <= 0 || height <= 0 || FormTooLarge(images, width, height))
         return nullptr;
     flips &= 3;
-    QImage& form = forms_[size_t(index) * 4 + size_t(flips)];
-    if (!form.isNull())
+    const int iw = images.Width(), ih = images.Height();
+    const int w = std::min(iw, width), h = std::min(ih, height);
+    const bool reduced = w < iw || h < ih;
+    const uint64_t key = uint64_t(index) << 34 | uint64_t(flips) << 32 | uint64_t(w) << 16 | uint64_t(h);
+    if (reduced) {
+        if (const auto it = reduced_.find(key); it != reduced_.end())
+            return &it->second;
+    } else if (const QImage& form = forms_[size_t(index) * 4 + size_t(flips)]; !form.isNull()) {
         return &form;
-
-    const int w = images.Width(), h = images.Height();
-    if (formBytes_ + size_t(w) * size_t(h) * 4 > MaxFormBytes) {
-        for (QImage& f : forms_)
-            f = QImage();
-        formBytes_ = 0;
     }
+
+    if (formBytes_ + size_t(w) * size_t(h) * 4 > MaxFormBytes)
+        DropForms();
     QImage made(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(made.scanLine(y));
-        const uint8_t* in = src + size_t((flips & 2) ? h - 1 - y : y) * size_t(w);
-        for (int x = 0; x < w; ++x)
-            row[x] = colors_[in[(flips & 1) ? w - 1 - x : x]];
+        // The image pixel a stretched drawing takes for form pixel (x, y).
+        const int sy = int(int64_t(y) * ih / h);
+        const uint8_t* in = src + size_t((flips & 2) ? ih - 1 - sy : sy) * size_t(iw);
+        for (int x = 0; x < w; ++x) {
+            const int sx = int(int64_t(x) * iw / w);
+            row[x] = colors_[in[(flips & 1) ? iw - 1 - sx : sx]];
+        }
     }
+    formBytes_ += ImageBytes(made);
+    if (reduced)
+        return &reduced_.emplace(key, std::move(made)).first->second;
+    QImage& form = forms_[size_t(index) * 4 + size_t(flips)];
     form = std::move(made);
-    formBytes_ += ImageBytes(form);
     return &form;
 }
 
-const CellOverlay& CellRenderCache::Overlay(const OverlayKey& key)
+const CellOverlay* CellRenderCache::Overlay(const OverlayKey& key)
 {
     if (const auto it = overlays_.find(key); it != overlays_.end())
-        return it->second;
+        return &it->second;
+    constexpr int M = CellOverlay::Margin;
+    if (size_t(std::max(key.width, 0) + 2 * M) * size_t(std::max(key.height, 0) + 2 * M) * 4 > MaxImageBytes)
+        return nullptr;
     CellOverlay ov = MakeOverlay(key);
     if (overlayBytes_ + OverlayBytes(ov) > MaxOverlayBytes) {
         overlays_.clear();
         overlayBytes_ = 0;
     }
     overlayBytes_ += OverlayBytes(ov);
-    return overlays_.emplace(key, std::move(ov)).first->second;
+    return &overlays_.emplace(key, std::move(ov)).first->second;
 }
 
-QImage& CellRenderCache::Scratch(int width, int height)
+QImage* CellRenderCache::Scratch(int width, int height)
 {
+    if (size_t(width) * size_t(height) * 4 > MaxImageBytes)
+        return nullptr;
     if (scratch_.width() != width || scratch_.height() != height)
         scratch_ = QImage(width, height, QImage::Format_RGB32);
-    return scratch_;
+    return &scratch_;
+}
+
+void DrawTileImage(Canvas& canvas, CellRenderCache& cache, const ImageList& tiles, int index, int flips,
+                   const Rect& dest)
+{
+    if (const QImage* form = cache.TileForm(tiles, index, flips, dest.Width(), dest.Height())) {
+        if (form->width() == dest.Width() && form->height() == dest.Height())
+            canvas.Draw(dest.left, dest.top, *form);
+        else
+            canvas.StretchDraw(dest, *form);
+        return;
+    }
+    const uint8_t* src = tiles.Pixels(index);
+    QPainter* painter = canvas.Painter();
+    if (!src || !painter || dest.Width() <= 0 || dest.Height() <= 0)
+        return;
+    // Too large to keep: only the image pixels whose stretched squares meet
+    // what the painter can reach are converted, for this drawing alone. Such
+    // a tile is never larger than its cell (a larger one is kept reduced),
+    // so each image pixel covers whole drawing pixels.
+    const int iw = tiles.Width(), ih = tiles.Height();
+    QRect reach = painter->window();
+    if (QPaintDevice* device = painter->device())
+        reach = painter->deviceTransform().inverted().mapRect(QRect(0, 0, device->width(), device->height()));
+    if (painter->hasClipping())
+        reach &= painter->clipBoundingRect().toAlignedRect();
+    const QRect area = reach & dest.ToQRect();
+    if (area.isEmpty())
+        return;
+    const auto at = [](int offset, int image, int drawn) { return int(int64_t(offset) * image / drawn); };
+    const int x0 = at(area.left() - dest.left, iw, dest.Width());
+    const int x1 = std::min(iw, at(area.right() + 1 - dest.left, iw, dest.Width()) + 1);
+    const int y0 = at(area.top() - dest.top, ih, dest.Height());
+    const int y1 = std::min(ih, at(area.bottom() + 1 - dest.top, ih, dest.Height()) + 1);
+    QImage part(x1 - x0, y1 - y0, QImage::Format_RGB32);
+    if (part.isNull())
+        return;
+    const Palette256& palette = tiles.Palette();
+    for (int y = y0; y < y1; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(part.scanLine(y - y0));
+        const uint8_t* in = src + size_t((flips & 2) ? ih - 1 - y : y) * size_t(iw);
+        for (int x = x0; x < x1; ++x)
+            row[x - x0] = palette[in[(flips & 1) ? iw - 1 - x : x]].ToRgb();
+    }
+    const auto edge = [](int start, int pixel, int drawn, int image) { return start + int(int64_t(pixel) * drawn / image); };
+    canvas.StretchDraw({edge(dest.left, x0, dest.Width(), iw), edge(dest.top, y0, dest.Height(), ih),
+                        edge(dest.left, x1, dest.Width(), iw), edge(dest.top, y1, dest.Height(), ih)},
+                       part);
 }
 
 void DrawGuideMarks(Canvas& canvas, const Rect& d, int cellSize)
@@ -325,7 +406,7 @@ void DrawTileCell(Canvas& canvas, CellRenderCache& cache, const CellViewOptions&
     const CollisionCode code = cell ? cell->CollisionCode() : CollisionCode();
     const bool collision = view.collision;
 
-    const QImage* form = tiles ? cache.TileForm(*tiles, tile, flips) : nullptr;
+    const QImage* form = tiles ? cache.TileForm(*tiles, tile, flips, d.Width(), d.Height()) : nullptr;
     const auto keyFor = [&](bool withGuide) {
         OverlayKey key;
         key.width = d.Width();
@@ -348,11 +429,13 @@ void DrawTileCell(Canvas& canvas, CellRenderCache& cache, const CellViewOptions&
         ky = d.Height() / form->height();
     }
     if (kx > 0 && !hatch && !state.selected && canvas.Mode() != PenMode::Not) {
-        const CellOverlay& ov = cache.Overlay(keyFor(guide));
-        if (ov.clean) {
-            QImage target = intoBand ? DirectTarget(*painter, d) : QImage();
-            const bool inPlace = !target.isNull();
-            QImage& work = inPlace ? target : cache.Scratch(d.Width(), d.Height());
+        const CellOverlay* look = cache.Overlay(keyFor(guide));
+        QImage target = look && look->clean && intoBand ? DirectTarget(*painter, d) : QImage();
+        const bool inPlace = !target.isNull();
+        QImage* scratch = look && look->clean && !inPlace ? cache.Scratch(d.Width(), d.Height()) : nullptr;
+        if (inPlace || scratch) {
+            const CellOverlay& ov = *look;
+            QImage& work = inPlace ? target : *scratch;
             ScaleInto(*form, work, kx, ky);
             QRgb* pixels = reinterpret_cast<QRgb*>(work.bits());
             const size_t stride = size_t(work.bytesPerLine()) / sizeof(QRgb);
@@ -367,8 +450,8 @@ void DrawTileCell(Canvas& canvas, CellRenderCache& cache, const CellViewOptions&
         }
     }
 
-    if (form)
-        canvas.StretchDraw(d, *form);
+    if (tiles)
+        DrawTileImage(canvas, cache, *tiles, tile, flips, d);
     if (hatch) {
         canvas.SetBrushStyle(BrushStyle::DiagCross);
         canvas.FillRect(rect.Inset(2, 2, 2, 2));
@@ -376,11 +459,11 @@ void DrawTileCell(Canvas& canvas, CellRenderCache& cache, const CellViewOptions&
     if (state.selected)
         DrawMarquee(canvas, d, cellSize);
     if (canvas.Mode() != PenMode::Not) {
-        const CellOverlay& ov = cache.Overlay(keyFor(guide));
-        if (ov.clean) {
-            if (!ov.image.isNull())
-                canvas.Draw(d.left - CellOverlay::Margin, d.top - CellOverlay::Margin, ov.image);
-            ApplyOverlayState(canvas, ov, d);
+        const CellOverlay* look = cache.Overlay(keyFor(guide));
+        if (look && look->clean) {
+            if (!look->image.isNull())
+                canvas.Draw(d.left - CellOverlay::Margin, d.top - CellOverlay::Margin, look->image);
+            ApplyOverlayState(canvas, *look, d);
             return;
         }
     }

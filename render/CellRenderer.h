@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -89,19 +90,38 @@ struct CellOverlay {
 /// colour once per flip form actually drawn, and each look of the guide
 /// marks and collision shape drawn once. Every pixel is the one the
 /// step-by-step drawing gives. Everything is dropped when the tile set or
-/// its images change, and the whole cache stays below MaxBytes.
+/// its images change, and the whole cache stays below MaxBytes: a tile
+/// larger than the cell it is drawn into is kept at the cell's size, and a
+/// form or look too large to keep at all is not kept (the drawing makes
+/// what it needs for the one cell instead).
 class CellRenderCache {
 public:
     static constexpr size_t MaxBytes = size_t(64) << 20;
+    /// The largest single image kept: a converted tile, a look, the work
+    /// image.
+    static constexpr size_t MaxImageBytes = size_t(4) << 20;
 
     /// Image index of tiles in flip form flips (bit 0 left to right, bit 1
-    /// top to bottom): the whole image, mirrored as flips says. Null when
-    /// the list has no such image.
-    const QImage* TileForm(const ImageList& tiles, int index, int flips);
-    /// The overlay of key, drawn on first use.
-    const CellOverlay& Overlay(const OverlayKey& key);
-    /// A work image of width x height 32-bit pixels.
-    QImage& Scratch(int width, int height);
+    /// top to bottom), for drawing over at most width x height pixels: the
+    /// whole image, mirrored as flips says; an image wider or taller than
+    /// that is reduced to it, each pixel the one a stretched drawing of the
+    /// whole image shows there (the image pixel at its top-left). Null
+    /// when the list has no such image, or when the form would be larger
+    /// than MaxImageBytes (FormTooLarge tells the two apart).
+    const QImage* TileForm(const ImageList& tiles, int index, int flips, int width, int height);
+    /// The same without a size limit: the whole image.
+    const QImage* TileForm(const ImageList& tiles, int index, int flips)
+    {
+        return TileForm(tiles, index, flips, INT_MAX, INT_MAX);
+    }
+    /// Whether the form of an image of tiles drawn over at most width x
+    /// height pixels is too large to keep.
+    static bool FormTooLarge(const ImageList& tiles, int width, int height);
+    /// The overlay of key, drawn on first use; null when its image would be
+    /// larger than MaxImageBytes.
+    const CellOverlay* Overlay(const OverlayKey& key);
+    /// A work image of width x height 32-bit pixels; null past MaxImageBytes.
+    QImage* Scratch(int width, int height);
 
     /// Bytes held by converted tiles and overlays.
     size_t Bytes() const { return formBytes_ + overlayBytes_; }
@@ -109,17 +129,28 @@ public:
 
 private:
     void UseTiles(const ImageList& tiles);
+    void DropForms();
 
     const ImageList* tiles_ = nullptr;
     uint64_t generation_ = 0;
     int count_ = 0;
     QList<QRgb> colors_;
     std::vector<QImage> forms_;
+    /// Reduced forms of images larger than their cells, by index, flips and
+    /// the cell's size.
+    std::unordered_map<uint64_t, QImage> reduced_;
     std::unordered_map<OverlayKey, CellOverlay, OverlayKeyHash> overlays_;
     QImage scratch_;
     size_t formBytes_ = 0;
     size_t overlayBytes_ = 0;
 };
+
+/// Draws image index of tiles in flip form flips stretched over dest, as
+/// StretchDraw of its whole form would, from the cache's form when it keeps
+/// one, else converting only the part of the image that lands where the
+/// canvas can draw. Draws nothing when the list has no such image.
+void DrawTileImage(Canvas& canvas, CellRenderCache& cache, const ImageList& tiles, int index, int flips,
+                   const Rect& dest);
 
 /// Paints one cell of the map grid or the tile strip with the images of
 /// tiles (none without a current tile set) onto canvas: the tile with its

@@ -360,3 +360,26 @@ TEST(BrushList, ResetOfFiveLeavesNoneAndAnEmptyUserBrush)
     EXPECT_EQ(list.UserBrush.IsSingle, 0);
     EXPECT_TRUE(list.UserBrush.Owned.empty());
 }
+
+TEST(BrushList, ATakenNamedBrushGoesBackWhereItStood)
+{
+    BrushList list;
+    list.UserBrush.SetCells(1, 1, {{4, 0}});
+    for (const char* name : {"a", "b", "c"})
+        list.AppendNamed(name);
+    BrushRecord* b = list.FindNamed("b");
+    EXPECT_EQ(list.PositionOf(b), 1u);
+    list.Current = b;
+    std::unique_ptr<BrushRecord> taken = list.TakeCurrent();
+    ASSERT_EQ(taken.get(), b);
+    EXPECT_EQ(list.Current, &list.UserBrush);
+    EXPECT_EQ(list.Named().size(), 2u);
+    EXPECT_EQ(&list.InsertNamed(1, std::move(taken)), b);
+    EXPECT_EQ(list.Current, b);
+    std::string names;
+    for (const BrushRecord* r : list.Named())
+        names += r->Name;
+    EXPECT_EQ(names, "abc");
+    list.Current = &list.UserBrush;
+    EXPECT_EQ(list.TakeCurrent(), nullptr) << "the user brush is never taken";
+}

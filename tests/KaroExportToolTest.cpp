@@ -8,9 +8,11 @@
 #include "platform/Convert.h"
 #include "support/EditorProject.h"
 #include "support/KaroExportRun.h"
+#include "support/ProjectFixture.h"
 #include "support/SaveFault.h"
 #include "support/ToolRun.h"
 
+#include <QImage>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
@@ -38,6 +40,12 @@ std::map<std::string, std::string> Files(const fs::path& dir)
     for (const auto& entry : fs::recursive_directory_iterator(dir))
         files[fs::relative(entry.path(), dir).string()] = entry.is_regular_file() ? ReadText(entry.path()) : "<dir>";
     return files;
+}
+
+std::vector<uint8_t> ReadBytes(const fs::path& path)
+{
+    const std::string text = ReadText(path);
+    return {text.begin(), text.end()};
 }
 
 /// The CREATED ON line's date of an exported file.
@@ -229,6 +237,115 @@ TEST_F(KaroExportTool, ListShowsEveryMapAndTileSetInFileOrder)
     EXPECT_EQ(run.err, "");
 }
 
+// Another writer may store the records in any order: --list keeps it.
+TEST_F(KaroExportTool, ListKeepsTheFileOrderOfRecordsOfEveryKind)
+{
+    ProjectContents tiles, map, brush, moreTiles, lastMap;
+    tiles.TileSets = {MakeTileSet("first tiles", 8, 8, 2, 1)};
+    map.Maps = {MakeGrid("map one", 3, 1)};
+    brush.Brushes = {MakeGrid("brush", 1, 1)};
+    moreTiles.TileSets = {MakeTileSet("more", 16, 8, 1, 2, {1})};
+    lastMap.Maps = {MakeGrid("map two", 1, 2)};
+    const std::vector<uint8_t> images[] = {EncodeProject(tiles), EncodeProject(map), EncodeProject(brush),
+                                           EncodeProject(moreTiles), EncodeProject(lastMap)};
+    const std::vector<uint8_t> chain = ChainProjects(images);
+    std::ofstream(dir / "mixed.kro", std::ios::binary)
+        .write(reinterpret_cast<const char*>(chain.data()), std::streamsize(chain.size()));
+    const ExportToolRun run = Run({"--list", "mixed.kro"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "tiles\tfirst tiles\tfirst_tiles\t8x8\t2\t2\n"
+                       "map\tmap one\tmap_one\t3x1\n"
+                       "tiles\tmore\tmore\t16x8\t1\t2\n"
+                       "map\tmap two\tmap_two\t1x2\n");
+    EXPECT_EQ(run.err, "");
+}
+
+// A chain that ends with bytes after its last chunk: they are said on
+// standard error, once, and the run goes on as it would without them.
+TEST_F(KaroExportTool, BytesAfterTheLastChunkAreSaidAndTheRunGoesOn)
+{
+    std::vector<uint8_t> image = project.Image();
+    size_t last = 16;
+    while (Get32(image, last) != 0)
+        last = Get32(image, last);
+    image.resize(image.size() + 9, 0x42);
+    std::ofstream(dir / "tail.kro", std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    const std::string warning =
+        "karo-export: 'tail.kro': 9 bytes after the last chunk at byte " + std::to_string(last) + " were not read.\n";
+
+    ExportToolRun run = Run({"--list", "tail.kro"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, Run({"--list", "world.kro"}).out);
+    EXPECT_EQ(run.err, warning);
+
+    run = Run({"--map", "level1", "tail.kro"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, warning);
+    EXPECT_TRUE(fs::exists(dir / "level1.c"));
+
+    run = Run({"--map", "level9", "tail.kro"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, warning + "karo-export: 'tail.kro': no map named 'level9'. Nothing was written.\n");
+}
+
+// The format has no signature: a file whose first chunk cannot be read is
+// said to be no project, not a damaged one.
+TEST_F(KaroExportTool, FileWhoseFirstChunkIsRefusedIsNoProject)
+{
+    QImage picture(40, 30, QImage::Format_Indexed8);
+    picture.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    picture.fill(1);
+    ASSERT_TRUE(picture.save(QString::fromStdString((dir / "picture.bmp").string()), "BMP"));
+    const ProjectDecodeResult decoded = DecodeProjectImage(ReadBytes(dir / "picture.bmp"));
+    ASSERT_FALSE(decoded.Complete);
+    ASSERT_EQ(decoded.DamageOffset, 16u);
+    for (const char* action : {"--list", "--all"}) {
+        const ExportToolRun run = Run({action, "picture.bmp"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err,
+                  "karo-export: 'picture.bmp' is not a KARO project: " + decoded.Damage + " Nothing was written.\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+// A tile set without images (every position marked, or a picture smaller
+// than a tile) has nothing to export: asked by name the run fails with one
+// line; --all leaves it out with a warning and writes the rest.
+TEST_F(KaroExportTool, TileSetWithoutImagesIsNothingToExport)
+{
+    EditorProject empty;
+    empty.AddMap("level", 1, 1, {{0, 0}});
+    empty.AddTileSet("speck", MakeBitmap(4, 4, [](int, int) { return uint8_t(1); }), 8, 8);
+    ASSERT_EQ(empty.tileSets[0]->TileCount, 0);
+    empty.AddTileSet("solid", MakeBitmap(8, 8, [](int, int) { return uint8_t(1); }), 8, 8);
+    empty.Save((dir / "empty.kro").string());
+    ProjectContents marked;
+    marked.TileSets = {MakeTileSet("marked", 8, 8, 1, 1)};
+    marked.TileSets[0].Cells[0].Attributes = MapCell::DuplicateBit;
+    marked.TileSets[0].Pixels.clear();
+    const std::vector<uint8_t> image = EncodeProject(marked);
+    std::ofstream(dir / "marked.kro", std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+
+    const std::map<std::string, std::string> before = Files(dir);
+    for (const auto& [file, name] : {std::pair{"empty.kro", "speck"}, {"marked.kro", "marked"}}) {
+        const ExportToolRun run = Run({"--tiles", name, file});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, std::string("karo-export: '") + file + "': tile set '" + name +
+                               "' has no tile images: there is nothing to export. Nothing was written.\n");
+    }
+    EXPECT_TRUE(Files(dir) == before);
+
+    const ExportToolRun run = Run({"--all", "empty.kro"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "karo-export: 'empty.kro': tile set 'speck' has no tile images and is not exported\n");
+    for (const char* written : {"level.c", "level.h", "solid.c", "solid.h"})
+        EXPECT_TRUE(fs::exists(dir / written)) << written;
+    EXPECT_FALSE(fs::exists(dir / "speck.c"));
+    EXPECT_FALSE(fs::exists(dir / "speck.h"));
+}
+
 TEST_F(KaroExportTool, HelpIsAManualPageOnStandardOutput)
 {
     const ExportToolRun run = Run({"--help"});
@@ -268,6 +385,11 @@ TEST_F(KaroExportTool, EachErrorHasItsStatusAndOneLineNamingTheFileOrTheName)
     clash.AddMap("my map", 1, 1, {{1, 0}});
     clash.AddTileSet("my-map", MakeBitmap(8, 8, [](int x, int) { return uint8_t(x); }), 8, 8);
     clash.Save((dir / "clash.kro").string());
+    EditorProject twins;
+    twins.AddMap("twin", 1, 1, {{1, 0}});
+    twins.AddMap("twin", 2, 1, {{1, 0}, {2, 0}});
+    twins.Save((dir / "twins.kro").string());
+    twins.Save((dir / "twins\r.kro").string());
 
     struct Case {
         QStringList args;
@@ -320,6 +442,31 @@ TEST_F(KaroExportTool, EachErrorHasItsStatusAndOneLineNamingTheFileOrTheName)
          {},
          1,
          "karo-export: Cannot create 'plain/level1.c': Not a directory\n"},
+        // Paths are shown as names are: a line break or an escape sequence
+        // in one neither splits the line nor reaches the terminal.
+        {{"--all", "-o", "_\n@", "twins.kro"},
+         {},
+         1,
+         "karo-export: 'twins.kro': two maps are named 'twin'; both would be written to '_\\n@/twin.c' and "
+         "'_\\n@/twin.h'. Nothing was written.\n"},
+        {{"--all", "-o", "\x1b[2J", "world.kro"},
+         {},
+         1,
+         "karo-export: Cannot create '\\x1b[2J/level1.c': No such file or directory\n"},
+        {{"--list", "new\nline.kro"}, {}, 1, "karo-export: Cannot open 'new\\nline.kro': No such file or directory\n"},
+        {{"--ti\x01x", "world.kro"}, {}, 2, "karo-export: unknown option '--ti\\x01x'" + help},
+        {{"--list", "a\nb", "world.kro"},
+         {},
+         2,
+         "karo-export: more than one project file: 'a\\nb' and 'world.kro'" + help},
+        {{"--map", "x", "tab\there\\.kro"},
+         {},
+         1,
+         "karo-export: Cannot open 'tab\\there\\\\.kro': No such file or directory\n"},
+        {{"--map", "none", "twins\r.kro"},
+         {},
+         1,
+         "karo-export: 'twins\\r.kro': no map named 'none'. Nothing was written.\n"},
     };
     const std::map<std::string, std::string> before = Files(dir);
     for (const Case& c : cases) {

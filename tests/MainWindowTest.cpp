@@ -1,5 +1,6 @@
 #include "app/About.h"
 #include "app/KaroForm.h"
+#include "dialogs/NewMap.h"
 #include "editor/Brush.h"
 #include "editor/Collision.h"
 #include "editor/Map.h"
@@ -56,7 +57,8 @@ const ItemRow MenuItems[] = {
     {"MenuFileExportTiles", "&Tiles", "", true, NotCheckable, nullptr},
     {"MenuFileExportMap", "&Map", "", true, NotCheckable, nullptr},
     {"MenuFileExit", "E&xit", "Ctrl+Q", true, NotCheckable, &TKaroForm::MenuFileExitClick},
-    {"MenuEditUndo", "&Undo", "Ctrl+Z", true, NotCheckable, &TKaroForm::ButtonUndoClick},
+    {"MenuEditUndo", "&Undo", "Ctrl+Z", false, NotCheckable, &TKaroForm::MenuEditUndoClick},
+    {"MenuEditRedo", "&Redo", "Ctrl+Shift+Z", false, NotCheckable, &TKaroForm::MenuEditRedoClick},
     {"MenuEditCut", "&Cut", "Ctrl+X", true, NotCheckable, nullptr},
     {"MenuEditCopy", "&Copy", "Ctrl+C", true, NotCheckable, &TKaroForm::MenuEditCopyClick},
     {"MenuEditPaste", "&Paste", "Ctrl+V", true, NotCheckable, &TKaroForm::MenuEditPasteClick},
@@ -64,6 +66,9 @@ const ItemRow MenuItems[] = {
     {"MenuEditMapBlock", "&Block Select", "F1", true, Unchecked, &TKaroForm::MenuEditMapBlockClick},
     {"MenuEditBlockHFlip", "Block &HFlip", "Ctrl+F11", true, NotCheckable, &TKaroForm::MenuEditBlockHFlipClick},
     {"MenuEditBlockVFlip", "Block &VFlip", "Ctrl+F12", true, NotCheckable, &TKaroForm::MenuEditBlockVFlipClick},
+    {"MenuEditFill", "&Fill", "Ctrl+B", true, NotCheckable, &TKaroForm::MenuEditFillClick},
+    {"MenuEditPick", "Pic&k", "Ctrl+I", true, NotCheckable, &TKaroForm::MenuEditPickClick},
+    {"MenuEditReplace", "&Replace Tile", "Ctrl+R", true, NotCheckable, &TKaroForm::MenuEditReplaceClick},
     {"MenuViewZoom", "&Zoom", "", true, NotCheckable, nullptr},
     {"MenuViewZoomActual", "Actual Size", "", true, NotCheckable, &TKaroForm::MenuViewZoomActualClick},
     {"MenuViewZoomIn", "&Zoom In", "Ins", true, NotCheckable, &TKaroForm::MenuViewZoomInClick},
@@ -82,6 +87,7 @@ const ItemRow MenuItems[] = {
     {"MenuMapNew", "&New Map", "Ctrl+F5", true, NotCheckable, &TKaroForm::MenuFileNewMapClick},
     {"MenuMapDelete", "&Delete Map", "", true, NotCheckable, &TKaroForm::MenuMapDeleteClick},
     {"MenuMapClearMap", "Clear Map", "", true, NotCheckable, &TKaroForm::MenuMapClearMapClick},
+    {"MenuMapResize", "&Resize Map...", "Ctrl+M", true, NotCheckable, &TKaroForm::MenuMapResizeClick},
     {"MenuMapSettings", "&Settings", "", false, NotCheckable, nullptr},
     {"MenuExportMap", "&Map", "", true, NotCheckable, &TKaroForm::MenuExportMapClick},
     {"MenuExportTiles", "&Tiles", "", true, NotCheckable, &TKaroForm::MenuExportTilesClick},
@@ -122,6 +128,10 @@ const ButtonRow ToolButtons[] = {
     {"ButtonZoomOut", "Map Zoom Out", false, &TKaroForm::MenuViewZoomOutClick},
     {"ButtonUndo", "Undo & Redo ", false, &TKaroForm::ButtonUndoClick},
     {"ButtonBrushSelOn", "Map Brush Selection", false, &TKaroForm::ButtonBrushSelOnClick},
+    {"ButtonFill", "Fill The Region Of The Current Cell", false, &TKaroForm::MenuEditFillClick},
+    {"ButtonPick", "Pick The Current Cell As The User Brush", false, &TKaroForm::MenuEditPickClick},
+    {"ButtonReplace", "Replace The Tile Of The Current Cell", false, &TKaroForm::MenuEditReplaceClick},
+    {"ButtonResizeMap", "Resize The Map", false, &TKaroForm::MenuMapResizeClick},
 };
 
 // Items and separators ("-") of a menu or tool bar, in order.
@@ -198,14 +208,16 @@ TEST_F(MainWindow, MenusHaveTheirItemsAndSeparatorsInOrder)
           "MenuFileNewMap", "MenuFileImportTmx", "-", "MenuFileExport", "-", "MenuFileUser1", "MenuFileUser2", "MenuFileUser3",
           "MenuFileUser4", "-", "MenuFileExit"}},
         {form->MenuEdit, "&Edit", false,
-         {"MenuEditUndo", "-", "MenuEditCut", "MenuEditCopy", "MenuEditPaste", "MenuEditDelete", "-",
-          "MenuEditMapBlock", "MenuEditBlockHFlip", "MenuEditBlockVFlip"}},
+         {"MenuEditUndo", "MenuEditRedo", "-", "MenuEditCut", "MenuEditCopy", "MenuEditPaste", "MenuEditDelete", "-",
+          "MenuEditMapBlock", "MenuEditBlockHFlip", "MenuEditBlockVFlip", "-", "MenuEditFill", "MenuEditPick",
+          "MenuEditReplace"}},
         {form->MenuView, "&View", false,
          {"MenuViewZoom", "MenuViewZoomIn", "MenuViewZoomOut", "-", "MenuViewMapGuide", "MenuViewMapGrid",
           "MenuViewMapBorder", "-", "MenuViewBrushScaled", "-", "MenuViewCollision", "MenuViewShowDups"}},
         {form->MenuTiles, "&Tiles", false,
          {"NewTileSet1", "MenuTilesDeleteSet", "-", "RemoveDuplicateTiles1", "-", "MenuTilesSettings"}},
-        {form->MenuMap, "&Map", false, {"MenuMapNew", "MenuMapDelete", "-", "MenuMapClearMap", "-", "MenuMapSettings"}},
+        {form->MenuMap, "&Map", false,
+         {"MenuMapNew", "MenuMapDelete", "-", "MenuMapClearMap", "MenuMapResize", "-", "MenuMapSettings"}},
         {form->MenuPalettes, "&Palettes", false, {}},
         {form->MenuExport, "&Export", false,
          {"MenuExportMap", "MenuExportTiles", "MenuExportHardware", "MenuExportMapTmx", "-", "MenuExportSettings"}},
@@ -234,7 +246,8 @@ TEST_F(MainWindow, ToolButtonsHaveTheirHintsStatesAndHandlers)
     EXPECT_EQ(Layout(form->ToolBar1),
               (Names{"-", "ButtonNewProject", "ButtonOpenProject", "ButtonSaveProject", "-", "ButtonNewTileSet",
                      "ButtonNewMap", "-", "ButtonCopy", "ButtonCut", "ButtonPaste", "ButtonDelete", "-",
-                     "ButtonZoomIn", "ButtonZoomOut", "-", "ButtonUndo", "-", "ButtonBrushSelOn", "-"}));
+                     "ButtonZoomIn", "ButtonZoomOut", "-", "ButtonUndo", "-", "ButtonBrushSelOn", "-", "ButtonFill",
+                     "ButtonPick", "ButtonReplace", "ButtonResizeMap", "-"}));
     for (const ButtonRow& row : ToolButtons) {
         SCOPED_TRACE(row.name);
         auto* action = form->findChild<QAction*>(row.name);
@@ -271,6 +284,9 @@ TEST_F(MainWindow, EnablingTheProjectCommandsLeavesOnlyTheNeverEnabledOnesOut)
     for (const char* never : {"MenuTilesSettings", "MenuMapSettings", "MenuExportSettings", "MenuHelpContents",
                               "ButtonDelete"})
         all.erase(never);
+    // Undo and Redo follow the history, which a new project starts empty.
+    for (const char* later : {"MenuEditUndo", "MenuEditRedo"})
+        all.erase(later);
     EXPECT_EQ(Reachable(*form), all);
     for (QMenu* m : {form->MenuEdit, form->MenuView, form->MenuTiles, form->MenuMap, form->MenuExport})
         EXPECT_TRUE(m->menuAction()->isEnabled()) << m->title().toStdString();
@@ -295,6 +311,10 @@ TEST_F(MainWindow, ShortcutKeysReachTheirHandler)
         {"Ins", &TKaroForm::MenuViewZoomInClick, nullptr},
         {"Del", &TKaroForm::MenuViewZoomOutClick, nullptr},
         {"F1", &TKaroForm::MenuEditMapBlockClick, nullptr},
+        {"Ctrl+B", &TKaroForm::MenuEditFillClick, nullptr},
+        {"Ctrl+I", &TKaroForm::MenuEditPickClick, nullptr},
+        {"Ctrl+R", &TKaroForm::MenuEditReplaceClick, nullptr},
+        {"Ctrl+M", &TKaroForm::MenuMapResizeClick, nullptr},
     };
     NewProject();
     form->show();
@@ -472,7 +492,14 @@ TEST_F(MainWindow, CtrlQQuitsAfterTheQuestionAboutUnsavedWork)
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->Project->MarkModified();
+    // Unsaved work: a map made with New Map.
+    ui.AnswerModal([](QDialog& d) {
+        auto& dialog = dynamic_cast<TDlgNewMap&>(d);
+        dialog.OKBtn->click();
+        return ModalResult::Ok;
+    });
+    form->MenuFileNewMap->trigger();
+    ASSERT_TRUE(form->Project->modified);
     ui.AnswerMessage(MsgResult::Cancel);
     QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
     ASSERT_EQ(ui.boxes.size(), 1u);

@@ -4,6 +4,7 @@
 
 #include "editor/Brush.h"
 #include "editor/Map.h"
+#include "editor/Project.h"
 #include "support/EditorFixture.h"
 #include "support/Records.h"
 #include "support/ToolRun.h"
@@ -220,7 +221,7 @@ TEST_F(MapEditing, TheYFlipTurnsTheBlockUpsideDownWhicheverWayItIsAskedFor)
     for (int r = 0; r < 3; ++r)
         At(2, 1 + r) = {1 + r, 0};
     At(2, 1).SetCollisionCode(CollisionCode(0x0D));  // left 1, right 3, up clear
-    const std::vector<MapCell> before = map->Cells, undo = map->UndoCells;
+    const std::vector<MapCell> before = map->Cells;
     SelectBlock(3, 2, 3, 4);
     const Route routes[] = {
         {"Block HFlip", [this] { form->MenuEditBlockHFlip->trigger(); }},
@@ -244,7 +245,8 @@ TEST_F(MapEditing, TheYFlipTurnsTheBlockUpsideDownWhicheverWayItIsAskedFor)
         route.pick();
         EXPECT_EQ(map->Cells, before) << "twice gives back the block";
     }
-    EXPECT_EQ(map->UndoCells, undo) << "no undo copy";
+    EXPECT_EQ(form->Project->History.Count(), 8u) << "every flip is a step";
+    EXPECT_EQ(form->Project->History.UndoCaption(), "Block HFlip");
 }
 
 TEST_F(MapEditing, TheXFlipMirrorsTheBlockWhicheverWayItIsAskedFor)
@@ -358,17 +360,16 @@ TEST_F(MapEditing, AMenuShortCutTakesItsCombinationBeforeTheGrid)
 
 // --- Clear Map and undo ----------------------------------------------------------
 
-TEST_F(MapEditing, ClearMapThenUndoBringsBackTheMapBeforeTheLastCopyTakingEdit)
+TEST_F(MapEditing, ClearMapIsAStepThatZAndTheUndoButtonsSwap)
 {
     At(0, 0).Attributes = 0xFFFFFFFFu;
     PickBrush();
-    const std::vector<MapCell> beforePainting = map->Cells;
     Hover(5, 5);
     Press(5, 5);
     Release(5, 5);
     SelectBlock(2, 2, 4, 4);
     form->MenuEditBlockHFlip->trigger();
-    ASSERT_EQ(map->UndoCells, beforePainting);
+    const std::vector<MapCell> flipped = map->Cells;
 
     form->MenuMapClearMap->trigger();
     EXPECT_TRUE(ui.boxes.empty()) << "no question";
@@ -376,14 +377,13 @@ TEST_F(MapEditing, ClearMapThenUndoBringsBackTheMapBeforeTheLastCopyTakingEdit)
     for (size_t i = 1; i < map->Cells.size(); ++i)
         EXPECT_EQ(map->Cells[i], MapCell{}) << i;
     const std::vector<MapCell> cleared = map->Cells;
-    EXPECT_EQ(map->UndoCells, beforePainting) << "no undo copy";
 
     Key(Qt::Key_Z);
-    EXPECT_EQ(map->Cells, beforePainting);
+    EXPECT_EQ(map->Cells, flipped) << "the flip stays: only Clear Map is taken back";
     form->ButtonUndo->trigger();
     EXPECT_EQ(map->Cells, cleared);
     form->PUUndo->trigger();
-    EXPECT_EQ(map->Cells, beforePainting);
+    EXPECT_EQ(map->Cells, flipped);
 }
 
 TEST_F(MapEditing, WithoutAMapTheEditsDoNothing)

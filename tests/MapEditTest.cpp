@@ -52,26 +52,6 @@ TEST(MapEdit, ColumnsAndRowsOutsideTheMapAreNoCell)
         EXPECT_EQ(CellIndex(*map, c.border, c.col, c.row), -1) << c.border << " " << c.col << "," << c.row;
 }
 
-TEST(MapEdit, SwapUndoTwiceLeavesTheMapAsItWas)
-{
-    const auto map = Map(4, 2);
-    for (int i = 0; i < 8; ++i)
-        map->Cells[size_t(i)] = {i, uint32_t(i * 4)};
-    SaveUndo(*map);
-    const std::vector<MapCell> saved = map->Cells;
-    for (MapCell& cell : map->Cells)
-        cell.TileIndex += 100;
-    const std::vector<MapCell> edited = map->Cells;
-
-    SwapUndo(*map);
-    EXPECT_EQ(map->Cells, saved);
-    EXPECT_EQ(map->UndoCells, edited);
-    SwapUndo(*map);
-    EXPECT_EQ(map->Cells, edited);
-    EXPECT_EQ(map->UndoCells, saved);
-    EXPECT_EQ(map->Cells.size(), 8u);
-}
-
 TEST(MapEdit, StoredCellsAreCopiedAndTheirUndoCopyChangesNothing)
 {
     std::vector<MapCell> stored;
@@ -83,9 +63,6 @@ TEST(MapEdit, StoredCellsAreCopiedAndTheirUndoCopyChangesNothing)
     EXPECT_EQ(map->Cells[0].TileIndex, 0);
     EXPECT_EQ(map->Cells[5], (MapCell{15, 0xFFFFFF05u}));
     EXPECT_EQ(map->UndoCells, map->Cells);
-    const std::vector<MapCell> before = map->Cells;
-    SwapUndo(*map);
-    EXPECT_EQ(map->Cells, before);
 }
 
 // --- Block flips ---------------------------------------------------------------

@@ -278,10 +278,17 @@ TEST_F(MapTest, DeleteAllMapsWithNoMapsShowsNoGrid)
     EXPECT_FALSE(IsVisibleFlag(&Pages()));
 }
 
-TEST_F(MapTest, UndoOperationsWithoutAMapDoNothing)
+TEST_F(MapTest, EditsWithoutAMapDoNothing)
 {
-    Maps().SaveUndo();
-    Maps().SwapUndo();
+    Maps().BeginStroke();
+    Maps().EndStroke();
+    bool ran = false;
+    Maps().EditCurrent("Clear Map", [&](MapRecord&, bool) {
+        ran = true;
+        return std::optional<GridRect>();
+    });
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(form->Project->History.Count(), 0u);
     EXPECT_FALSE(Maps().DeleteMap(false));
     EXPECT_EQ(Maps().Current, nullptr);
 }

@@ -427,6 +427,115 @@ TEST(ProjectFile, RandomProjectsRoundTrip)
     }
 }
 
+// Maps up to 1024 cells a side load as stored; New Map makes at most 64,
+// another writer or an older file may hold more.
+TEST(ProjectFile, MapsUpTo1024ASideLoadAsStored)
+{
+    const std::pair<int32_t, int32_t> sizes[] = {{65, 3}, {3, 1000}, {1024, 1024}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        ProjectContents project;
+        project.Maps = {MakeGrid("large", width, height, 9)};
+        project.TileSets = {MakeTileSet("after it", 8, 8, 2, 1)};
+        const ProjectDecodeResult r = Decode(EncodeProject(project));
+        EXPECT_TRUE(r.Complete) << r.Damage;
+        ExpectSameProject(r.Project, project);
+    }
+}
+
+// Records of every kind in any order, as another writer may store them:
+// FileOrder gives them as the chunks came.
+TEST(ProjectFile, FileOrderNamesEveryRecordInTheOrderOfItsChunk)
+{
+    const auto one = [](ProjectContents project) { return EncodeProject(project); };
+    ProjectContents tiles, map1, brush, map2;
+    tiles.TileSets = {MakeTileSet("tiles", 8, 8, 2, 1)};
+    map1.Maps = {MakeGrid("first", 2, 2)};
+    brush.Brushes = {MakeGrid("brush", 1, 1)};
+    map2.Maps = {MakeGrid("second", 1, 3)};
+    const std::vector<uint8_t> images[] = {one(tiles), one(map1), one(brush), one(map2)};
+    const ProjectDecodeResult r = Decode(ChainProjects(images));
+    ASSERT_TRUE(r.Complete) << r.Damage;
+    const std::vector<ProjectRecordRef> expected = {
+        {TileSetChunkType, 0}, {MapChunkType, 0}, {BrushChunkType, 0}, {MapChunkType, 1}};
+    EXPECT_EQ(r.Project.FileOrder, expected);
+    EXPECT_EQ(r.Project.Maps[1].Name, "second");
+}
+
+// Each row: what follows the end of the last chunk. Bytes past a chunk of a
+// known type are not read and said; a chunk of an unknown type owns the
+// rest of the file, and a tile set may lack the blocks that are never read.
+TEST(ProjectFile, BytesAfterTheLastChunkAreNotReadAndSaid)
+{
+    ProjectContents maps;
+    maps.Maps = {MakeGrid("one", 2, 2), MakeGrid("two", 3, 1)};
+    const std::vector<uint8_t> plainMaps = EncodeProject(maps);
+    const size_t lastMap = Get32(plainMaps, 16);
+    ProjectContents tiles;
+    tiles.TileSets = {MakeTileSet("marked", 8, 8, 3, 1, {1})};
+    const std::vector<uint8_t> plainTiles = EncodeProject(tiles);
+    ProjectContents hardware = maps;
+    hardware.Hardware = ProjectHardware{0, false, {{"", "a"}}};
+    const std::vector<uint8_t> plainHardware = EncodeProject(hardware);
+    std::vector<uint8_t> unknown = plainMaps;
+    Set32(unknown, lastMap, uint32_t(unknown.size()));
+    unknown.resize(unknown.size() + 40, 0);
+    unknown[plainMaps.size() + 4] = 3;
+    const auto plus = [](std::vector<uint8_t> image, size_t extra) {
+        image.resize(image.size() + extra, 0xEE);
+        return image;
+    };
+    const auto cut = [](std::vector<uint8_t> image, size_t fewer) {
+        image.resize(image.size() - fewer);
+        return image;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> image;
+        std::vector<std::string> warnings;
+        size_t records;
+    };
+    const Case cases[] = {
+        {"as written", plainMaps, {}, 2},
+        {"one byte after a map", plus(plainMaps, 1),
+         {"1 bytes after the last chunk at byte " + std::to_string(lastMap) + " were not read."}, 2},
+        {"a block after a tile set", plus(plainTiles, 64), {"64 bytes after the last chunk at byte 16 were not read."},
+         1},
+        {"a tile set without its unused block", cut(plainTiles, 64), {}, 1},
+        {"two bytes after the hardware chunk", plus(plainHardware, 2),
+         {"2 bytes after the last chunk at byte " + std::to_string(plainHardware.size() - 160) + " were not read."}, 2},
+        {"the hardware chunk as written", plainHardware, {}, 2},
+        {"a chunk of unknown type", unknown, {}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProjectDecodeResult r = Decode(c.image);
+        EXPECT_TRUE(r.Complete) << r.Damage;
+        EXPECT_EQ(r.Warnings, c.warnings);
+        EXPECT_EQ(r.Project.Maps.size() + r.Project.TileSets.size(), c.records);
+    }
+}
+
+// A tile set whose cells name other images than their blocks' ranks loads:
+// the blocks are its images in order, each cell keeps what it names, one
+// warning names the tile set and the chunks after it still load.
+TEST(ProjectFile, TileSetNamingOtherImagesLoadsWithOneWarning)
+{
+    ProjectContents project;
+    project.TileSets = {MakeTileSet("odd", 8, 8, 4, 1), MakeTileSet("plain", 8, 8, 1, 1)};
+    project.TileSets[0].Cells[1].TileIndex = 3;
+    project.TileSets[0].Cells[2].TileIndex = 40;
+    project.Maps = {MakeGrid("map", 2, 2)};
+    std::vector<uint8_t> image = EncodeProject(project);
+    const ProjectDecodeResult r = Decode(image);
+    ASSERT_TRUE(r.Complete) << r.Damage;
+    ExpectSameProject(r.Project, project);
+    EXPECT_EQ(r.Warnings, std::vector<std::string>{
+                              "Tile set 'odd': its positions do not name their pixel blocks in order (position 1 "
+                              "names image 3, its block is image 1); the images are kept in block order and each "
+                              "position shows the image it names."});
+}
+
 TEST(ProjectFile, HardwareChunkComesLastAndRoundTrips)
 {
     ProjectContents project;

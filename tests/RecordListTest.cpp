@@ -101,3 +101,30 @@ TEST(RecordList, ALongListIsReleasedWithoutRecursing)
     list.reset();
     SUCCEED();
 }
+
+TEST(RecordList, ARemovedRecordGoesBackWhereItStood)
+{
+    // What the steps that delete a record do and undo: its position, the
+    // record taken out, the record put back there.
+    for (size_t at = 0; at < 4; ++at) {
+        RecordList<Record> list;
+        for (const char* name : {"A", "B", "C", "D"})
+            list.Append(Make(name));
+        Record* record = list.First.get();
+        for (size_t i = 0; i < at; ++i)
+            record = record->Next.get();
+        const size_t position = list.PositionOf(record);
+        EXPECT_EQ(position, at);
+        list.Current = record;
+        std::unique_ptr<Record> taken = list.RemoveCurrent();
+        EXPECT_EQ(list.PositionOf(record), 3u) << "not in the list: the count";
+        EXPECT_EQ(list.InsertAt(position, std::move(taken)), record);
+        EXPECT_EQ(Names(list), "ABCD");
+        EXPECT_EQ(list.Current, record);
+    }
+    RecordList<Record> list;
+    list.InsertAt(5, Make("A"));
+    list.InsertAt(0, Make("B"));
+    list.InsertAt(9, Make("C"));
+    EXPECT_EQ(Names(list), "BAC") << "past the end: last";
+}

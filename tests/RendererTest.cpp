@@ -328,3 +328,61 @@ TEST_F(Renderer, CacheFollowsEditsOfTheTileImages)
     EXPECT_NE(before, after);
     EXPECT_EQ(after.pixel(Ox + 12, Oy + 12), Color(20) | 0xFF000000);
 }
+
+// A tile far larger than the cache keeps: the strip shows it three times as
+// large, the map grid in a cell of 8 x zoom pixels. Either way it draws as
+// the stretched whole image, mirrored as its flips say, while the cache
+// stays within its cap; on the map grid it is kept at the cell's size.
+TEST_F(Renderer, TilesLargerThanTheCacheKeepsDrawAsTheirWholeImageWithinTheCap)
+{
+    constexpr int Side = 2048;
+    const auto pixel = [](int x, int y) { return 1 + (x / 7 + y / 5 * 3) % 250; };
+    TileSet(1, Side, Side, [&](int, int x, int y) { return pixel(x, y); });
+    view.guide = true;
+    view.collision = true;
+    struct Case {
+        bool strip;
+        int zoom;
+        int flips;
+        QPoint at; // where the cell's top-left lies on the image
+    };
+    const Case cases[] = {
+        {true, 3, 0, {-3001, -2000}}, {true, 3, 3, {-17, -6000}}, {true, 3, 1, {50, 40}},
+        {false, 8, 0, {5, 3}},        {false, 8, 2, {5, 3}},      {false, 1, 3, {5, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.strip ? "strip" : "map") << " zoom " << c.zoom << " flips " << c.flips);
+        SetZoom(c.zoom);
+        cache.Clear();
+        const int size = c.strip ? 3 * Side : 8 * c.zoom;
+        QImage image(200, 150, QImage::Format_RGB32);
+        image.fill(Fill);
+        {
+            QPainter painter(&image);
+            canvas.Bind(&painter);
+            CellViewOptions options = view;
+            options.strip = c.strip;
+            const MapCell cell{0, uint32_t(c.flips)};
+            const Rect rect{c.at.x(), c.at.y(), c.at.x() + size, c.at.y() + size};
+            DrawTileCell(canvas, cache, options, &tiles, &cell, -1, rect, {}, size, false);
+            canvas.Unbind();
+        }
+        EXPECT_LE(cache.Bytes(), CellRenderCache::MaxBytes);
+        if (!c.strip) {
+            EXPECT_LE(cache.Bytes(), size_t(1) << 20);
+        }
+        // Away from the corners, where the guide marks lie.
+        for (int y = 10; y < image.height() - 10; y += 3)
+            for (int x = 10; x < image.width() - 10; x += 3) {
+                const int cx = x - c.at.x(), cy = y - c.at.y();
+                if (cx < 6 || cy < 6 || cx >= size - 6 || cy >= size - 6)
+                    continue;
+                int sx = int(int64_t(cx) * Side / size), sy = int(int64_t(cy) * Side / size);
+                if (c.flips & 1)
+                    sx = Side - 1 - sx;
+                if (c.flips & 2)
+                    sy = Side - 1 - sy;
+                ASSERT_EQ(image.pixel(x, y), Color(pixel(sx, sy))) << x << "," << y;
+            }
+    }
+}

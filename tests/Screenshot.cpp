@@ -1,9 +1,9 @@
 // Builds the main window offscreen with a generated tile set and a painted
 // map, and saves what the window shows at Zoom 1, 3 and 8, the Collision tab,
 // the Brushes tab with a brush and the map after a few edits made with the
-// mouse (strokes, flipped blocks, marked collision), and the New Map, New
-// Tileset and New Brush dialogs, as PNG files in the folder named on the
-// command line.
+// mouse (strokes, flipped blocks, marked collision), the Edit menu after an
+// undo, and the Resize Map, New Map, New Tileset and New Brush dialogs, as
+// PNG files in the folder named on the command line.
 
 #include "app/KaroForm.h"
 #include "dialogs/HardwareExport.h"
@@ -11,8 +11,10 @@
 #include "dialogs/NewBrush.h"
 #include "dialogs/NewMap.h"
 #include "dialogs/NewTileset.h"
+#include "dialogs/ResizeMap.h"
 #include "editor/Brush.h"
 #include "editor/Collision.h"
+#include "editor/Map.h"
 #include "support/Records.h"
 #include "widgets/Controls.h"
 #include "widgets/DrawGrid.h"
@@ -23,6 +25,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -272,6 +275,21 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     if (!Save(form, folder, "karo-editing.png"))
         return 1;
+
+    // The Edit menu with its Undo and Redo captions after the tree's flip
+    // was taken back, and the Resize Map dialog for the map.
+    form.MenuEditUndo->trigger();
+    QApplication::processEvents();
+    form.MenuEdit->popup(form.mapToGlobal(QPoint(40, 20)));
+    QApplication::processEvents();
+    const bool menu = Save(*form.MenuEdit, folder, "karo-edit-menu.png");
+    form.MenuEdit->hide();
+    TDlgResizeMap resize(form.Maps->Current->Width, form.Maps->Current->Height);
+    resize.show();
+    QApplication::processEvents();
+    if (!menu || !Save(resize, folder, "karo-resize-map.png"))
+        return 1;
+    resize.hide();
 
     // The three dialogs as they open, the focus in their first field, and
     // the Export > For Hardware dialog as it opens for this map.

@@ -49,6 +49,36 @@ TEST(TileSetChunk, MarkedPositionsTakeNoBlock)
     EXPECT_EQ(view.Pixels[16 * 64], 16); // the 17th block is block 16
 }
 
+// Another writer's cells may name images out of block order, or past the
+// last one: the blocks still go to the unmarked positions in order, each
+// cell keeps what it names and the first such cell is noted. The blocks'
+// bounds are still checked.
+TEST(TileSetChunk, CellsNamingOtherImagesKeepThemAndTheBlocksStayInOrder)
+{
+    ChunkSpec fields = TwentyWithThreeMarked();
+    EXPECT_EQ(fields.cells[4].TileIndex, 3);
+    fields.cells[4].TileIndex = 7;
+    fields.cells[5].TileIndex = 1000;
+    fields.blocksWritten = 17;
+    std::vector<uint8_t> bytes = MakeTileSetChunk(fields);
+    TileSetChunkView view;
+    std::string error;
+    ASSERT_TRUE(DecodeTileSetChunk(bytes.data(), bytes.size(), view, error)) << error;
+    EXPECT_EQ(view.Cells, fields.cells);
+    EXPECT_EQ(view.BlockCount, 17);
+    EXPECT_EQ(view.Pixels[3 * 64], 3);
+    EXPECT_EQ(view.Mismatch, "its positions do not name their pixel blocks in order (position 4 names image 7, its "
+                             "block is image 3); the images are kept in block order and each position shows the "
+                             "image it names.");
+
+    EXPECT_FALSE(DecodeTileSetChunk(bytes.data(), bytes.size() - 1, view, error));
+    EXPECT_EQ(error, "Tile set chunk refused: its 17 pixel blocks run past its end.");
+
+    const std::vector<uint8_t> plain = MakeTileSetChunk(TwentyWithThreeMarked());
+    ASSERT_TRUE(DecodeTileSetChunk(plain.data(), plain.size(), view, error));
+    EXPECT_EQ(view.Mismatch, "");
+}
+
 TEST(TileSetChunk, OnlyTheBlocksReadMustBePresent)
 {
     ChunkSpec fields = TwentyWithThreeMarked();
@@ -133,8 +163,6 @@ TEST(TileSetChunk, RefusesDamagedChunks)
          "its layout of 5 x 0 tiles has one side of 0 tiles but not the other."},
         {"no columns, some rows", with(20, 0), good.size(),
          "its layout of 0 x 4 tiles has one side of 0 tiles but not the other."},
-        {"unmarked position naming another image", with(1120 + 8 * 4, 7), good.size(),
-         "position 4 names image 7 where its pixel block is image 3."},
     };
     for (const Case& c : cases) {
         const std::vector<uint8_t> exact(c.bytes.begin(), c.bytes.begin() + ptrdiff_t(c.size));

@@ -91,6 +91,25 @@ TEST_F(TmxCommand, ASecondImportNamesItsTileSetApartAndEachMapKeepsItsOwn)
               std::string::npos);
 }
 
+TEST_F(TmxCommand, UndoTakesTheImportedMapAndTileSetOutTogetherAndRedoBringsThemBack)
+{
+    const auto set = MirroredTileSet(8, 8, 3);
+    const std::vector<MapCell> cells = EveryFlipAndCode(3, 2, 3);
+    Import(WriteTmxExport(cwd.Path(), "m", cells, 3, 2, *set).string());
+    ASSERT_NE(form->Maps->Current, nullptr);
+    form->MenuEditUndo->trigger();
+    EXPECT_EQ(form->Maps->First, nullptr);
+    EXPECT_EQ(form->Tiles->First, nullptr);
+    EXPECT_EQ(form->PageControlTiles->count(), 0);
+    EXPECT_FALSE(form->Project->modified);
+    form->MenuEditRedo->trigger();
+    ASSERT_NE(form->Maps->Current, nullptr);
+    ASSERT_NE(form->Tiles->Current, nullptr);
+    EXPECT_EQ(form->Maps->Current->Cells, cells);
+    EXPECT_EQ(form->Tiles->Current->Images.Count(), 3);
+    EXPECT_TRUE(form->Project->modified);
+}
+
 TEST_F(TmxCommand, RefusedImportShowsTheReasonAndChangesNothing)
 {
     const auto set = MirroredTileSet(8, 8, 2);

@@ -386,7 +386,9 @@ void DrawGrid::PaintCells(QPainter& painter, const QRect& exposed)
         }
     };
 
-    if (rows.empty() || rowHeight_ < rowBufferMinHeight_) {
+    // A row taller than the view (the strip of very large tiles) is drawn
+    // straight onto it too: its band would hold far more than the view.
+    if (rows.empty() || rowHeight_ < rowBufferMinHeight_ || rowHeight_ > vh) {
         canvas_.Bind(&painter);
         for (const auto& [r, y] : rows)
             drawRow(painter, r, y);

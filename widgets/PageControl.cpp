@@ -14,7 +14,9 @@ PageControl::PageControl(QWidget* parent) : QTabWidget(parent)
     });
 }
 
-QWidget* PageControl::AddSheet(const std::string& caption)
+QWidget* PageControl::AddSheet(const std::string& caption) { return InsertSheet(count(), caption); }
+
+QWidget* PageControl::InsertSheet(int index, const std::string& caption)
 {
     const QSignalBlocker block(this);
     QWidget* keep = currentWidget();
@@ -22,7 +24,7 @@ QWidget* PageControl::AddSheet(const std::string& caption)
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    addTab(sheet, QString::fromStdString(caption));
+    insertTab(index, sheet, QString::fromStdString(caption));
     if (keep)
         setCurrentWidget(keep);
     return sheet;

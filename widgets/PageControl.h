@@ -12,6 +12,9 @@ public:
 
     /// A new last page with caption; the active page does not change.
     QWidget* AddSheet(const std::string& caption);
+    /// A new page with caption at index (last when past the end); the
+    /// active page does not change.
+    QWidget* InsertSheet(int index, const std::string& caption);
     /// Removes and destroys sheet.
     void DeleteSheet(QWidget* sheet);
     void SetActivePage(QWidget* sheet);

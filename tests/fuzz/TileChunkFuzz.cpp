@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 
-// Decodes any bytes as a tile-set chunk. A chunk taken must keep the bounds
-// and the layout rule, and its pixel blocks must lie inside the bytes (every
+// Decodes any bytes as a tile-set chunk. A chunk taken must keep the bounds,
+// give one block to each unmarked position and note a cell that names
+// another image than its block's, and its pixel blocks must lie inside the
+// bytes (every
 // byte of them is read, so the sanitizer sees a read past the end); a
 // refusal must say why.
 // Where the sums go, so that the reads making them are not left out.
@@ -27,11 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int64_t(view.BlockCount) > across * down)
         std::abort();
     int32_t next = 0;
+    bool inOrder = true;
     for (const MapCell& cell : view.Cells) {
         if (!cell.Duplicate() && cell.TileIndex != next++)
-            std::abort();
+            inOrder = false;
     }
-    if (next != view.BlockCount)
+    if (next != view.BlockCount || inOrder != view.Mismatch.empty())
         std::abort();
     const size_t blockBytes = size_t(view.TileWidth) * size_t(view.TileHeight);
     const uint8_t* end = view.Pixels + size_t(view.BlockCount) * blockBytes;

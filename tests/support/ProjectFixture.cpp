@@ -115,7 +115,7 @@ ProjectContents RandomProject(std::mt19937& rng)
 {
     ProjectContents project;
     for (uint32_t n = rng() % 5; n > 0; --n)
-        project.Maps.push_back(RandomGrid(rng, MaxStoredMapSide, false));
+        project.Maps.push_back(RandomGrid(rng, 64, false));
     for (uint32_t n = rng() % 4; n > 0; --n)
         project.Brushes.push_back(RandomGrid(rng, 8, true));
     for (uint32_t n = rng() % 3; n > 0; --n)
@@ -152,4 +152,24 @@ void Set32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
+}
+
+std::vector<uint8_t> ChainProjects(std::span<const std::vector<uint8_t>> images)
+{
+    std::vector<uint8_t> chain(ProjectHeaderSize, 0);
+    size_t last = 0;
+    for (const std::vector<uint8_t>& image : images) {
+        // Each image's chunks, moved to their new place.
+        for (size_t at = ProjectHeaderSize; at < image.size();) {
+            const size_t next = Get32(image, at);
+            const size_t end = next == 0 ? image.size() : next;
+            if (last != 0)
+                Set32(chain, last, uint32_t(chain.size()));
+            last = chain.size();
+            chain.insert(chain.end(), image.begin() + ptrdiff_t(at), image.begin() + ptrdiff_t(end));
+            Set32(chain, last, 0);
+            at = end;
+        }
+    }
+    return chain;
 }

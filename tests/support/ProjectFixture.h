@@ -48,5 +48,9 @@ size_t ImageCount(const ProjectTileSet& tileSet);
 /// at most 63 bytes, up to the first NUL.
 std::string StoredName(const std::string& name);
 
+/// One project file of the chunks of images (project files), in that order:
+/// records of any kind in any order, as another writer may store them.
+std::vector<uint8_t> ChainProjects(std::span<const std::vector<uint8_t>> images);
+
 uint32_t Get32(std::span<const uint8_t> bytes, size_t at);
 void Set32(std::vector<uint8_t>& bytes, size_t at, uint32_t value);
