@@ -22,7 +22,8 @@ void ExportMapTmx(FileDialogSpec& dialog)
     const TileSetRecord* set = MapTileSet(*map);
     if (!set || set->Images.Count() == 0) {
         CurrentUi().MessageBox(MsgKind::Error,
-                               "A TMX map needs the tile set it shows.\nMake one with File > New TileSet first.",
+                               set ? "The tile set '" + set->Name + "' has no tile images for a TMX map to show."
+                                   : "A TMX map needs the tile set it shows.\nMake one with File > New TileSet first.",
                                MsgButtons::Ok);
         return;
     }
