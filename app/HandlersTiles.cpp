@@ -10,6 +10,12 @@ void TKaroForm::MenuTilesDeleteSetClick() { Tiles->DeleteTileSet(true); }
 
 void TKaroForm::RemoveDuplicateTiles1Click() { Tiles->RemoveDuplicates(); }
 
+void TKaroForm::MenuTilesReloadPictureClick() { Tiles->ReloadPicture(); }
+
+void TKaroForm::ButtonReloadPictureClick() { Tiles->ReloadChangedPicture(); }
+
+void TKaroForm::PanelBottomDropPicture(const std::string& path) { Tiles->NewTileSet(path); }
+
 void TKaroForm::MenuViewShowDupsClick()
 {
     MenuViewShowDups->setChecked(!MenuViewShowDups->isChecked());

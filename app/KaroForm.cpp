@@ -89,6 +89,8 @@ EditorControls TKaroForm::MakeEditorControls()
     c.PanelBottom = PanelBottom;
     c.ComboBox1 = ComboBox1;
     c.StatusBar1 = StatusBar1;
+    c.LabelPictureChanged = LabelPictureChanged;
+    c.ButtonReloadPicture = ButtonReloadPicture;
     c.LabelVramBudget = LabelVramBudget;
     c.MenuFile = MenuFile;
     c.RecentItems = {MenuFileUser1, MenuFileUser2, MenuFileUser3, MenuFileUser4};

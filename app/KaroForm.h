@@ -91,6 +91,7 @@ public:
     QAction* NewTileSet1 = nullptr;
     QAction* MenuTilesDeleteSet = nullptr;
     QAction* RemoveDuplicateTiles1 = nullptr;
+    QAction* MenuTilesReloadPicture = nullptr;
     QAction* MenuTilesSettings = nullptr;
 
     QMenu* MenuMap = nullptr;
@@ -148,6 +149,9 @@ public:
 
     // --- Panels and controls ---------------------------------------------
     QStatusBar* StatusBar1 = nullptr;
+    /// The offer to reload a picture that changed on disk, in the status bar.
+    QLabel* LabelPictureChanged = nullptr;
+    QPushButton* ButtonReloadPicture = nullptr;
     /// The current map's VRAM budget, at the status bar's right.
     QLabel* LabelVramBudget = nullptr;
     /// The zoom step in the status bar.
@@ -285,6 +289,11 @@ public:
     void MenuViewShowDupsClick();
     void MenuTilesDeleteSetClick();
     void RemoveDuplicateTiles1Click();
+    void MenuTilesReloadPictureClick();
+    void ButtonReloadPictureClick();
+    /// A picture file dropped on the bottom panel (the tile strip and its
+    /// tabs): New TileSet with it filled in.
+    void PanelBottomDropPicture(const std::string& path);
     void MenuMapDeleteClick();
     void MenuMapClearMapClick();
     void MenuExportMapClick();

@@ -8,6 +8,7 @@
 #include "widgets/Handler.h"
 #include "widgets/ImageControl.h"
 #include "widgets/PageControl.h"
+#include "widgets/PictureDrop.h"
 #include "widgets/Splitter.h"
 
 #include <QCheckBox>
@@ -149,6 +150,7 @@ void TKaroForm::BuildMenus()
     MenuTilesDeleteSet = Item(MenuTiles, "MenuTilesDeleteSet", "&Delete Tile Set");
     MenuTiles->addSeparator()->setObjectName("N9");
     RemoveDuplicateTiles1 = Item(MenuTiles, "RemoveDuplicateTiles1", "&Remove Duplicate Tiles");
+    MenuTilesReloadPicture = Item(MenuTiles, "MenuTilesReloadPicture", "Re&load Picture");
     MenuTiles->addSeparator()->setObjectName("N13");
     MenuTilesSettings = Item(MenuTiles, "MenuTilesSettings", "&Settings");
     MenuTilesSettings->setEnabled(false);
@@ -369,6 +371,15 @@ void TKaroForm::BuildPanels()
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName("StatusBar1");
     setStatusBar(StatusBar1);
+    LabelPictureChanged = new QLabel(StatusBar1);
+    LabelPictureChanged->setObjectName("LabelPictureChanged");
+    ButtonReloadPicture = new QPushButton("Reload Picture", StatusBar1);
+    ButtonReloadPicture->setObjectName("ButtonReloadPicture");
+    StatusBar1->addPermanentWidget(LabelPictureChanged);
+    StatusBar1->addPermanentWidget(ButtonReloadPicture);
+    LabelPictureChanged->setVisible(false);
+    ButtonReloadPicture->setVisible(false);
+    AcceptPictureDrops(PanelBottom, [this](const std::string& path) { PanelBottomDropPicture(path); });
     LabelVramBudget = new QLabel(StatusBar1);
     LabelVramBudget->setObjectName("LabelVramBudget");
     // It takes the room the bar has and never widens the window: a long
@@ -488,6 +499,9 @@ void TKaroForm::WireControls()
     Wire(NewTileSet1, &TKaroForm::MenuFileNewTileSetClick);
     Wire(MenuTilesDeleteSet, &TKaroForm::MenuTilesDeleteSetClick);
     Wire(RemoveDuplicateTiles1, &TKaroForm::RemoveDuplicateTiles1Click);
+    Wire(MenuTilesReloadPicture, &TKaroForm::MenuTilesReloadPictureClick);
+    QObject::connect(ButtonReloadPicture, &QPushButton::clicked, this,
+                     [this] { RunHandler([this] { ButtonReloadPictureClick(); }); });
 
     Wire(MenuMapNew, &TKaroForm::MenuFileNewMapClick);
     Wire(MenuMapDelete, &TKaroForm::MenuMapDeleteClick);

@@ -29,7 +29,7 @@ public:
     QPushButton* ButtonBrowse = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
-    FileDialogSpec TileBitmapBrowseDlg{"", "Bitmaps (*.bmp)|*.bmp", "", 0, ""};
+    FileDialogSpec TileBitmapBrowseDlg{"", "Pictures (*.bmp *.png)|*.bmp;*.png", "", 0, ""};
 
     /// Shows the proposed name in the name field.
     void FormCreate(const std::string& proposedName);

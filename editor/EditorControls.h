@@ -12,6 +12,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QRadioButton;
 class QStatusBar;
 class QWidget;
@@ -34,6 +35,9 @@ struct EditorControls {
     /// The brush list of the Brushes tab.
     QComboBox* ComboBox1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
+    /// The status bar's offer to reload a picture that changed on disk.
+    QLabel* LabelPictureChanged = nullptr;
+    QPushButton* ButtonReloadPicture = nullptr;
     /// The map's VRAM budget in the status bar.
     QLabel* LabelVramBudget = nullptr;
     /// The File menu, whose font the recent items' captions are fitted to,

@@ -169,7 +169,7 @@ bool KRProject::ReadProjectFile(const std::string& path)
     {
         const PaintingHeldBack held(Controls.Window);
         EmptyProject();
-        ApplyProjectChunks(std::move(decoded.Project));
+        ApplyProjectChunks(std::move(decoded.Project), path);
         gBrush->Deselect();
     }
     projectPath = path;
@@ -201,8 +201,8 @@ bool KRProject::ReadProjectFile(const std::string& path)
 
 bool KRProject::WriteProjectFile()
 {
-    const std::vector<uint8_t> image = BuildEditorProjectImage();
     const std::string path = projectPath;
+    const std::vector<uint8_t> image = BuildEditorProjectImage(path);
     const FileToSave file =
         WholeFile(path, SaveMode::Binary, {reinterpret_cast<const char*>(image.data()), image.size()});
     const bool saved = SaveWithRetry(

@@ -4,9 +4,10 @@
 #include "editor/Map.h"
 #include "editor/Project.h"
 #include "editor/Tile.h"
+#include "files/PicturePath.h"
 
 
-std::vector<uint8_t> BuildEditorProjectImage()
+std::vector<uint8_t> BuildEditorProjectImage(const std::string& projectFile)
 {
     std::vector<ProjectGridView> maps;
     for (const MapRecord* m = gMap->First.get(); m; m = m->Next.get())
@@ -15,9 +16,14 @@ std::vector<uint8_t> BuildEditorProjectImage()
     for (const BrushRecord* b : gBrush->Named())
         brushes.push_back({b->Name, b->Width, b->Height, b->Cells()});
     std::vector<ProjectTileSetView> tileSets;
+    // The views borrow the stored paths, so they are all made first.
+    std::vector<std::string> pictures;
     for (const TileSetRecord* t = gTile->First.get(); t; t = t->Next.get())
+        pictures.push_back(StoredPicturePath(t->PicturePath, projectFile));
+    size_t i = 0;
+    for (const TileSetRecord* t = gTile->First.get(); t; t = t->Next.get(), ++i)
         tileSets.push_back({t->Name, t->TileWidth, t->TileHeight, t->TilesAcross, t->TilesDown, t->Palette, t->Cells,
-                            ImageBlocks(t->Images)});
+                            ImageBlocks(t->Images), pictures[i]});
     // The hardware chunk only when it has something to keep, so that a
     // project that never used it is written as the plain format writes it.
     const HardwareExportOptions& options = gProject->hardwareOptions;
@@ -39,7 +45,7 @@ void EmptyProject()
     gProject->hardwareOptions = {};
 }
 
-void ApplyProjectChunks(ProjectContents&& project)
+void ApplyProjectChunks(ProjectContents&& project, const std::string& projectFile)
 {
     const std::vector<ProjectMapHardware> none;
     const std::vector<ProjectMapHardware>& bindings = project.Hardware ? project.Hardware->Maps : none;
@@ -56,8 +62,10 @@ void ApplyProjectChunks(ProjectContents&& project)
         gBrush->UserBrush.SetOwnedCells(brush.Width, brush.Height, std::move(brush.Cells));
         gBrush->AddNamed(brush.Name);
     }
-    for (ProjectTileSet& tileSet : project.TileSets)
+    for (ProjectTileSet& tileSet : project.TileSets) {
+        tileSet.PicturePath = ResolvedPicturePath(tileSet.PicturePath, projectFile);
         gTile->AddTileSetFromChunk(std::move(tileSet));
+    }
     if (project.Hardware) {
         gProject->hardwareOptions = {project.Hardware->Form == 1 ? HardwareForm::Binary : HardwareForm::CArrays,
                                      project.Hardware->Lz77};

@@ -1,11 +1,14 @@
 #include "editor/Tile.h"
 
 #include "dialogs/NewTileset.h"
+#include "editor/Brush.h"
+#include "editor/Map.h"
 #include "editor/ExportHardware.h"
 #include "editor/Project.h"
-#include "files/BmpReader.h"
+#include "files/PictureReader.h"
 #include "files/ProjectFile.h"
 #include "model/TileDedup.h"
+#include "model/TileReload.h"
 #include "model/TileSetState.h"
 #include "platform/Convert.h"
 #include "widgets/Controls.h"
@@ -15,14 +18,38 @@
 #include "widgets/Ui.h"
 #include "widgets/WaitCursor.h"
 
+#include <QFileInfo>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <span>
 
 KRTile* gTile = nullptr;
 
-KRTile::KRTile(const EditorControls& controls) : Controls(controls) { gTile = this; }
+KRTile::KRTile(const EditorControls& controls) : Controls(controls)
+{
+    gTile = this;
+    // Pictures are often saved by writing a new file over the old one, which
+    // ends the watch: it is taken up again for every change.
+    QObject::connect(&watcher_, &QFileSystemWatcher::fileChanged, [this](const QString& changed) {
+        const std::string path = changed.toStdString();
+        for (TileSetRecord* t = First.get(); t; t = t->Next.get()) {
+            // A change the tile set has already read (a reload that came
+            // before the watch's report) is not offered.
+            const auto read = readStamps_.find(t);
+            if (t->PicturePath == path && (read == readStamps_.end() || read->second != PictureStamp(path))) {
+                OfferChangedPicture(t);
+                break;
+            }
+        }
+        WatchPictures();
+    });
+}
 
 KRTile::~KRTile() { gTile = nullptr; }
 
@@ -111,20 +138,20 @@ bool ReadTileSide(QLineEdit* field, const char* caption, int& side)
     return true;
 }
 
-/// Reads the bitmap of the path field into source, refusing one that
-/// cannot be read or is smaller than one tile.
+/// Reads the picture (BMP or PNG) of the path field into source, refusing
+/// one that cannot be read or is smaller than one tile.
 bool ReadTileBitmap(QLineEdit* field, int width, int height, Bitmap& source)
 {
     const std::string path = field->text().toStdString();
-    BmpReadResult read;
+    PictureReadResult read;
     {
         const WaitCursor wait;
-        read = ReadBmp(path, source);
+        read = ReadPicture(path, source);
     }
     if (!read.ok)
         return EntryDialog::RefuseEntry(field, read.message);
     if (source.Width() < width || source.Height() < height)
-        return EntryDialog::RefuseEntry(field, "The bitmap " + path + " (" + IntToStr(source.Width()) + " x " +
+        return EntryDialog::RefuseEntry(field, "The picture " + path + " (" + IntToStr(source.Width()) + " x " +
                                                    IntToStr(source.Height()) + " pixels) is smaller than one " +
                                                    IntToStr(width) + " x " + IntToStr(height) + " tile.");
     return true;
@@ -137,16 +164,24 @@ TileSetRecord* KRTile::AddRecord(std::unique_ptr<TileSetRecord> record, const st
     record->Tab = Controls.PageControlTiles->AddSheet(name);
     TileSetRecord* added = Append(std::move(record));
     ++Count;
+    if (!added->PicturePath.empty())
+        readStamps_[added] = PictureStamp(added->PicturePath);
+    WatchPictures();
     SetVisibleFlag(Controls.PageControlTiles, true);
     Controls.PageControlTiles->SetActivePage(added->Tab);
     return added;
 }
 
-bool KRTile::NewTileSet()
+bool KRTile::NewTileSet(const std::string& picture)
 {
     if (!gProject->projectOpen)
         return false;
-    TDialogNewTileset dialog("TileSet" + std::to_string(Count + 1));
+    // A picture given (dropped on the strip) fills the path, and its base
+    // name the name.
+    TDialogNewTileset dialog(picture.empty() ? "TileSet" + std::to_string(Count + 1)
+                                             : std::filesystem::path(picture).stem().string());
+    if (!picture.empty())
+        dialog.Edit3->setText(QString::fromStdString(picture));
     // The bitmap is read while the dialog is open, before anything is
     // added: a file that cannot be cut leaves no record and no tab behind,
     // and the dialog keeps every entry for the user to mend the path. An
@@ -177,6 +212,7 @@ bool KRTile::NewTileSet()
     std::unique_ptr<TileSetRecord> record = TileSetFromBitmap(source, width, height);
     source = Bitmap();
     record->Name = name;
+    record->PicturePath = std::filesystem::absolute(dialog.Edit3->text().toStdString()).lexically_normal().string();
     TileSetRecord* added = AddRecord(std::move(record), name);
     ShowTileSet(added->Tab, added);
     RemoveDuplicatesOfCurrent();
@@ -238,6 +274,8 @@ bool KRTile::DeleteTileSet(bool confirm)
         return true;
     }
 
+    if (changedPicture_ == Current)
+        HideChangedPicture();
     TileSetRecord* record = Current;
     const size_t position = PositionOf(record);
     EditStep step;
@@ -263,6 +301,7 @@ std::unique_ptr<TileSetRecord> KRTile::RemoveCurrentTileSet()
     }
     Controls.PageControlTiles->DeleteSheet(dead->Tab);
     dead->Tab = nullptr;
+    WatchPictures();
     InvalidateGrids();
     UpdateVramBudget(Controls.LabelVramBudget);
     return dead;
@@ -279,6 +318,7 @@ void KRTile::PutTileSet(size_t position, std::unique_ptr<TileSetRecord> record)
     record->Tab = Controls.PageControlTiles->InsertSheet(int(position), record->Name);
     SetVisibleFlag(Controls.PageControlTiles, true);
     Reveal(*InsertAt(position, std::move(record)));
+    WatchPictures();
 }
 
 void KRTile::Reveal(TileSetRecord& record)
@@ -364,4 +404,205 @@ void KRTile::ShowChanges(const StepChanges& changes)
         ShowTileSet(Current->Tab, Current);
         InvalidateGrids();
     }
+}
+
+namespace {
+
+/// Every map and brush, as the grids a reload changes: maps in list order,
+/// then the named brushes, then the user brush.
+std::vector<ReloadGrid> GridsOf(const std::vector<MapRecord*>& maps, const std::vector<BrushRecord*>& brushes)
+{
+    std::vector<ReloadGrid> grids;
+    for (MapRecord* m : maps)
+        grids.push_back({"Map '" + m->Name + "'", m->Width, m->Cells});
+    for (BrushRecord* b : brushes)
+        grids.push_back({b == &gBrush->UserBrush ? std::string("The user brush") : "Brush '" + b->Name + "'", b->Width,
+                         b->Cells()});
+    return grids;
+}
+
+std::vector<MapRecord*> AllMaps()
+{
+    std::vector<MapRecord*> maps;
+    for (MapRecord* m = gMap->First.get(); m; m = m->Next.get())
+        maps.push_back(m);
+    return maps;
+}
+
+/// The maps whose cells name tiles of tiles: all but those last painted
+/// with another tile set.
+std::vector<MapRecord*> MapsOf(const TileSetRecord& tiles)
+{
+    std::vector<MapRecord*> maps = AllMaps();
+    std::erase_if(maps, [&](const MapRecord* m) { return !m->TileSetName.empty() && m->TileSetName != tiles.Name; });
+    return maps;
+}
+
+std::vector<BrushRecord*> AllBrushes()
+{
+    std::vector<BrushRecord*> brushes;
+    for (BrushRecord* b = gBrush->Brushes.get(); b; b = b->Next.get())
+        brushes.push_back(b);
+    brushes.push_back(&gBrush->UserBrush);
+    return brushes;
+}
+
+std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+} // namespace
+
+bool KRTile::Holds(const TileSetRecord* record) const
+{
+    for (const TileSetRecord* t = First.get(); t; t = t->Next.get()) {
+        if (t == record)
+            return true;
+    }
+    return false;
+}
+
+bool KRTile::ReloadPicture(TileSetRecord* record)
+{
+    if (!record)
+        record = Current;
+    if (!record)
+        return false;
+    if (record->PicturePath.empty()) {
+        CurrentUi().MessageBox(MsgKind::Error,
+                               "The tile set '" + record->Name +
+                                   "' does not know the picture it was cut from: it comes from a project file that "
+                                   "does not say.\nMake a new tile set from the picture instead.",
+                               MsgButtons::Ok);
+        return false;
+    }
+    const std::vector<MapRecord*> maps = MapsOf(*record);
+    const std::vector<BrushRecord*> brushes = AllBrushes();
+    const std::vector<ReloadGrid> grids = GridsOf(maps, brushes);
+    TileReload plan;
+    {
+        const WaitCursor wait;
+        Bitmap picture;
+        readStamps_[record] = PictureStamp(record->PicturePath);
+        const PictureReadResult read = ReadPicture(record->PicturePath, picture);
+        if (read.ok)
+            plan = PlanTileReload(*record, picture, grids, record->PicturePath);
+        else
+            plan.Message = read.message + "\nThe tile set is left as it was.";
+    }
+    if (!plan.Ok) {
+        CurrentUi().MessageBox(MsgKind::Error, plan.Message, MsgButtons::Ok);
+        return false;
+    }
+    if (changedPicture_ == record)
+        HideChangedPicture();
+    const std::string name = FileName(record->PicturePath);
+    if (plan.ChangesNothing()) {
+        Controls.StatusBar1->showMessage(QString::fromStdString("Reloaded " + name + ": nothing changed."));
+        return true;
+    }
+
+    // One step of the history: the tile set before and after, a patch of
+    // each map over the cells the reload changed, and the brushes' cells.
+    std::vector<std::vector<MapCell>> mapsBefore(maps.size());
+    for (size_t g = 0; g < maps.size(); ++g) {
+        if (!plan.Changes[g].empty())
+            mapsBefore[g] = maps[g]->Cells;
+    }
+    TileSetState before = StateOf(*record);
+    ApplyTileReload(plan, *record, grids, false);
+    EditStep step;
+    step.Caption = "Reload Picture";
+    for (size_t g = 0; g < maps.size(); ++g) {
+        if (plan.Changes[g].empty())
+            continue;
+        if (const std::optional<GridRect> area = ChangedArea(mapsBefore[g], maps[g]->Cells, maps[g]->Width))
+            step.Patches.push_back(MakePatch(maps[g]->Cells, maps[g]->Width, mapsBefore[g], *area));
+    }
+    step.Actions.push_back(TileSetStateAction(*record, std::move(before), StateOf(*record)));
+    // A brush keeps its cells in one of two places, and grabs replace them
+    // outside the history: each cell is written back only while it still
+    // holds what the reload (or its undo) left there.
+    using BrushChanges = std::vector<std::pair<BrushRecord*, std::vector<ReloadCellChange>>>;
+    auto brushChanges = std::make_shared<BrushChanges>();
+    for (size_t b = 0; b < brushes.size(); ++b) {
+        if (!plan.Changes[maps.size() + b].empty())
+            brushChanges->push_back({brushes[b], plan.Changes[maps.size() + b]});
+    }
+    if (!brushChanges->empty()) {
+        auto put = [brushChanges](bool undo) {
+            const std::vector<BrushRecord*> now = AllBrushes();
+            for (const auto& [brush, cells] : *brushChanges) {
+                if (std::find(now.begin(), now.end(), brush) == now.end())
+                    continue;
+                const std::span<MapCell> held = brush->Cells();
+                for (const ReloadCellChange& change : cells) {
+                    if (change.Index < held.size() && held[change.Index] == (undo ? change.After : change.Before))
+                        held[change.Index] = undo ? change.Before : change.After;
+                }
+            }
+        };
+        step.Actions.push_back(std::make_unique<CallbackAction>([put] { put(true); }, [put] { put(false); }));
+    }
+    gProject->PushStep(std::move(step));
+    if (record == Current)
+        ShowTileSet(record->Tab, record);
+    InvalidateGrids();
+    UpdateVramBudget(Controls.LabelVramBudget);
+    Controls.StatusBar1->showMessage(QString::fromStdString(
+        "Reloaded " + name + ": " + std::to_string(plan.Kept) + " tiles found again, " + std::to_string(plan.Edited) +
+        " edited, " + std::to_string(plan.Added) + " new, " + std::to_string(plan.Gone) + " gone."));
+    const std::string gone = GoneTilesMessage(plan, grids);
+    if (!gone.empty())
+        CurrentUi().MessageBox(MsgKind::Warning, gone, MsgButtons::Ok);
+    return true;
+}
+
+void KRTile::ReloadChangedPicture()
+{
+    TileSetRecord* record = changedPicture_;
+    if (!record || !Holds(record))
+        return;
+    if (record != Current) {
+        Controls.PageControlTiles->SetActivePage(record->Tab);
+        ShowTileSet(record->Tab, record);
+    }
+    ReloadPicture(record);
+}
+
+std::pair<qint64, QDateTime> KRTile::PictureStamp(const std::string& path)
+{
+    const QFileInfo info(QString::fromStdString(path));
+    return {info.size(), info.lastModified()};
+}
+
+void KRTile::WatchPictures()
+{
+    if (!watcher_.files().isEmpty())
+        watcher_.removePaths(watcher_.files());
+    QStringList paths;
+    for (const TileSetRecord* t = First.get(); t; t = t->Next.get()) {
+        const QString path = QString::fromStdString(t->PicturePath);
+        if (!path.isEmpty() && !paths.contains(path) && QFileInfo::exists(path))
+            paths << path;
+    }
+    if (!paths.isEmpty())
+        watcher_.addPaths(paths);
+    for (auto it = readStamps_.begin(); it != readStamps_.end();)
+        it = Holds(it->first) ? std::next(it) : readStamps_.erase(it);
+}
+
+void KRTile::OfferChangedPicture(TileSetRecord* record)
+{
+    changedPicture_ = record;
+    Controls.LabelPictureChanged->setText(
+        QString::fromStdString("The picture " + FileName(record->PicturePath) + " of tile set '" + record->Name +
+                               "' has changed on disk."));
+    Controls.LabelPictureChanged->setVisible(true);
+    Controls.ButtonReloadPicture->setVisible(true);
+}
+
+void KRTile::HideChangedPicture()
+{
+    changedPicture_ = nullptr;
+    Controls.LabelPictureChanged->setVisible(false);
+    Controls.ButtonReloadPicture->setVisible(false);
 }

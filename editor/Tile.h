@@ -5,11 +5,16 @@
 #include "model/RecordList.h"
 #include "model/TileSetRecord.h"
 
+#include <QDateTime>
+#include <QFileSystemWatcher>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class QWidget;
 struct ProjectTileSet;
@@ -23,9 +28,11 @@ public:
     KRTile(const KRTile&) = delete;
     KRTile& operator=(const KRTile&) = delete;
 
-    /// The New TileSet command: asks for a name, tile size and bitmap,
-    /// cuts the bitmap into tiles and removes repeated tiles.
-    bool NewTileSet();
+    /// The New TileSet command: asks for a name, tile size and picture (BMP
+    /// or PNG), cuts the picture into tiles and removes repeated tiles. A
+    /// picture given (a file dropped on the strip) fills the dialog's path,
+    /// and its base name the name field.
+    bool NewTileSet(const std::string& picture = {});
     /// Makes the tile set of tab (or record) current and moves the tile
     /// strip onto its tab, with cells of three times its tile size.
     void ShowTileSet(QWidget* tab, TileSetRecord* record);
@@ -60,10 +67,36 @@ public:
     /// Makes record current on its active tab and repaints every grid.
     void Reveal(TileSetRecord& record);
 
+    /// The Reload Picture command: reads record's picture again (the current
+    /// tile set's when record is null) and matches its tiles with the old
+    /// ones over every map and brush, as one step of the history. Says why
+    /// when the picture cannot be read or cut; lists the cells of tiles
+    /// that are gone. True when the tile set was reloaded.
+    bool ReloadPicture(TileSetRecord* record = nullptr);
+    /// Reloads the tile set whose picture the status bar says has changed.
+    void ReloadChangedPicture();
+    /// Watches the pictures of every tile set for changes on disk.
+    void WatchPictures();
+
     /// Tile sets made or loaded in this run; numbers the proposed names.
     int32_t Count = 0;
 
 private:
+    /// Offers Reload Picture in the status bar for record, whose picture
+    /// changed on disk; HideChangedPicture takes the offer away.
+    void OfferChangedPicture(TileSetRecord* record);
+    void HideChangedPicture();
+    /// Whether record is one of the tile sets.
+    bool Holds(const TileSetRecord* record) const;
+
+    /// The size and time of a picture file, to tell a change from one read.
+    static std::pair<qint64, QDateTime> PictureStamp(const std::string& path);
+
+    QFileSystemWatcher watcher_;
+    /// For each tile set, its picture file as last read.
+    std::map<const TileSetRecord*, std::pair<qint64, QDateTime>> readStamps_;
+    TileSetRecord* changedPicture_ = nullptr;
+
     /// Appends record on a new tab captioned name, counts it and makes its
     /// tab active.
     TileSetRecord* AddRecord(std::unique_ptr<TileSetRecord> record, const std::string& name);

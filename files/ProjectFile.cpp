@@ -45,6 +45,16 @@
 //           (empty: not set). Entries past the last map are ignored; maps
 //           past the last entry have none.
 //
+// Picture chunk (type 6), 20 + length bytes: the picture a tile set was cut
+// from, so that it can be read again.
+//   12   4  tile set: int32, its place among the file's tile-set chunks, from 0
+//   16   4  length: uint32, bytes of the path
+//   20      the path, UTF-8 with '/' between names, no NUL: relative to the
+//           project file's folder, or absolute
+// One follows the tile-set chunks for each tile set that has a picture,
+// before the hardware chunk; a reader that does not know the type skips it,
+// and one naming no tile set read before it is skipped.
+//
 // The writer stores the maps, then the named brushes, then the tile sets,
 // each chunk right after the previous one, so the file is 16 bytes plus the
 // chunk sizes and the same project always gives the same bytes. A name ends
@@ -71,6 +81,7 @@ constexpr size_t GridNameOffset = 20;
 constexpr size_t MapNameField = 320;
 constexpr size_t BrushNameField = 64;
 constexpr size_t CellSize = 8;
+constexpr size_t PicturePathOffset = 20;
 constexpr size_t HardwareEntriesOffset = 32;
 constexpr size_t HardwareNameField = 64;
 constexpr size_t HardwareEntrySize = 2 * HardwareNameField;
@@ -225,6 +236,8 @@ private:
             return ReadGrid(chunk, extent, BrushChunkType, BrushNameField, size, why);
         case TileSetChunkType:
             return ReadTileSet(chunk, extent, size, why);
+        case PictureChunkType:
+            return ReadPicturePath(chunk, extent, size, why);
         case HardwareChunkType:
             return ReadHardware(chunk, extent, size, why);
         default:
@@ -300,6 +313,26 @@ private:
         tileSet.Pixels.assign(view.Pixels, view.Pixels + size_t(view.BlockCount) * blockBytes);
         result_.Project.FileOrder.push_back({TileSetChunkType, result_.Project.TileSets.size()});
         result_.Project.TileSets.push_back(std::move(tileSet));
+        return true;
+    }
+
+    bool ReadPicturePath(const uint8_t* chunk, size_t extent, size_t& size, std::string& why)
+    {
+        if (extent < PicturePathOffset) {
+            why = "Picture chunk refused: its fixed part needs " + std::to_string(PicturePathOffset) + " bytes, only " +
+                  std::to_string(extent) + " are left.";
+            return false;
+        }
+        const int32_t tileSet = GetI32(chunk + 12);
+        const uint32_t length = GetU32(chunk + 16);
+        if (length > extent - PicturePathOffset) {
+            why = "Picture chunk refused: its path of " + std::to_string(length) + " bytes runs past its end.";
+            return false;
+        }
+        std::vector<ProjectTileSet>& sets = result_.Project.TileSets;
+        if (tileSet >= 0 && size_t(tileSet) < sets.size())
+            sets[size_t(tileSet)].PicturePath.assign(reinterpret_cast<const char*>(chunk + PicturePathOffset), length);
+        size = PicturePathOffset + size_t(length);
         return true;
     }
 
@@ -390,6 +423,20 @@ size_t PutTileSetChunk(const ProjectTileSetView& tileSet, uint8_t* destination)
     return size;
 }
 
+size_t PutPictureChunk(int32_t tileSet, std::string_view path, uint8_t* destination)
+{
+    if (path.size() > UINT32_MAX)
+        return SIZE_MAX;
+    const size_t size = Add(PicturePathOffset, path.size());
+    if (!destination || size == SIZE_MAX)
+        return size;
+    PutChunkType(destination, PictureChunkType);
+    PutI32(destination + 12, tileSet);
+    PutU32(destination + 16, uint32_t(path.size()));
+    std::memcpy(destination + PicturePathOffset, path.data(), path.size());
+    return size;
+}
+
 size_t PutHardwareChunk(const ProjectHardware& hardware, uint8_t* destination)
 {
     const size_t size = Add(HardwareEntriesOffset, Mul(hardware.Maps.size(), HardwareEntrySize));
@@ -424,6 +471,10 @@ std::vector<uint8_t> BuildProjectImage(const ProjectView& project)
         add(PutBrushChunk(brush, nullptr));
     for (const ProjectTileSetView& tileSet : project.TileSets)
         add(PutTileSetChunk(tileSet, nullptr));
+    for (size_t i = 0; i < project.TileSets.size(); ++i) {
+        if (!project.TileSets[i].PicturePath.empty())
+            add(PutPictureChunk(int32_t(i), project.TileSets[i].PicturePath, nullptr));
+    }
     if (project.Hardware)
         add(PutHardwareChunk(*project.Hardware, nullptr));
 
@@ -447,6 +498,10 @@ std::vector<uint8_t> BuildProjectImage(const ProjectView& project)
         link(PutBrushChunk(brush, image.data() + offset));
     for (const ProjectTileSetView& tileSet : project.TileSets)
         link(PutTileSetChunk(tileSet, image.data() + offset));
+    for (size_t i = 0; i < project.TileSets.size(); ++i) {
+        if (!project.TileSets[i].PicturePath.empty())
+            link(PutPictureChunk(int32_t(i), project.TileSets[i].PicturePath, image.data() + offset));
+    }
     if (project.Hardware)
         link(PutHardwareChunk(*project.Hardware, image.data() + offset));
     return image;
@@ -465,5 +520,5 @@ ProjectGridView ViewOf(const ProjectGrid& grid) { return {grid.Name, grid.Width,
 ProjectTileSetView ViewOf(const ProjectTileSet& tileSet)
 {
     return {tileSet.Name,      tileSet.TileWidth, tileSet.TileHeight, tileSet.TilesAcross,
-            tileSet.TilesDown, tileSet.Palette,   tileSet.Cells,      tileSet.Pixels};
+            tileSet.TilesDown, tileSet.Palette,   tileSet.Cells,      tileSet.Pixels, tileSet.PicturePath};
 }

@@ -22,6 +22,8 @@ class ImageList;
 /// TileSetChunkType, 4).
 constexpr uint8_t MapChunkType = 1;
 constexpr uint8_t BrushChunkType = 2;
+/// The chunk type byte of a tile set's picture path.
+constexpr uint8_t PictureChunkType = 6;
 /// The chunk of the hardware export: each map's tile set and export name,
 /// and the export's options.
 constexpr uint8_t HardwareChunkType = 5;
@@ -64,6 +66,9 @@ struct ProjectTileSetView {
     std::span<const PaletteEntry> Palette;
     std::span<const MapCell> Cells;
     std::span<const uint8_t> Pixels;
+    /// The picture the tiles were cut from, as it is to be stored
+    /// (StoredPicturePath); empty writes no picture chunk.
+    std::string_view PicturePath;
 };
 
 /// What the hardware export keeps of one map: the tile set it is painted
@@ -115,6 +120,8 @@ struct ProjectTileSet {
     Palette256 Palette{};
     std::vector<MapCell> Cells;
     std::vector<uint8_t> Pixels;
+    /// The picture path of its picture chunk, as stored; empty without one.
+    std::string PicturePath;
 };
 
 /// One record of a decoded project in file order: its chunk type
@@ -170,8 +177,14 @@ size_t PutTileSetChunk(const ProjectTileSetView& tileSet, uint8_t* destination);
 /// The same for the hardware chunk.
 size_t PutHardwareChunk(const ProjectHardware& hardware, uint8_t* destination);
 
+/// The size of the picture chunk giving the tile set of the given ordinal
+/// (its place among the file's tile sets, from 0) the picture path; with a
+/// destination, also fills it from byte 4 on. SIZE_MAX for a path too long.
+size_t PutPictureChunk(int32_t tileSet, std::string_view path, uint8_t* destination);
+
 /// The whole project file: the header and one chunk per map, brush and tile
-/// set, each chunk's next field set, in one buffer allocated at its final
+/// set, then one picture chunk per tile set with a picture path, each
+/// chunk's next field set, in one buffer allocated at its final
 /// size. The same project always gives the same bytes. Throws
 /// std::length_error for a file past 4 GiB (its offsets are 32-bit) and
 /// std::bad_alloc when memory runs out.

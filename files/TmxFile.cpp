@@ -1,7 +1,7 @@
 #include "files/TmxFile.h"
 
-#include "files/BmpReader.h"
-#include "files/PngFile.h"
+#include "files/PictureReader.h"
+#include "files/PngWriter.h"
 #include "files/ReadFiles.h"
 #include "model/CollisionCode.h"
 #include "model/MapRecord.h"
@@ -705,25 +705,6 @@ TmxImportResult AssembleTmxImport(const TmxMap& map, const Bitmap& picture, cons
 
 namespace {
 
-/// Reads a palettised BMP or PNG, told apart by their first bytes.
-bool ReadTilePicture(const std::string& path, Bitmap& out, std::string& message)
-{
-    FileReadResult file = ReadWholeFile(path, 256u << 20);
-    if (!file.ok) {
-        message = file.message;
-        return false;
-    }
-    if (LooksLikePng(file.bytes)) {
-        const PngReadResult read = DecodeIndexedPng(file.bytes, path, out);
-        message = read.message;
-        return read.ok;
-    }
-    file = {};
-    const BmpReadResult read = ReadBmp(path, out);
-    message = read.message;
-    return read.ok;
-}
-
 /// A path named in a file, taken relative to folder unless it is absolute;
 /// false and a message when no regular file is there.
 bool ResolveNamed(const std::string& named, const std::string& folder, const std::string& what, std::string& path,
@@ -777,8 +758,9 @@ TmxImportResult ImportTmx(const std::string& path)
     if (!ResolveNamed(set->imageSource, set->imageFolder, "The tile set's image", picturePath, message))
         return Refuse("'" + path + "': " + message);
     Bitmap picture;
-    if (!ReadTilePicture(picturePath, picture, message))
-        return Refuse(message);
+    const PictureReadResult read = ReadPicture(picturePath, picture);
+    if (!read.ok)
+        return Refuse(read.message);
     TmxImportResult result = AssembleTmxImport(parsed.map, picture, fs::path(path).stem().string());
     if (!result.ok)
         result.message = "'" + path + "': " + result.message;

@@ -33,6 +33,7 @@ std::unique_ptr<TileSetRecord> TileSetFromProject(ProjectTileSet&& tileSet)
     record->Cells = std::move(tileSet.Cells);
     record->Images = StoredImages(tileSet);
     record->TileCount = record->Images.Count();
+    record->PicturePath = std::move(tileSet.PicturePath);
     return record;
 }
 

@@ -29,6 +29,9 @@ struct TileSetRecord {
     std::vector<MapCell> Cells;
     std::string Name;
     Palette256 Palette{};
+    /// The picture the tiles were cut from, an absolute path; empty when not
+    /// known (a tile set from a file that does not say).
+    std::string PicturePath;
 };
 
 /// A tile width or height typed by the user, cut down to a multiple of 8

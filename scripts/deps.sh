@@ -7,10 +7,11 @@ set -euo pipefail
 packages=(
   cmake make g++
   qt6-base-dev
+  libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   gcc-arm-none-eabi libnewlib-arm-none-eabi
   libmgba-dev
-  libpng-dev zlib1g-dev tiled
+  zlib1g-dev tiled
   desktop-file-utils shared-mime-info groff-base dpkg-dev file
 )
 

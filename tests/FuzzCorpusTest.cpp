@@ -1,4 +1,5 @@
 #include "files/BmpReader.h"
+#include "files/PngReader.h"
 #include "files/TileSetChunk.h"
 #include "fuzz/TmxFuzzInput.h"
 
@@ -55,6 +56,27 @@ TEST(FuzzCorpus, BmpIntakeAcceptsOrRefusesEveryFileWithAMessage)
             EXPECT_LE(out.Height(), MaxBmpSide) << file;
         } else {
             EXPECT_EQ(result.message.rfind("The bitmap " + file.string() + " ", 0), 0u) << result.message;
+            EXPECT_TRUE(out.IsEmpty()) << file;
+        }
+        if (Promise(file) != 0) {
+            EXPECT_EQ(result.ok, Promise(file) > 0) << file << ": " << result.message;
+        }
+    }
+}
+
+TEST(FuzzCorpus, PngIntakeAcceptsOrRefusesEveryFileWithAMessage)
+{
+    const std::vector<fs::path> files = Corpus("png");
+    ASSERT_GE(files.size(), 10u);
+    for (const fs::path& file : files) {
+        Bitmap out;
+        const PictureReadResult result = ReadPng(file.string(), out);
+        if (result.ok) {
+            EXPECT_FALSE(out.IsEmpty()) << file;
+            EXPECT_LE(out.Width(), MaxPictureSide) << file;
+            EXPECT_LE(out.Height(), MaxPictureSide) << file;
+        } else {
+            EXPECT_EQ(result.message.rfind("The picture " + file.string() + " ", 0), 0u) << result.message;
             EXPECT_TRUE(out.IsEmpty()) << file;
         }
         if (Promise(file) != 0) {

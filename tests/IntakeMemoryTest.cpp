@@ -2,9 +2,11 @@
 // support/HeapCount.
 
 #include "files/BmpReader.h"
+#include "files/PngReader.h"
 
 #include "support/BmpFixture.h"
 #include "support/HeapCount.h"
+#include "support/PngFixture.h"
 
 #include <QTemporaryDir>
 #include <cstdint>
@@ -20,13 +22,13 @@ struct Intake {
     int64_t picture = 0;
 };
 
-Intake Measure(const std::string& path)
+Intake Measure(const std::string& path, PictureReadResult (*read)(const std::string&, Bitmap&) = ReadBmp)
 {
     Intake intake;
     Bitmap out;
     const int64_t before = HeapHeld();
     ResetHeapPeak();
-    intake.ok = ReadBmp(path, out).ok;
+    intake.ok = read(path, out).ok;
     intake.peak = HeapPeak() - before;
     intake.picture = int64_t(out.ToImage().sizeInBytes());
     return intake;
@@ -41,10 +43,12 @@ protected:
         ASSERT_TRUE(dir.isValid());
     }
 
-    std::string Write(const std::string& name, const BmpSpec& bmp)
+    std::string Write(const std::string& name, const BmpSpec& bmp) { return Write(name, MakeBmp(bmp)); }
+
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes)
     {
         const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
-        WriteFile(path, MakeBmp(bmp));
+        WriteFile(path, bytes);
         return path;
     }
 
@@ -87,4 +91,34 @@ TEST_F(IntakeMemory, OversizedBitmapIsRefusedBeforeItsPictureIsMade)
                                                      .compression = 1, .pixelData = {0, 1}}));
     EXPECT_FALSE(intake.ok);
     EXPECT_LT(intake.peak, 1 << 20);
+}
+
+// A PNG costs the picture and libpng's rows and inflate state besides.
+TEST_F(IntakeMemory, PngPeakStaysWithinHalfAPictureAboveThePicture)
+{
+    PngSpec png{.width = 4096, .height = 4096, .palette = std::vector<uint32_t>(256, 0x808080)};
+    png.samples.resize(size_t(png.width) * size_t(png.height));
+    for (size_t i = 0; i < png.samples.size(); ++i)
+        png.samples[i] = uint16_t(i * 7 % 251);
+    for (bool interlaced : {false, true}) {
+        png.interlaced = interlaced;
+        const Intake intake = Measure(Write("big.png", MakePng(png)), ReadPng);
+        ASSERT_TRUE(intake.ok) << interlaced;
+        EXPECT_GE(intake.picture, int64_t(png.width) * png.height);
+        EXPECT_LE(intake.peak, intake.picture * 3 / 2) << intake.peak << " bytes at most for a picture of " << intake.picture;
+    }
+}
+
+// A PNG whose header is past the bound is refused before its picture is
+// made, and a chunk claiming more bytes than the file holds takes none.
+TEST_F(IntakeMemory, OversizedPngIsRefusedBeforeItsPictureIsMade)
+{
+    const Intake bomb = Measure(Write("bomb.png", MakePng({.width = 16384, .height = 16384, .depth = 1,
+                                                           .palette = {0, 0xFFFFFF}, .rawData = {0}})),
+                                ReadPng);
+    EXPECT_FALSE(bomb.ok);
+    EXPECT_LT(bomb.peak, 1 << 20);
+    const Intake text = Measure(std::string(KARO_TEST_DATA) + "/fuzz/png/bad-text-chunk-claims-1.5-GB.png", ReadPng);
+    EXPECT_FALSE(text.ok);
+    EXPECT_LT(text.peak, 1 << 20);
 }

@@ -52,7 +52,7 @@ TEST_F(NewTilesetDialog, ControlsSitWhereTheFormPutsThem)
     EXPECT_EQ(dialog.Edit2->maxLength(), 2);
     EXPECT_FALSE(dialog.Edit1->testAttribute(Qt::WA_InputMethodEnabled));
     EXPECT_TRUE(dialog.OKBtn->isDefault());
-    EXPECT_EQ(dialog.TileBitmapBrowseDlg.filter, "Bitmaps (*.bmp)|*.bmp");
+    EXPECT_EQ(dialog.TileBitmapBrowseDlg.filter, "Pictures (*.bmp *.png)|*.bmp;*.png");
 }
 
 TEST_F(NewTilesetDialog, OpensInTheNameAndTabsThroughTheFieldsThenTheButtons)
@@ -105,7 +105,7 @@ TEST_F(NewTilesetDialog, BrowseFillsThePathAndCancelClearsIt)
     QTest::mouseClick(dialog.ButtonBrowse, Qt::LeftButton);
     EXPECT_EQ(dialog.Edit3->text(), "/pictures/forest.bmp");
     ASSERT_EQ(ui.fileDialogs.size(), 1u);
-    EXPECT_EQ(ui.fileDialogs[0].filter, "Bitmaps (*.bmp)|*.bmp");
+    EXPECT_EQ(ui.fileDialogs[0].filter, "Pictures (*.bmp *.png)|*.bmp;*.png");
 
     dialog.Edit3->setText("typed.bmp");
     ui.AnswerFile(std::nullopt);

@@ -70,7 +70,7 @@ protected:
                 *error = decoded.Damage;
             return false;
         }
-        ApplyProjectChunks(std::move(decoded.Project));
+        ApplyProjectChunks(std::move(decoded.Project), cwd.File("loaded.kro"));
         return true;
     }
     bool Load(const std::vector<uint8_t>& chunk) { return Load(chunk, chunk.size()); }
@@ -224,8 +224,8 @@ TEST_F(TileSetTest, RefusedInputAddsNothing)
         {"N", "8", "", good, intError("Tiles Height", "")},
         {"N", "8", "8", cwd.File("cut.bmp"), "The bitmap " + cwd.File("cut.bmp") + " is truncated"},
         {"N", "8", "8", deep, "The bitmap " + deep + " has 24 bits per pixel"},
-        {"N", "8", "8", cwd.File("none.bmp"), "The bitmap " + cwd.File("none.bmp") + " cannot be opened"},
-        {"N", "8", "8", small, "The bitmap " + small + " (16 x 4 pixels) is smaller than one 8 x 8 tile."},
+        {"N", "8", "8", cwd.File("none.bmp"), "The picture " + cwd.File("none.bmp") + " cannot be opened"},
+        {"N", "8", "8", small, "The picture " + small + " (16 x 4 pixels) is smaller than one 8 x 8 tile."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " " << c.path);
@@ -281,7 +281,7 @@ TEST_F(TileSetTest, ARefusedEntryKeepsTheDialogOpenWithItsFieldSelected)
     form->MenuFileNewTileSet->trigger();
     ASSERT_EQ(ui.boxes.size(), 2u);
     EXPECT_EQ(ui.boxes[0].text.rfind("Tiles Height : 'x' is not a valid integer value.", 0), 0u) << ui.boxes[0].text;
-    EXPECT_EQ(ui.boxes[1].text.rfind("The bitmap " + missing + " cannot be opened", 0), 0u) << ui.boxes[1].text;
+    EXPECT_EQ(ui.boxes[1].text.rfind("The picture " + missing + " cannot be opened", 0), 0u) << ui.boxes[1].text;
     EXPECT_TRUE(ui.exceptions.empty());
     ASSERT_NE(Tiles().Current, nullptr);
     EXPECT_EQ(Tiles().Current->Name, "Rocks");

@@ -1,11 +1,11 @@
-#include "files/PngFile.h"
+#include "files/PngReader.h"
+#include "files/PngWriter.h"
 #include "files/ReadFiles.h"
 #include "files/TmxFile.h"
 #include "support/BmpFixture.h"
 #include "support/Palette.h"
 #include "support/TmxFixture.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <QTemporaryDir>
@@ -135,15 +135,17 @@ TEST(TmxExport, TheFilesBesideTheMapTakeItsNameAndNeverItsPlace)
     EXPECT_EQ(TmxPicturePath("/a/level.tmx"), "/a/level.png");
 }
 
-TEST(PngFile, IndexedPictureReadsBackWithItsPaletteAndOtherPicturesAreRefused)
+TEST(PngWriter, IndexedPictureReadsBackThroughThePngIntakeAndQt)
 {
     std::vector<uint8_t> pixels(24 * 5);
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = uint8_t(i * 37);
     const std::string png = EncodeIndexedPng(pixels, 24, 5, TestPalette());
-    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+    QTemporaryDir dir;
+    const fs::path file = fs::path(dir.path().toStdString()) / "p.png";
+    WriteText(file, png);
     Bitmap back;
-    const PngReadResult read = DecodeIndexedPng(bytes, "p.png", back);
+    const PictureReadResult read = ReadPng(file.string(), back);
     ASSERT_TRUE(read.ok) << read.message;
     ASSERT_EQ(back.Width(), 24);
     ASSERT_EQ(back.Height(), 5);
@@ -155,25 +157,6 @@ TEST(PngFile, IndexedPictureReadsBackWithItsPaletteAndOtherPicturesAreRefused)
     ASSERT_EQ(other.format(), QImage::Format_Indexed8);
     EXPECT_EQ(other.pixelIndex(23, 4), pixels[4 * 24 + 23]);
     EXPECT_EQ(other.pixel(5, 1), TestPalette()[pixels[29]].ToRgb());
-
-    Bitmap untouched;
-    const PngReadResult cut = DecodeIndexedPng(bytes.first(bytes.size() - 20), "p.png", untouched);
-    EXPECT_FALSE(cut.ok);
-    EXPECT_EQ(cut.message.rfind("The PNG 'p.png' is damaged: ", 0), 0u) << cut.message;
-    EXPECT_TRUE(untouched.IsEmpty());
-
-    QImage rgb(8, 8, QImage::Format_RGB32);
-    rgb.fill(Qt::red);
-    QByteArray rgbPng;
-    {
-        QBuffer buffer(&rgbPng);
-        buffer.open(QIODevice::WriteOnly);
-        rgb.save(&buffer, "PNG");
-    }
-    const PngReadResult notIndexed = DecodeIndexedPng(
-        std::span(reinterpret_cast<const uint8_t*>(rgbPng.constData()), size_t(rgbPng.size())), "rgb.png", untouched);
-    EXPECT_EQ(notIndexed.message,
-              "The PNG 'rgb.png' is not palettised: KARO reads PNG pictures with a colour table (indexed colour).");
 }
 
 // --- Reading TMX: every layer format, paths, refusals -----------------------
