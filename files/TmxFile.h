@@ -25,9 +25,10 @@ constexpr uint32_t TmxFlipDiagonal = 0x20000000u;
 constexpr uint32_t TmxRotateHex = 0x10000000u;
 constexpr uint32_t TmxIdMask = 0x0FFFFFFFu;
 
-/// Tiles across the PNG of an export: 16 tiles, 128 pixels at 8 x 8, the
-/// row the console's tile viewers show and a tile set panel's width that
-/// needs no scrolling. The last row is filled with copies of tile 0.
+/// Tiles across the PNG of an export: 16, so that 8 x 8 tiles make a
+/// picture 128 pixels wide, which a tile set panel shows without scrolling
+/// sideways, and a tile's place reads as row and column in hexadecimal.
+/// The last row is filled with copies of tile 0.
 constexpr int TmxTileColumns = 16;
 
 /// The largest map the import makes, each way: the largest New Map makes.
