@@ -158,6 +158,7 @@ EXAMPLES
 
     A map for the GBA as LZ77-compressed binary files:
         karo-export --hw --bin --lz77 --map level1 -o build/gen assets/world.kro
+
     One level for Tiled, with the tile set forest:
         karo-export --tmx --map level1 --tiles forest -o tiled assets/world.kro
 
