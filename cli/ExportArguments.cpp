@@ -43,6 +43,8 @@ private:
             return Fail("more than one project file: '" + a.project + "' and '" + arg + "'");
         if (arg.empty())
             return Fail("the project file name is empty");
+        // With --picture it is the map's name, which may begin with '-'
+        // only after "--".
         a.project = arg;
         return true;
     }
@@ -88,8 +90,8 @@ private:
             return true;
         }
 
-        const bool known =
-            name == "-o" || name == "--output" || name == "--map" || name == "--tiles" || name == "--date";
+        const bool known = name == "-o" || name == "--output" || name == "--map" || name == "--tiles" ||
+                           name == "--date" || name == "--picture" || name == "--tile-size";
         if (!known)
             return Fail("unknown option '" + arg + "'");
         std::string value;
@@ -101,7 +103,18 @@ private:
             return Fail("option '" + std::string(name) + "' needs " + ValueWord(name));
         }
 
-        if (name == "--map") {
+        if (name == "--picture") {
+            if (!a.picture.empty())
+                return Fail("option '--picture' given twice");
+            if (value.empty())
+                return Fail("option '--picture' needs a picture file, not an empty name");
+            a.picture = value;
+        } else if (name == "--tile-size") {
+            if (a.tileWidth != 0)
+                return Fail("option '--tile-size' given twice");
+            if (!ParseTileSize(value, a.tileWidth, a.tileHeight))
+                return Fail("--tile-size '" + value + "' is no tile size WxH in pixels from 8 up, such as 8x8 or 16x16");
+        } else if (name == "--map") {
             a.maps.push_back(value);
         } else if (name == "--tiles") {
             a.tileSets.push_back(value);
@@ -130,12 +143,55 @@ private:
             return "a tile set name";
         if (name == "--date")
             return "a day written YYYY-MM-DD";
+        if (name == "--picture")
+            return "a picture file";
+        if (name == "--tile-size")
+            return "a tile size WxH";
         return "a directory";
+    }
+
+    // "WxH": two whole numbers of at most four digits from 8 up, parted by
+    // an x.
+    static bool ParseTileSize(const std::string& value, int& width, int& height)
+    {
+        const size_t x = value.find_first_of("xX");
+        if (x == std::string::npos)
+            return false;
+        const auto number = [](std::string_view text, int& out) {
+            if (text.empty() || text.size() > 4)
+                return false;
+            out = 0;
+            for (const char c : text) {
+                if (c < '0' || c > '9')
+                    return false;
+                out = out * 10 + (c - '0');
+            }
+            return out >= 8;
+        };
+        return number(std::string_view(value).substr(0, x), width) &&
+               number(std::string_view(value).substr(x + 1), height);
     }
 
     ParsedArguments Finish()
     {
-        const ExportArguments& a = parsed_.arguments;
+        ExportArguments& a = parsed_.arguments;
+        if (!a.picture.empty() || a.tileWidth != 0) {
+            if (a.picture.empty())
+                return Failed("--tile-size goes with --picture");
+            if (a.tileWidth == 0)
+                return Failed("--picture needs --tile-size WxH");
+            if (a.action == ExportAction::List || a.all || !a.maps.empty() || !a.tileSets.empty())
+                return Failed("--picture takes neither --map, --tiles, --all nor --list");
+            if (a.tmx)
+                return Failed("--tmx takes --map, --tiles, -o and the project file only");
+            if (!a.hardware && (a.binary || a.lz77))
+                return Failed(std::string(a.binary ? "--bin" : "--lz77") + " belongs to the hardware export: add --hw");
+            if (a.project.empty())
+                return Failed("no name given for the map of the picture");
+            a.action = ExportAction::Picture;
+            parsed_.ok = true;
+            return std::move(parsed_);
+        }
         if (a.project.empty())
             return Failed("no project file given");
         if (a.action == ExportAction::List) {

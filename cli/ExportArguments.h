@@ -7,13 +7,18 @@
 #include <vector>
 
 /// What karo-export is asked to do.
-enum class ExportAction { Export, List, Help };
+enum class ExportAction { Export, List, Help, Picture };
 
 /// A command line of karo-export, checked.
 struct ExportArguments {
     ExportAction action = ExportAction::Export;
-    /// The project file.
+    /// The project file; with --picture, the name of the map of its layout.
     std::string project;
+    /// --picture: the BMP cut into a tile set, as New TileSet cuts it.
+    std::string picture;
+    /// --tile-size WxH: the tile width and height in pixels, as typed.
+    int tileWidth = 0;
+    int tileHeight = 0;
     /// The folder the files go to; empty for the current directory.
     std::string outputDir;
     /// The names given with --map and --tiles, in the order given.
@@ -50,5 +55,7 @@ struct ParsedArguments {
 /// asks for help at once, a fault before it is reported. Refused: an unknown option, an option without its value, -o,
 /// --date or a project given twice, no project, --list with anything but the project, an export that names nothing
 /// to export, --bin or --lz77 without --hw, --hw with more than one --tiles or without a map, and --tmx with --all,
-/// --const, --date or --hw, without --map or with more than one --tiles.
+/// --const, --date or --hw, without --map or with more than one --tiles. --picture FILE makes the positional argument
+/// the map's name; it needs --tile-size WxH (whole numbers of pixels from 8 up) and takes neither --map, --tiles,
+/// --all, --list nor --hw.
 ParsedArguments ParseExportArguments(std::span<const std::string> args);

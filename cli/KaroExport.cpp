@@ -4,6 +4,7 @@
 #include "cli/ExportDates.h"
 #include "cli/ExportPlan.h"
 #include "cli/Usage.h"
+#include "files/PictureReader.h"
 #include "files/HardwareExport.h"
 #include "files/HardwareMap.h"
 #include "files/CIdentifier.h"
@@ -14,6 +15,7 @@
 #include "files/SaveFiles.h"
 #include "files/TileExport.h"
 #include "files/TmxFile.h"
+#include "model/TileDedup.h"
 #include "model/TileSetRecord.h"
 #include "platform/ImageList.h"
 
@@ -101,6 +103,41 @@ int Export(const ExportArguments& arguments, const ProjectContents& project, con
     for (const std::string& copy : saved.copiesLeft)
         err << kProgram << "warning: the earlier copy '" << ShownName(copy) << "' could not be removed\n";
     return ExportSucceeded;
+}
+
+// The project New TileSet and a map of its layout would make of a picture:
+// a tile set named after the picture's file, cut into tiles of the given
+// size (cut down to multiples of 8, as the dialog does) and cleared of
+// repeated tiles, and a map named mapName of one cell per tile position,
+// each cell the position's tile and flips. Empty with a message on error.
+std::optional<ProjectContents> PictureProject(const ExportArguments& arguments, std::string& error)
+{
+    Bitmap source;
+    const PictureReadResult read = ReadPicture(arguments.picture, source);
+    if (!read.ok) {
+        error = read.message;
+        return std::nullopt;
+    }
+    const int width = CutTileSide(arguments.tileWidth);
+    const int height = CutTileSide(arguments.tileHeight);
+    if (source.Width() < width || source.Height() < height) {
+        error = "The picture " + ShownName(arguments.picture) + " (" + std::to_string(source.Width()) + " x " +
+                std::to_string(source.Height()) + " pixels) is smaller than one " + std::to_string(width) + " x " +
+                std::to_string(height) + " tile.";
+        return std::nullopt;
+    }
+    std::unique_ptr<TileSetRecord> set = TileSetFromBitmap(source, width, height);
+    source = Bitmap();
+    EnsureCells(*set);
+    RemoveDuplicateTiles(set->Cells, set->Images);
+
+    ProjectContents project;
+    project.Maps.push_back({arguments.project, set->TilesAcross, set->TilesDown, set->Cells});
+    const std::span<const uint8_t> pixels = ImageBlocks(set->Images);
+    project.TileSets.push_back({std::filesystem::path(arguments.picture).stem().string(), set->TileWidth,
+                                set->TileHeight, set->TilesAcross, set->TilesDown, set->Palette,
+                                std::move(set->Cells), std::vector<uint8_t>(pixels.begin(), pixels.end())});
+    return project;
 }
 
 // The tile set map number index is exported with: the one --tiles names, else
@@ -256,7 +293,8 @@ int RunKaroExport(std::span<const std::string> args, const ExportEnvironment& en
     // letting today's date into a build meant to be reproducible.
     std::optional<QDate> day = arguments.date;
     const std::optional<std::string>& epoch = environment.sourceDateEpoch;
-    if (arguments.action == ExportAction::Export && !day && epoch && !epoch->empty()) {
+    const bool exports = arguments.action == ExportAction::Export || arguments.action == ExportAction::Picture;
+    if (exports && !day && epoch && !epoch->empty()) {
         day = DayOfSourceDateEpoch(*epoch);
         if (!day) {
             err << kProgram << "SOURCE_DATE_EPOCH '" << ShownName(*epoch)
@@ -272,6 +310,20 @@ int RunKaroExport(std::span<const std::string> args, const ExportEnvironment& en
     // and the system's reason, so it is shown whole.
     const std::string shownProject = ShownName(arguments.project);
     try {
+        if (arguments.action == ExportAction::Picture) {
+            std::string error;
+            const std::optional<ProjectContents> project = PictureProject(arguments, error);
+            if (!project) {
+                err << kProgram << error << " Nothing was written.\n";
+                return ExportFailed;
+            }
+            ExportArguments every = arguments;
+            every.all = true;
+            every.project = arguments.picture;
+            if (arguments.hardware)
+                return ExportHardware(every, *project, err);
+            return Export(every, *project, day, err);
+        }
         const FileReadResult file = ReadWholeFile(arguments.project, MaxProjectFileSize);
         if (!file.ok) {
             err << kProgram << ShownName(file.message) << "\n";

@@ -10,6 +10,8 @@ SYNOPSIS
                 [--date YYYY-MM-DD] PROJECT.kro
     karo-export --hw [--bin] [--lz77] [-o DIR] [--map NAME]... [--all]
                 [--tiles NAME] PROJECT.kro
+    karo-export --picture PICTURE --tile-size WxH [-o DIR] [--const]
+                [--date YYYY-MM-DD] [--hw [--bin] [--lz77]] NAME
     karo-export --tmx [-o DIR] --map NAME... [--tiles NAME] PROJECT.kro
     karo-export --list PROJECT.kro
     karo-export --help
@@ -27,6 +29,16 @@ DESCRIPTION
     the earlier files. After a failure every earlier file is as it was.
 
     A damaged project exports nothing. Brushes are not exported.
+
+    With --picture, no project is read: the picture is cut into a tile set
+    as File > New TileSet cuts it, and the run writes that tile set's export
+    and the export of a map named NAME of its layout, one cell per tile
+    position holding the position's tile and mirror bits: the files the
+    editor writes for a tile set made from the picture and a map painted
+    with its whole layout. The tile set is named after the picture's file
+    without its extension (forest.bmp gives forest.c and forest.h). With
+    --hw the run writes the hardware export of that map with that tile set
+    instead.
 
 OPTIONS
     -o DIR, --output DIR
@@ -65,6 +77,19 @@ OPTIONS
     --date YYYY-MM-DD
         The day the CREATED ON line shows, instead of today. Takes
         precedence over SOURCE_DATE_EPOCH.
+
+    --picture PICTURE
+        Cuts the palettised BMP (1, 4 or 8 bits per pixel) or indexed PNG
+        (1, 2, 4 or 8 bits, or grayscale) PICTURE instead of reading a
+        project; repeated tiles, also mirrored ones, are
+        kept once. Needs --tile-size; takes neither --map, --tiles, --all nor
+        --list.
+
+    --tile-size WxH
+        The tile width and height in pixels, each from 8 up and cut down to
+        a multiple of 8 as the New TileSet dialog does (12x8 gives 8 x 8
+        tiles). Pixel columns and rows at the right and bottom that fill no
+        whole tile are left out.
 
     --list
         Prints one line for each map and tile set, in file order, its fields
@@ -119,7 +144,8 @@ EXIT STATUS
     0   Success.
     1   The project cannot be read or is damaged, a name is unknown or has
         two records, two exports clash, a map cannot go to the hardware
-        as it is (--hw), or a file cannot be written. Nothing was written.
+        as it is (--hw), the picture cannot be read or is smaller than one
+        tile, or a file cannot be written. Nothing was written.
     2   Usage error: an unknown option, a missing or extra argument, a day
         that is not YYYY-MM-DD, a malformed SOURCE_DATE_EPOCH.
     Every error is one line on standard error naming the file or the name,
@@ -158,6 +184,10 @@ EXAMPLES
 
     A map for the GBA as LZ77-compressed binary files:
         karo-export --hw --bin --lz77 --map level1 -o build/gen assets/world.kro
+
+    The tile set and the map of a picture, in 8 x 8 tiles:
+        karo-export --picture art/forest.bmp --tile-size 8x8 -o build/gen \
+            level1
 
     One level for Tiled, with the tile set forest:
         karo-export --tmx --map level1 --tiles forest -o tiled assets/world.kro

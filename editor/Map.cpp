@@ -138,20 +138,23 @@ std::unique_ptr<StepAction> KRMap::AddedCurrent()
 
 bool KRMap::AddMap(const std::string& name, int width, int height, const MapCell* storedCells)
 {
-    std::unique_ptr<MapRecord> record = MakeMapRecord(name, width, height, storedCells);
-    if (!record)
+    MapRecord* added = AppendMap(name, width, height, storedCells);
+    if (!added)
         return false;
-    ::PageControl* pages = Controls.PageControl;
-    record->Tab = pages->AddSheet(record->Name);
-
-    SetVisibleFlag(pages, true);
-    pages->SetActivePage(record->Tab);
-    record->Tab->update();
-
-    MapRecord* added = Append(std::move(record));
-    ++Count;
     ShowMap(added->Tab, added);
     return true;
+}
+
+MapRecord* KRMap::AppendMap(const std::string& name, int width, int height, const MapCell* storedCells)
+{
+    std::unique_ptr<MapRecord> record = MakeMapRecord(name, width, height, storedCells);
+    if (!record)
+        return nullptr;
+    ::PageControl* pages = Controls.PageControl;
+    record->Tab = pages->AddSheet(record->Name);
+    SetVisibleFlag(pages, true);
+    ++Count;
+    return Append(std::move(record));
 }
 
 void KRMap::SizeGrid(const MapRecord& map) const
@@ -250,14 +253,25 @@ void KRMap::PutMap(size_t position, std::unique_ptr<MapRecord> record)
 void KRMap::DeleteAllMaps()
 {
     DrawGrid* grid = Controls.DrawGrid1;
-    SetVisibleFlag(grid, false);
+    ::PageControl* pages = Controls.PageControl;
     EndStroke();
-    while (Current)
-        RemoveCurrentMap();
     // Off every tab, so it shows nothing until a map is shown, also when
     // there was no map to delete.
+    SetVisibleFlag(grid, false);
     MoveOnto(grid, nullptr);
+    pages->BeginUpdate();
+    // With the first tab active, removing the others from the last one on
+    // moves the active tab never: the tab bar is laid out once, at the end.
+    if (First)
+        pages->SetActivePage(First->Tab);
+    Current = First.get();
+    while (Current && Current->Next)
+        Current = Current->Next.get();
+    while (Current)
+        pages->DeleteSheet(RemoveCurrent()->Tab);
+    pages->EndUpdate();
     SetVisibleFlag(grid, true);
+    UpdateVramBudget(Controls.LabelVramBudget);
 }
 
 void KRMap::BeginStroke()

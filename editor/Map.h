@@ -38,6 +38,9 @@ public:
     /// given) on a new tab and shows it. A name longer than MaxNameLength
     /// is cut; a size that is not positive makes no map.
     bool AddMap(const std::string& name, int width, int height, const MapCell* storedCells);
+    /// AddMap without showing the map: for a series of maps of which only
+    /// the last is shown. nullptr where no map is made.
+    MapRecord* AppendMap(const std::string& name, int width, int height, const MapCell* storedCells);
     /// The history action of a map just added (the current one): undo takes
     /// it out of the list, redo puts it back where it stood.
     std::unique_ptr<StepAction> AddedCurrent();

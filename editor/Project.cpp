@@ -8,6 +8,7 @@
 #include "editor/Tile.h"
 #include "files/ReadFiles.h"
 #include "files/SaveFiles.h"
+#include "widgets/PageControl.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -24,16 +25,27 @@ constexpr const char* kSettingsFile = "KARO.ini";
 
 /// Holds the main window's painting back while the project is replaced:
 /// each map added would repaint the map grid at once, and only the last one
-/// stays on screen. The window repaints once afterwards.
+/// stays on screen; the tab bars are laid out once, not for every tab that
+/// comes or goes. The window repaints once afterwards.
 class PaintingHeldBack {
 public:
-    explicit PaintingHeldBack(QWidget* window) : window_(window) { window_->setUpdatesEnabled(false); }
-    ~PaintingHeldBack() { window_->setUpdatesEnabled(true); }
+    explicit PaintingHeldBack(const EditorControls& controls) : controls_(controls)
+    {
+        controls_.Window->setUpdatesEnabled(false);
+        controls_.PageControl->BeginUpdate();
+        controls_.PageControlTiles->BeginUpdate();
+    }
+    ~PaintingHeldBack()
+    {
+        controls_.PageControlTiles->EndUpdate();
+        controls_.PageControl->EndUpdate();
+        controls_.Window->setUpdatesEnabled(true);
+    }
     PaintingHeldBack(const PaintingHeldBack&) = delete;
     PaintingHeldBack& operator=(const PaintingHeldBack&) = delete;
 
 private:
-    QWidget* window_;
+    const EditorControls& controls_;
 };
 
 // The first "<directory>/Project<n>.kro" after number n that nothing holds
@@ -133,7 +145,7 @@ void KRProject::NewProject()
 {
     ClearHistory();
     {
-        const PaintingHeldBack held(Controls.Window);
+        const PaintingHeldBack held(Controls);
         EmptyProject();
     }
     // Without a current directory (it may have been removed) the project
@@ -167,7 +179,7 @@ bool KRProject::ReadProjectFile(const std::string& path)
     }
     ClearHistory();
     {
-        const PaintingHeldBack held(Controls.Window);
+        const PaintingHeldBack held(Controls);
         EmptyProject();
         ApplyProjectChunks(std::move(decoded.Project), path);
         gBrush->Deselect();

@@ -47,15 +47,24 @@ void EmptyProject()
 
 void ApplyProjectChunks(ProjectContents&& project, const std::string& projectFile)
 {
+    // Only the last map is shown: showing each would move the map grid
+    // onto every tab in turn.
     const std::vector<ProjectMapHardware> none;
     const std::vector<ProjectMapHardware>& bindings = project.Hardware ? project.Hardware->Maps : none;
+    MapRecord* last = nullptr;
     for (size_t i = 0; i < project.Maps.size(); ++i) {
         const ProjectGrid& map = project.Maps[i];
-        if (gMap->AddMap(map.Name, map.Width, map.Height, map.Cells.data()) && i < bindings.size()) {
-            gMap->Current->TileSetName = bindings[i].TileSet;
-            gMap->Current->ExportName = bindings[i].ExportName;
+        MapRecord* added = gMap->AppendMap(map.Name, map.Width, map.Height, map.Cells.data());
+        if (!added)
+            continue;
+        if (i < bindings.size()) {
+            added->TileSetName = bindings[i].TileSet;
+            added->ExportName = bindings[i].ExportName;
         }
+        last = added;
     }
+    if (last)
+        gMap->ShowMap(last->Tab, last);
     for (ProjectGrid& brush : project.Brushes) {
         // The user brush takes each stored brush as an owned array, also a
         // 1 x 1 one, and the named brush is copied from it.

@@ -17,6 +17,8 @@
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -89,8 +91,27 @@ struct Staged {
     fs::path target;
     bool existed = false;
     fs::path temp;   ///< empty once renamed or removed
+    std::unique_ptr<QFile> out; ///< the new file, open until the batch is on the disk
     fs::path backup; ///< empty unless the earlier file is kept aside
     bool committed = false;
+};
+
+/// A directory that receives files of a save, open so that it can be synced
+/// once its new entries are in.
+struct Directory {
+    fs::path path;
+    const std::string* firstFile = nullptr; ///< the save's first file there, named in errors
+    int handle = -1;
+    Directory() = default;
+    Directory(const Directory&) = delete;
+    Directory& operator=(const Directory&) = delete;
+    ~Directory()
+    {
+#ifndef Q_OS_WIN
+        if (handle >= 0)
+            ::close(handle);
+#endif
+    }
 };
 
 SaveResult Failure(const std::string& path, const std::string& what, const std::string& why)
@@ -99,6 +120,8 @@ SaveResult Failure(const std::string& path, const std::string& what, const std::
 }
 
 std::string Reason(const QFile& file) { return file.errorString().toStdString(); }
+
+std::string ErrnoText() { return std::generic_category().message(errno); }
 
 // The file a path names, links followed.
 fs::path ResolveLinks(const fs::path& path)
@@ -124,20 +147,9 @@ fs::path Sibling(const fs::path& target, const char* tag)
     return target.parent_path() / name;
 }
 
-int SyncToDisk(int handle)
-{
-#if defined(Q_OS_WIN)
-    return _commit(handle);
-#elif defined(Q_OS_LINUX)
-    return fdatasync(handle);
-#else
-    return fsync(handle);
-#endif
-}
-
 // Writes one file of a save into a new file beside its target: open, every
-// write, flush, sync and close, each checked. On failure the caller removes
-// what was made.
+// write and the flush, each checked; the file stays open for the batch's
+// sync. On failure the caller removes what was made.
 SaveResult WriteStaged(Staged& s)
 {
     const std::string& path = s.file->path;
@@ -156,7 +168,8 @@ SaveResult WriteStaged(Staged& s)
     QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered;
     if (s.file->mode == SaveMode::Text)
         mode |= QIODevice::Text;
-    QFile out;
+    s.out = std::make_unique<QFile>();
+    QFile& out = *s.out;
     for (int attempt = 0;; ++attempt) {
         s.temp = Sibling(s.target, "saving");
         out.setFileName(QString::fromStdString(s.temp.string()));
@@ -196,23 +209,117 @@ SaveResult WriteStaged(Staged& s)
         return Failure(path, "Cannot write", kInjectedFault);
     if (!out.flush())
         return Failure(path, "Cannot write", Reason(out));
-    // The data must be on the disk before the file takes the old one's
-    // place: a failure here is the last chance to keep the earlier file.
-    if (Injected(SaveStep::Sync, path))
-        return Failure(path, "Cannot sync", kInjectedFault);
-    if (SyncToDisk(out.handle()) != 0)
-        return Failure(path, "Cannot sync", std::generic_category().message(errno));
-    const bool closeFault = Injected(SaveStep::Close, path);
-    out.close();
-    if (closeFault)
-        return Failure(path, "Cannot close", kInjectedFault);
-    if (out.error() != QFileDevice::NoError)
-        return Failure(path, "Cannot close", Reason(out));
+    return {};
+}
+
+// Opens the directory of a file of the save, the first time one of its files
+// is staged. A directory that cannot be opened is not refused here: creating
+// the file in it has said whether it can take the file, and syncing it later
+// reports the failure.
+Directory& DirectoryOf(std::vector<std::unique_ptr<Directory>>& directories, const Staged& s)
+{
+    fs::path dir = s.target.parent_path();
+    if (dir.empty())
+        dir = ".";
+    for (auto& d : directories)
+        if (d->path == dir)
+            return *d;
+    auto d = std::make_unique<Directory>();
+    d->path = dir;
+    d->firstFile = &s.file->path;
+#ifndef Q_OS_WIN
+    d->handle = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+    directories.push_back(std::move(d));
+    return *directories.back();
+}
+
+// Brings every staged file to stable storage. On Linux a batch of
+// FileSystemSyncBatch files or more is flushed by one sync of each file
+// system, with one journal commit and one device cache flush, where a sync of
+// each file would cost one of each per file; each file's own write-back is
+// then checked, so that an error in it is reported however old the kernel.
+// A smaller batch, and every batch elsewhere, syncs each file on its own: a
+// file-system sync also waits for what other programs have written, which a
+// save of a file or two should not. Then the files are closed, each close
+// checked.
+SaveResult SyncBatch(std::vector<Staged>& staged, const std::vector<std::unique_ptr<Directory>>& directories)
+{
+#ifdef Q_OS_LINUX
+    std::vector<dev_t> synced;
+    for (const auto& d : directories) {
+        if (staged.size() < FileSystemSyncBatch)
+            break;
+        struct stat info {};
+        if (d->handle < 0 || fstat(d->handle, &info) != 0)
+            continue; // its files' own checks below still sync them
+        if (std::find(synced.begin(), synced.end(), info.st_dev) != synced.end())
+            continue;
+        if (Injected(SaveStep::SyncFileSystem, *d->firstFile))
+            return Failure(*d->firstFile, "Cannot sync", kInjectedFault);
+        if (syncfs(d->handle) != 0)
+            return Failure(*d->firstFile, "Cannot sync", ErrnoText());
+        synced.push_back(info.st_dev);
+    }
+#endif
+    for (Staged& s : staged) {
+        const std::string& path = s.file->path;
+        if (Injected(SaveStep::Sync, path))
+            return Failure(path, "Cannot sync", kInjectedFault);
+#if defined(Q_OS_WIN)
+        const int failed = _commit(s.out->handle());
+#elif defined(Q_OS_LINUX)
+        // Waits for what the file-system sync has not written yet and
+        // reports any write-back error of this file since it was opened.
+        const int failed = sync_file_range(s.out->handle(), 0, 0,
+                                           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                               SYNC_FILE_RANGE_WAIT_AFTER);
+        // A small batch, or a directory that could not be opened, left the
+        // file system unsynced: the file is synced on its own.
+        const bool unsynced = !failed && [&] {
+            struct stat info {};
+            return fstat(s.out->handle(), &info) != 0 ||
+                   std::find(synced.begin(), synced.end(), info.st_dev) == synced.end();
+        }();
+        if (unsynced && fdatasync(s.out->handle()) != 0)
+            return Failure(path, "Cannot sync", ErrnoText());
+#else
+        const int failed = fsync(s.out->handle());
+#endif
+        if (failed != 0)
+            return Failure(path, "Cannot sync", ErrnoText());
+    }
+    for (Staged& s : staged) {
+        const std::string& path = s.file->path;
+        const bool closeFault = Injected(SaveStep::Close, path);
+        s.out->close();
+        if (closeFault)
+            return Failure(path, "Cannot close", kInjectedFault);
+        if (s.out->error() != QFileDevice::NoError)
+            return Failure(path, "Cannot close", Reason(*s.out));
+    }
+    return {};
+}
+
+// Makes the new entries of every directory of the save durable, so that a
+// crash after the save cannot bring the earlier files back.
+SaveResult SyncDirectories(const std::vector<std::unique_ptr<Directory>>& directories)
+{
+    for (const auto& d : directories) {
+        if (Injected(SaveStep::SyncDirectory, *d->firstFile))
+            return Failure(*d->firstFile, "Cannot sync the directory of", kInjectedFault);
+#ifndef Q_OS_WIN
+        if (d->handle < 0)
+            return Failure(*d->firstFile, "Cannot sync the directory of", "it cannot be opened for reading");
+        if (fsync(d->handle) != 0)
+            return Failure(*d->firstFile, "Cannot sync the directory of", ErrnoText());
+#endif
+    }
     return {};
 }
 
 // Keeps the earlier file of a target under a second name, so that it can be
-// put back if a later file of the save cannot replace its own.
+// put back if a later replacement or a directory sync fails.
 SaveResult KeepAside(Staged& s)
 {
     std::error_code ec;
@@ -240,6 +347,7 @@ void Discard(std::vector<Staged>& staged)
 {
     std::error_code ec;
     for (Staged& s : staged) {
+        s.out.reset(); // closed first: some systems remove no open file
         if (!s.temp.empty())
             fs::remove(s.temp, ec);
         if (!s.backup.empty())
@@ -303,21 +411,26 @@ SaveResult RollBack(std::vector<Staged>& staged, SaveResult failure)
 SaveResult SaveFiles(std::span<const FileToSave> files)
 {
     std::vector<Staged> staged(files.size());
+    std::vector<std::unique_ptr<Directory>> directories;
     for (size_t i = 0; i < files.size(); ++i) {
         staged[i].file = &files[i];
         staged[i].target = ResolveLinks(fs::path(files[i].path));
+        DirectoryOf(directories, staged[i]);
         const SaveResult written = WriteStaged(staged[i]);
         if (!written.ok) {
             Discard(staged);
             return written;
         }
     }
-    for (size_t i = 0; i < staged.size(); ++i) {
-        Staged& s = staged[i];
+    if (const SaveResult synced = SyncBatch(staged, directories); !synced.ok) {
+        Discard(staged);
+        return synced;
+    }
+    // Every earlier file is kept aside until the directories are synced: a
+    // replacement is undone as long as its entry may not be on the disk.
+    for (Staged& s : staged) {
         const std::string& path = s.file->path;
-        // Only a replacement that a later file could still need undone
-        // keeps the earlier file aside.
-        if (s.existed && i + 1 < staged.size()) {
+        if (s.existed) {
             const SaveResult kept = KeepAside(s);
             if (!kept.ok)
                 return RollBack(staged, kept);
@@ -331,6 +444,8 @@ SaveResult SaveFiles(std::span<const FileToSave> files)
         s.temp.clear();
         s.committed = true;
     }
+    if (const SaveResult synced = SyncDirectories(directories); !synced.ok)
+        return RollBack(staged, synced);
     SaveResult saved;
     RemoveCopies(staged, saved);
     return saved;

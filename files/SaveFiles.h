@@ -73,22 +73,32 @@ struct SaveResult {
 };
 
 /// Saves files all or nothing. Each is written to a new file beside its
-/// target, flushed, synced to disk and closed, every step checked; only when
-/// all are complete do they replace their targets, one after the other. If a
-/// replacement fails, the targets already replaced get their earlier files
-/// back (one that did not exist is removed again). After any failure every
-/// target is as it was and no file of the save is left behind. After a
-/// success an earlier file kept aside that cannot be removed, even when
-/// tried again, is named in copiesLeft. A target that is a symbolic link
-/// keeps the link: the file it points to is replaced.
+/// target and flushed, every step checked; then the batch goes to stable
+/// storage (a large one at once: one sync of each file system the files are
+/// on, and a check of each file's write-back), and only when every file is
+/// complete on the disk do they replace their targets, one after the other,
+/// and the directories touched are synced, so that the replacements survive
+/// a crash too. If a replacement or a directory sync fails, the targets already
+/// replaced get their earlier files back (one that did not exist is removed
+/// again). After any failure every target is as it was and no file of the
+/// save is left behind. After a success an earlier file kept aside that
+/// cannot be removed, even when tried again, is named in copiesLeft. A
+/// target that is a symbolic link keeps the link: the file it points to is
+/// replaced.
 SaveResult SaveFiles(std::span<const FileToSave> files);
 
-/// The steps of saving one file; RemoveCopy removes its earlier file kept
-/// aside, once every target is replaced.
-enum class SaveStep { Open, Write, Flush, Sync, Close, Commit, RemoveCopy };
+/// From this many files on, a save is brought to the disk by one sync of
+/// each file system instead of a sync of each file.
+constexpr size_t FileSystemSyncBatch = 4;
 
-/// Test seam: while a hook is set it is asked before each step of every
-/// file with that file's path, and false makes the step fail as a failing
-/// system call would (a write then writes half its bytes). An empty hook
-/// removes it.
+/// The steps of a save. Open, Write, Flush, Sync, Close and Commit come for
+/// every file, and RemoveCopy removes its earlier file kept aside once every
+/// target is replaced; SyncFileSystem comes once for each file system of a
+/// save of FileSystemSyncBatch files or more, and SyncDirectory once for each
+/// directory, both with the path of the save's first file there.
+enum class SaveStep { Open, Write, Flush, Sync, Close, Commit, RemoveCopy, SyncFileSystem, SyncDirectory };
+
+/// Test seam: while a hook is set it is asked before each step with the
+/// file's path, and false makes the step fail as a failing system call would
+/// (a write then writes half its bytes). An empty hook removes it.
 void SetSaveFaultHook(std::function<bool(SaveStep step, const std::string& path)> hook);

@@ -7,16 +7,16 @@ Bitmap::Bitmap(int width, int height) { SetSize(width, height); }
 
 void Bitmap::SetSize(int width, int height)
 {
-    image_ = QImage(width, height, QImage::Format_Indexed8);
-    if (!image_.isNull())
-        image_.fill(0);
-    SyncColorTable();
+    // A side that is not positive makes an empty bitmap, as it makes a null
+    // image.
+    width_ = width > 0 && height > 0 ? width : 0;
+    height_ = width > 0 && height > 0 ? height : 0;
+    pixels_.assign(size_t(width_) * size_t(height_), 0);
 }
 
 void Bitmap::SetPalette(const Palette256& palette)
 {
     palette_ = palette;
-    SyncColorTable();
 }
 
 void Bitmap::GetPaletteEntries(int start, int count, PaletteEntry* out) const
@@ -29,7 +29,6 @@ void Bitmap::SetPaletteEntries(int start, int count, const PaletteEntry* in)
 {
     for (int i = 0; i < count && start + i < 256; ++i)
         palette_[start + i] = in[i];
-    SyncColorTable();
 }
 
 void Bitmap::CopyRect(const Rect& dest, const Bitmap& src, const Rect& source)
@@ -46,16 +45,4 @@ void Bitmap::CopyRect(const Rect& dest, const Bitmap& src, const Rect& source)
         if (x1 > x0)
             std::memcpy(ScanLine(dy) + dest.left + x0, src.ScanLine(sy) + source.left + x0, size_t(x1 - x0));
     }
-}
-
-QImage Bitmap::ToImage() const { return image_; }
-
-void Bitmap::SyncColorTable()
-{
-    if (image_.isNull())
-        return;
-    QList<QRgb> table(256);
-    for (int i = 0; i < 256; ++i)
-        table[i] = palette_[i].ToRgb();
-    image_.setColorTable(table);
 }

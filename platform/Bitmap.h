@@ -3,9 +3,11 @@
 #include "platform/PaletteEntry.h"
 #include "platform/Rect.h"
 
-#include <QImage>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class QImage;
 
 /// An 8-bit palettised bitmap: width x height palette indices, one byte
 /// each, and a 256-entry palette. Rows are addressed top row first.
@@ -14,15 +16,15 @@ public:
     Bitmap() = default;
     Bitmap(int width, int height);
 
-    int Width() const { return image_.width(); }
-    int Height() const { return image_.height(); }
-    bool IsEmpty() const { return image_.isNull(); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool IsEmpty() const { return width_ == 0 || height_ == 0; }
 
     /// Resizes to width x height; the pixels become 0, the palette stays.
     void SetSize(int width, int height);
 
-    uint8_t* ScanLine(int y) { return image_.scanLine(y); }
-    const uint8_t* ScanLine(int y) const { return image_.constScanLine(y); }
+    uint8_t* ScanLine(int y) { return pixels_.data() + size_t(y) * size_t(width_); }
+    const uint8_t* ScanLine(int y) const { return pixels_.data() + size_t(y) * size_t(width_); }
 
     const Palette256& Palette() const { return palette_; }
     void SetPalette(const Palette256& palette);
@@ -36,12 +38,14 @@ public:
     /// outside either bitmap are left out.
     void CopyRect(const Rect& dest, const Bitmap& src, const Rect& source);
 
-    /// The bitmap as a QImage with its colours, for drawing.
+    /// The bitmap as a QImage with its colours, for drawing (built into the
+    /// Qt Gui part of the core: BitmapImage.cpp).
     QImage ToImage() const;
 
 private:
-    void SyncColorTable();
-
-    QImage image_;
+    int width_ = 0;
+    int height_ = 0;
+    /// The indices, row after row without padding.
+    std::vector<uint8_t> pixels_;
     Palette256 palette_{};
 };

@@ -1,7 +1,5 @@
 #include "platform/ImageList.h"
 
-#include "platform/Canvas.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -107,21 +105,4 @@ void ImageList::SetPalette(const Palette256& palette)
     for (int i = 0; i < 256; ++i)
         colorTable_[i] = palette[i].ToRgb();
     generation_ = NextGeneration();
-}
-
-QImage ImageList::ToImage(int index) const
-{
-    const uint8_t* src = Pixels(index);
-    if (!src)
-        return {};
-    QImage image(src, width_, height_, width_, QImage::Format_Indexed8);
-    image.setColorTable(colorTable_);
-    return image.copy();
-}
-
-void ImageList::Draw(Canvas& canvas, int x, int y, int index) const
-{
-    const QImage image = ToImage(index);
-    if (!image.isNull())
-        canvas.Draw(x, y, image);
 }

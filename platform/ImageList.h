@@ -3,11 +3,12 @@
 #include "platform/Bitmap.h"
 #include "platform/PaletteEntry.h"
 
-#include <QImage>
+#include <QList>
 #include <cstdint>
 #include <vector>
 
 class Canvas;
+class QImage;
 
 /// A list of equally sized 8-bit images sharing one palette, held as one
 /// contiguous block of palette indices (image i at byte i x width x height).
@@ -47,7 +48,8 @@ public:
     const Palette256& Palette() const { return palette_; }
     void SetPalette(const Palette256& palette);
 
-    /// Image index with the list's colours, or a null image.
+    /// Image index with the list's colours, or a null image. This and Draw
+    /// are built into the Qt Gui part of the core (BitmapImage.cpp).
     QImage ToImage(int index) const;
     /// Draws image index at its own size with its top-left at (x, y).
     void Draw(Canvas& canvas, int x, int y, int index) const;
@@ -82,6 +84,7 @@ private:
     };
     std::vector<uint8_t, Uninitialised<uint8_t>> pixels_;
     Palette256 palette_{};
-    QList<QRgb> colorTable_ = QList<QRgb>(256, qRgb(0, 0, 0));
+    /// The palette as Qt colour values, ready for ToImage.
+    QList<uint32_t> colorTable_ = QList<uint32_t>(256, PaletteEntry{}.ToRgb());
     uint64_t generation_ = 0;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QRgb>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 /// One colour of a 256-entry palette in the byte order the project file
@@ -12,8 +12,10 @@ struct PaletteEntry {
     uint8_t blue = 0;
     uint8_t flags = 0;
 
-    QRgb ToRgb() const { return qRgb(red, green, blue); }
-    static PaletteEntry FromRgb(QRgb c) { return {uint8_t(qRed(c)), uint8_t(qGreen(c)), uint8_t(qBlue(c)), 0}; }
+    /// The colour as a Qt colour value (QRgb: 0xffRRGGBB), without needing
+    /// Qt Gui.
+    uint32_t ToRgb() const { return 0xff000000u | uint32_t(red) << 16 | uint32_t(green) << 8 | blue; }
+    static PaletteEntry FromRgb(uint32_t c) { return {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 0}; }
     bool operator==(const PaletteEntry&) const = default;
 };
 

@@ -26,9 +26,14 @@ std::string Joined(const std::vector<std::string>& args)
 /// tiles=[] all const date=2026-12-21" (unset flags and date left out).
 std::string Described(const ExportArguments& a)
 {
-    const char* action = a.action == ExportAction::Export ? "export" : a.action == ExportAction::List ? "list" : "help";
+    const char* action = a.action == ExportAction::Export    ? "export"
+                         : a.action == ExportAction::List    ? "list"
+                         : a.action == ExportAction::Picture ? "picture"
+                                                             : "help";
     std::string text = std::string(action) + " project=[" + a.project + "] out=[" + a.outputDir +
                        "] maps=" + Joined(a.maps) + "tiles=" + Joined(a.tileSets);
+    if (!a.picture.empty())
+        text += "picture=[" + a.picture + "] " + std::to_string(a.tileWidth) + "x" + std::to_string(a.tileHeight) + " ";
     if (a.all)
         text += "all ";
     if (a.constData)
@@ -69,6 +74,13 @@ TEST(ExportArguments, CommandLinesAreReadIntoWhatTheyAsk)
         {{"--help"}, "help project=[] out=[] maps=tiles="},
         {{"-h", "--bogus"}, "help project=[] out=[] maps=tiles="},
         {{"--all", "w.kro", "--help", "extra.kro"}, "help project=[w.kro] out=[] maps=tiles=all "},
+        // A picture: the positional argument names its map.
+        {{"--picture", "forest.bmp", "--tile-size", "16x8", "-o", "gen", "--const", "level 1"},
+         "picture project=[level 1] out=[gen] maps=tiles=picture=[forest.bmp] 16x8 const "},
+        {{"--picture", "a.bmp", "--hw", "--bin", "--tile-size", "8x8", "m"},
+         "picture project=[m] out=[] maps=tiles=picture=[a.bmp] 8x8 hw bin "},
+        {{"--tile-size=12X9999", "--picture=a.bmp", "--date=2026-12-21", "--", "-map"},
+         "picture project=[-map] out=[] maps=tiles=picture=[a.bmp] 12x9999 date=2026-12-21"},
     };
     for (const auto& [args, expected] : cases) {
         const ParsedArguments parsed = Parse(args);
@@ -108,6 +120,18 @@ TEST(ExportArguments, FaultyCommandLinesAreRefusedWithTheirReason)
         {{"--list", "--tiles", "a", "w.kro"}, "--list takes no other option than the project file"},
         {{"--list", "--date", "2026-12-21", "w.kro"}, "--list takes no other option than the project file"},
         {{"--list"}, "no project file given"},
+        {{"--picture", "a.bmp", "m"}, "--picture needs --tile-size WxH"},
+        {{"--tile-size", "8x8", "m"}, "--tile-size goes with --picture"},
+        {{"--picture", "a.bmp", "--tile-size", "8x8"}, "no name given for the map of the picture"},
+        {{"--picture", "a.bmp", "--tile-size", "8x8", "--all", "m"},
+         "--picture takes neither --map, --tiles, --all nor --list"},
+        {{"--picture", "a.bmp", "--tile-size", "8x8", "--map", "x", "m"},
+         "--picture takes neither --map, --tiles, --all nor --list"},
+        {{"--picture", "a.bmp", "--picture", "b.bmp", "m"}, "option '--picture' given twice"},
+        {{"--picture=", "m"}, "option '--picture' needs a picture file, not an empty name"},
+        {{"--picture", "a.bmp", "m", "--tile-size"}, "option '--tile-size' needs a tile size WxH"},
+        {{"--picture", "a.bmp", "--tile-size", "8x8", "--tile-size", "8x8", "m"}, "option '--tile-size' given twice"},
+        {{"--picture", "a.bmp", "--tile-size", "8x8", "--bin", "m"}, "--bin belongs to the hardware export: add --hw"},
         {{"--list", "--hw", "w.kro"}, "--list takes no other option than the project file"},
         {{"--bin", "--all", "w.kro"}, "--bin belongs to the hardware export: add --hw"},
         {{"--lz77", "--all", "w.kro"}, "--lz77 belongs to the hardware export: add --hw"},
@@ -126,11 +150,21 @@ TEST(ExportArguments, FaultyCommandLinesAreRefusedWithTheirReason)
          "--tmx takes one --tiles, the tile set the maps show"},
         {{"--tmx=1", "--map", "m", "w.kro"}, "option '--tmx' takes no value"},
         {{"--tmx", "--hw", "--map", "m", "w.kro"}, "--tmx takes --map, --tiles, -o and the project file only"},
+        {{"--tmx", "--picture", "a.bmp", "--tile-size", "8x8", "m"},
+         "--tmx takes --map, --tiles, -o and the project file only"},
     };
     for (const auto& [args, error] : cases) {
         const ParsedArguments parsed = Parse(args);
         EXPECT_FALSE(parsed.ok) << Joined(args);
         EXPECT_EQ(parsed.error, error) << Joined(args);
+    }
+    // Tile sizes: both sides whole numbers of pixels from 8 up.
+    for (const char* size : {"7x8", "8x7", "8", "8x", "x8", "8x8x8", "-8x8", "8x 8", "16x08000", "0x0", "a8x8"}) {
+        const ParsedArguments parsed = Parse({"--picture", "a.bmp", "--tile-size", size, "m"});
+        EXPECT_FALSE(parsed.ok) << size;
+        EXPECT_EQ(parsed.error, "--tile-size '" + std::string(size) +
+                                    "' is no tile size WxH in pixels from 8 up, such as 8x8 or 16x16")
+            << size;
     }
 }
 

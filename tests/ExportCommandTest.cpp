@@ -6,9 +6,13 @@
 #include "editor/Tile.h"
 #include "support/Fixtures.h"
 #include "support/SaveFault.h"
+#include "dialogs/NewTileset.h"
+#include "support/Records.h"
 #include "support/ToolRun.h"
 
 #include <QAction>
+#include <QDate>
+#include <QLineEdit>
 #include <algorithm>
 #include <fstream>
 
@@ -319,3 +323,68 @@ TEST_P(ExportCommand, RetryAfterTheProblemIsFixedWritesBothFiles)
 
 INSTANTIATE_TEST_SUITE_P(BothExports, ExportCommand, ::testing::Values(TilesCase, MapCase),
                          [](const ::testing::TestParamInfo<ExportCase>& info) { return std::string(info.param.label); });
+
+// karo-export --picture writes, byte for byte, what File > New TileSet and
+// Export > Tiles write for the same picture, and Export > Map for a map of
+// its layout: one cell per tile position, named as the tool's map. The
+// picture holds repeated and mirrored tiles and a strip past the last whole
+// tile; the typed tile size is cut down as the dialog cuts it.
+using PictureExport = FormTest;
+
+TEST_F(PictureExport, FromTheCommandLineMatchesTheEditorsExports)
+{
+    NewProject();
+    BmpSpec bmp{.width = 52, .height = 36, .bitsPerPixel = 4, .paletteSize = 16};
+    for (int y = 0; y < bmp.height; ++y)
+        for (int x = 0; x < bmp.width; ++x) {
+            // Tiles of 16 x 16: the second column mirrors the first, the
+            // third repeats it, the rest differ.
+            const int tx = x / 16, lx = x % 16, ty = y / 16;
+            const int sx = tx == 1 ? 15 - lx : lx;
+            bmp.pixels.push_back(uint8_t(tx < 3 ? (sx * 3 + (y % 16) * 5 + ty) % 16 : (x * 7 + y) % 16));
+        }
+    const std::string picture = cwd.File("forest.bmp");
+    WriteFile(picture, MakeBmp(bmp));
+
+    ui.AnswerModal([&](QDialog& d) {
+        auto& dialog = dynamic_cast<TDialogNewTileset&>(d);
+        dialog.Edit0->setText("forest");
+        dialog.Edit1->setText("17");
+        dialog.Edit2->setText("16");
+        dialog.Edit3->setText(QString::fromStdString(picture));
+        return ModalResult::Ok;
+    });
+    form->MenuFileNewTileSet->trigger();
+    const TileSetRecord* set = form->Tiles->Current;
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->TilesAcross, 3);
+    ASSERT_EQ(set->TilesDown, 2);
+    ASSERT_LT(set->Images.Count(), 6) << "the repeated tiles are removed";
+    MapRecord& map = AddTestMap(*form, set->TilesAcross, set->TilesDown, set->Cells);
+    map.Name = "level 1";
+
+    const std::vector<std::string> names = {"forest.c", "forest.h", "level_1.c", "level_1.h"};
+    ui.AnswerMessage(MsgResult::Ok);
+    ui.AnswerMessage(MsgResult::Ok);
+    ui.AnswerFile(cwd.File("forest.c"));
+    form->MenuExportTiles->trigger();
+    ui.AnswerFile(cwd.File("level_1.c"));
+    form->MenuExportMap->trigger();
+    std::vector<std::string> editor;
+    for (const std::string& name : names) {
+        editor.push_back(ReadText(cwd.File(name)));
+        ASSERT_FALSE(editor.back().empty()) << name;
+        std::filesystem::remove(cwd.File(name));
+    }
+
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const RunResult run =
+        RunTool(KARO_EXPORT_TOOL,
+                {"--picture", QString::fromStdString(picture), "--tile-size", "17x16", "--date", today, "-o",
+                 QString::fromStdString(cwd.Path().string()), "level 1"},
+                QString::fromStdString(cwd.Path().string()));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output, "");
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(ReadText(cwd.File(names[i])), editor[i]) << names[i];
+}

@@ -8,6 +8,7 @@
 #include "support/HeapCount.h"
 #include "support/PngFixture.h"
 
+#include <QImage>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <gtest/gtest.h>

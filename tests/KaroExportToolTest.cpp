@@ -6,6 +6,9 @@
 #include "files/ProjectFile.h"
 #include "files/TmxFile.h"
 #include "platform/Convert.h"
+#include "files/BmpReader.h"
+#include "support/BmpFixture.h"
+#include "support/PngFixture.h"
 #include "support/EditorProject.h"
 #include "support/KaroExportRun.h"
 #include "support/ProjectFixture.h"
@@ -504,10 +507,6 @@ TEST_F(KaroExportTool, AFailedWriteLeavesEveryEarlierExportAsItWas)
     EXPECT_NE(ReadText(dir / "gen" / "level1.c"), "old level1.c");
 }
 
-// The environment of every run lacks DISPLAY, WAYLAND_DISPLAY and
-// QT_QPA_PLATFORM; a display that cannot be reached and a platform plugin
-// that would need one change nothing either, and the program does not link
-// Qt Widgets.
 // --tmx: the three files of each map, all or none, and its refusals.
 TEST_F(KaroExportTool, TmxWritesTheMapItsTileSetAndItsPictureForTheTileMapEditor)
 {
@@ -551,6 +550,10 @@ TEST_F(KaroExportTool, TmxWritesTheMapItsTileSetAndItsPictureForTheTileMapEditor
     EXPECT_TRUE(fs::is_empty(dir / "none"));
 }
 
+// The environment of every run lacks DISPLAY, WAYLAND_DISPLAY and
+// QT_QPA_PLATFORM; a display that cannot be reached and a platform plugin
+// that would need one change nothing either, and the program links neither
+// Qt Widgets nor Qt Gui: it loads no display code at all.
 TEST_F(KaroExportTool, RunsWithoutADisplayAndLinksNoWidgets)
 {
     ASSERT_EQ(Run({"--all", "world.kro"}).exitCode, 0);
@@ -563,6 +566,7 @@ TEST_F(KaroExportTool, RunsWithoutADisplayAndLinksNoWidgets)
     ASSERT_EQ(dynamic.exitCode, 0) << dynamic.output;
     EXPECT_NE(dynamic.output.find("libQt6Core"), std::string::npos) << dynamic.output;
     EXPECT_EQ(dynamic.output.find("libQt6Widgets"), std::string::npos) << dynamic.output;
+    EXPECT_EQ(dynamic.output.find("libQt6Gui"), std::string::npos) << dynamic.output;
 }
 
 // The exports are written, so the run succeeds; an earlier file's copy left
@@ -586,4 +590,92 @@ TEST_F(KaroExportTool, AnEarlierCopyThatStaysIsNamedAndTheRunSucceeds)
     EXPECT_EQ(err.str(), "karo-export: warning: the earlier copy '" + copies[0] + "' could not be removed\n");
     EXPECT_EQ(out.str(), "");
     EXPECT_NE(ReadText(source), "earlier source");
+}
+
+// A picture that cannot be cut, or whose exports would clash, writes
+// nothing and says why; a good one gives the tile set, named after the
+// picture's file, and the map of its layout, --const declaring both const.
+TEST_F(KaroExportTool, PictureIsRefusedOrCutWhole)
+{
+    BmpSpec bmp{.width = 32, .height = 16};
+    for (int i = 0; i < 32 * 16; ++i)
+        bmp.pixels.push_back(uint8_t(i % 29));
+    WriteFile((dir / "pic.bmp").string(), MakeBmp(bmp));
+    const struct {
+        QStringList args;
+        const char* error;
+    } refused[] = {
+        {{"--picture", "gone.bmp", "--tile-size", "8x8", "m"}, "gone.bmp"},
+        {{"--picture", "pic.bmp", "--tile-size", "8x24", "m"}, "is smaller than one 8 x 24 tile"},
+        {{"--picture", "world.kro", "--tile-size", "8x8", "m"}, "world.kro"},
+        {{"--picture", "pic.bmp", "--tile-size", "8x8", "pic"}, "would both be written to 'pic.c'"},
+    };
+    const std::map<std::string, std::string> before = Files(dir);
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ExportToolRun run = Run(c.args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_EQ(Files(dir), before);
+    }
+
+    const ExportToolRun run = Run({"--picture", "pic.bmp", "--tile-size", "8x8", "--const", "--date", "2026-12-21", "m"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(ReadText(dir / "pic.c").find("const unsigned short\tg_puhTileCount_pic"), std::string::npos);
+    EXPECT_NE(ReadText(dir / "m.c").find("const unsigned short\tg_uhMapData_m_Width = 4;"), std::string::npos);
+    EXPECT_EQ(Files(dir).size(), before.size() + 4);
+
+    // The same picture as an indexed PNG gives the same tile set and map.
+    PngSpec png{.width = 32, .height = 16};
+    for (int i = 0; i < 256; ++i)
+        png.palette.push_back(uint32_t(i) * 0x010101u);
+    png.samples.assign(bmp.pixels.begin(), bmp.pixels.end());
+    fs::create_directory(dir / "png");
+    WriteFile((dir / "png" / "pic.png").string(), MakePng(png));
+    const ExportToolRun fromPng = Run({"--picture", "png/pic.png", "--tile-size", "8x8", "--const", "--date",
+                                       "2026-12-21", "-o", "png", "m"});
+    ASSERT_EQ(fromPng.exitCode, 0) << fromPng.err;
+    // The FILE line names the file as written, in its folder.
+    const auto inFolder = [](std::string text) {
+        const std::string line = "FILE:\t\t\t";
+        return text.replace(text.find(line) + line.size(), 0, "png/");
+    };
+    EXPECT_EQ(ReadText(dir / "png" / "m.c"), inFolder(ReadText(dir / "m.c")));
+    EXPECT_EQ(ReadText(dir / "png" / "pic.c"), inFolder(ReadText(dir / "pic.c")));
+}
+
+// --picture with --hw writes the hardware export that --hw writes for a
+// project holding the picture's tile set, made as New TileSet makes it, and
+// a map of its layout.
+TEST_F(KaroExportTool, PictureForTheHardwareIsTheProjectsHardwareExport)
+{
+    BmpSpec bmp{.width = 40, .height = 24};
+    for (int y = 0; y < bmp.height; ++y)
+        for (int x = 0; x < bmp.width; ++x)
+            bmp.pixels.push_back(uint8_t(x / 8 == 1 ? (7 - x % 8) * 3 + y % 8 : (x % 8) * 3 + y % 8 + (x / 16) * 40));
+    WriteFile((dir / "pic.bmp").string(), MakeBmp(bmp));
+    Bitmap source;
+    ASSERT_TRUE(ReadBmp((dir / "pic.bmp").string(), source).ok);
+    EditorProject picture;
+    const TileSetRecord& set = picture.AddTileSet("pic", source, 8, 8);
+    ASSERT_LT(set.Images.Count(), 15);
+    picture.AddMap("m", set.TilesAcross, set.TilesDown, set.Cells);
+    picture.Save((dir / "pic.kro").string());
+    fs::create_directory(dir / "gen");
+
+    for (const QStringList& form : {QStringList{}, QStringList{"--bin", "--lz77"}}) {
+        SCOPED_TRACE(form.join(' ').toStdString());
+        const ExportToolRun fromProject = Run(QStringList{"--hw", "--map", "m", "-o", "gen"} + form + QStringList{"pic.kro"});
+        ASSERT_EQ(fromProject.exitCode, 0) << fromProject.err;
+        const std::map<std::string, std::string> expected = Files(dir / "gen");
+        ASSERT_FALSE(expected.empty());
+        for (const auto& entry : fs::directory_iterator(dir / "gen"))
+            fs::remove(entry.path());
+        const ExportToolRun run =
+            Run(QStringList{"--picture", "pic.bmp", "--tile-size", "8x8", "--hw", "-o", "gen"} + form + QStringList{"m"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(Files(dir / "gen"), expected);
+        for (const auto& entry : fs::directory_iterator(dir / "gen"))
+            fs::remove(entry.path());
+    }
 }

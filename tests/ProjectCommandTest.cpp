@@ -5,13 +5,17 @@
 #include "editor/Tile.h"
 #include "files/ProjectFile.h"
 #include "model/RecentProjects.h"
+#include "LargeProject.h"
 #include "support/Fixtures.h"
+#include "support/PaintedRegion.h"
 #include "support/Records.h"
 #include "support/SaveFault.h"
 #include "widgets/DrawGrid.h"
 #include "widgets/PageControl.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTabBar>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -677,6 +681,39 @@ TEST_F(ProjectCommands, CaptionShowsUnsavedChanges)
     ui.AnswerMessage(MsgResult::No);
     NewProject();
     EXPECT_EQ(Caption(), ProjectCaption(DefaultPath(2)));
+}
+
+// Opening a project of 64 maps and 16,384 tiles over another one as large:
+// the map grid paints once, after the load, and the tab bar, laid out once,
+// shows every map's tab in file order, the last one current.
+TEST_F(ProjectCommands, OpeningALargeProjectPaintsTheMapGridOnce)
+{
+    const std::string path = cwd.File("large.kro");
+    WriteBytes(path, Large().image);
+    form->resize(1280, 1024);
+    form->show();
+    Open(path);
+    QApplication::processEvents();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const PaintedRegion painted(form->DrawGrid1->viewport());
+        Open(path);
+        EXPECT_EQ(painted.events, 0) << "nothing paints while the project is replaced";
+        QApplication::processEvents();
+        EXPECT_EQ(painted.events, 1);
+        EXPECT_FALSE(painted.region.isEmpty());
+        QTabBar* bar = form->PageControl->tabBar();
+        ASSERT_EQ(bar->count(), 64);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(bar->currentIndex(), 63);
+        EXPECT_EQ(form->Maps->Current, form->Maps->FindByTab(form->PageControl->widget(63)));
+        for (int i = 0; i < 64; ++i)
+            EXPECT_EQ(bar->tabText(i).toStdString(), "Map " + std::to_string(i));
+        EXPECT_LT(bar->tabRect(0).right(), bar->tabRect(1).left());
+        EXPECT_FALSE(bar->tabRect(63).isEmpty());
+        EXPECT_TRUE(form->DrawGrid1->isVisible());
+        EXPECT_EQ(form->DrawGrid1->parentWidget(), form->PageControl->widget(63));
+    }
 }
 
 // New Project never proposes a file that is there already, counting on

@@ -177,6 +177,9 @@ TEST_F(SaveFilesTest, AnyFailingStepLeavesBothFilesAsTheyWere)
         {SaveStep::Sync, 1, 1, "Cannot sync"},   {SaveStep::Close, 0, 1, "Cannot close"},
         {SaveStep::Close, 1, 1, "Cannot close"}, {SaveStep::Commit, 0, 1, "Cannot replace"},
         {SaveStep::Commit, 1, 1, "Cannot replace"},
+        // Both files are in one directory: its sync comes once, named by the
+        // first file.
+        {SaveStep::SyncDirectory, 0, 1, "Cannot sync the directory of"},
     };
     // Before: both files there, only the first, or neither.
     const std::vector<std::map<std::string, std::string>> befores = { // short enough to be their own Summary
@@ -263,4 +266,124 @@ TEST_F(SaveFilesTest, LinksStayAndPermissionsAreKept)
     EXPECT_EQ(fs::status(File("real/a.c")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(Snapshot(File("real")).size(), 1u);
+}
+
+// A crash may come at any point of a save that succeeds. Just before each
+// replacement and just before the directory sync, every name that matters
+// holds complete bytes: a target not yet replaced its earlier file, a new
+// file beside it the whole new bytes, and a target already replaced the new
+// bytes with its earlier file kept aside, whole.
+TEST_F(SaveFilesTest, ACrashBeforeAnyReplacementFindsEveryFileWhole)
+{
+    const std::string sources[] = {std::string(ByteStream::Capacity + 7, 'a'), "new b\n", "new c\n"};
+    const std::string names[] = {"a.c", "b.h", "c.c"};
+    WriteBytes(File("a.c"), "old a");
+    WriteBytes(File("b.h"), "old b");
+    std::vector<FileToSave> files;
+    for (int i = 0; i < 3; ++i)
+        files.push_back(Text(File(names[i]), sources[i], SaveMode::Binary));
+
+    // What each name of the directory holds, sorted by kind: target, new
+    // file ("saving") or kept-aside earlier file ("old").
+    std::vector<std::map<std::string, std::vector<std::string>>> crashes;
+    SetSaveFaultHook([&](SaveStep step, const std::string&) {
+        if (step == SaveStep::Commit || step == SaveStep::SyncDirectory) {
+            std::map<std::string, std::vector<std::string>> seen;
+            for (const auto& entry : fs::directory_iterator(root)) {
+                const std::string name = entry.path().filename().string();
+                const size_t dot = name.find(".saving-") != std::string::npos ? name.find(".saving-")
+                                                                              : name.find(".old-");
+                const std::string kind = dot == std::string::npos ? "" : name.substr(dot + 1, name.find('-', dot) - dot - 1);
+                seen[name.substr(0, dot) + (kind.empty() ? "" : " " + kind)].push_back(Summary(ReadBytes(entry.path())));
+            }
+            crashes.push_back(seen);
+        }
+        return true;
+    });
+    const SaveResult result = SaveFiles(files);
+    SetSaveFaultHook({});
+    ASSERT_TRUE(result.ok) << result.message;
+
+    using Names = std::map<std::string, std::vector<std::string>>;
+    const std::string a = Summary(sources[0]);
+    const std::vector<Names> expected = {
+        {{"a.c", {"old a"}}, {"b.h", {"old b"}}, {"a.c saving", {a}}, {"b.h saving", {"new b\n"}}, {"c.c saving", {"new c\n"}},
+         {"a.c old", {"old a"}}},
+        {{"a.c", {a}}, {"b.h", {"old b"}}, {"b.h saving", {"new b\n"}}, {"c.c saving", {"new c\n"}}, {"a.c old", {"old a"}},
+         {"b.h old", {"old b"}}},
+        {{"a.c", {a}}, {"b.h", {"new b\n"}}, {"c.c saving", {"new c\n"}}, {"a.c old", {"old a"}}, {"b.h old", {"old b"}}},
+        {{"a.c", {a}}, {"b.h", {"new b\n"}}, {"c.c", {"new c\n"}}, {"a.c old", {"old a"}}, {"b.h old", {"old b"}}},
+    };
+    EXPECT_EQ(crashes, expected);
+    EXPECT_EQ(Snapshot(root),
+              (std::map<std::string, std::string>{{"a.c", a}, {"b.h", "new b\n"}, {"c.c", "new c\n"}}));
+}
+
+// Files in two directories: the second directory's sync failing puts the
+// first directory's file back as well.
+TEST_F(SaveFilesTest, AFailedSyncOfTheSecondDirectoryPutsBothBack)
+{
+    fs::create_directory(File("src"));
+    fs::create_directory(File("include"));
+    WriteBytes(File("src/a.c"), "old source");
+    const FileToSave files[] = {Text(File("src/a.c"), "new source"), Text(File("include/a.h"), "new header")};
+    {
+        const SaveFault fault(SaveStep::SyncDirectory, File("include/a.h").string());
+        const SaveResult result = SaveFiles(files);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message.rfind("Cannot sync the directory of '" + File("include/a.h").string() + "': ", 0), 0u);
+    }
+    EXPECT_EQ(Snapshot(File("src")), (std::map<std::string, std::string>{{"a.c", "old source"}}));
+    EXPECT_TRUE(fs::is_empty(File("include")));
+    ASSERT_TRUE(SaveFiles(files).ok);
+    EXPECT_EQ(ReadBytes(File("include/a.h")), "new header");
+}
+
+// A batch large enough to be flushed by one file-system sync: that sync, any
+// file's own check after it and the directory sync failing each leave every
+// target as it was; a batch one file smaller syncs each file on its own.
+TEST_F(SaveFilesTest, ALargeBatchIsFlushedByOneFileSystemSync)
+{
+    std::vector<FileToSave> files;
+    std::map<std::string, std::string> before, after;
+    for (size_t i = 0; i < FileSystemSyncBatch; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".c";
+        files.push_back(Text(File(name), "new " + name));
+        after[name] = "new " + name;
+        if (i % 2 == 0) {
+            before[name] = "old " + name;
+            WriteBytes(File(name), before[name]);
+        }
+    }
+    const std::string first = files.front().path, last = files.back().path;
+    const struct {
+        SaveStep step;
+        std::string path;
+        const char* what;
+    } cases[] = {
+        {SaveStep::SyncFileSystem, first, "Cannot sync"},
+        {SaveStep::Sync, last, "Cannot sync"},
+        {SaveStep::SyncDirectory, first, "Cannot sync the directory of"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("step " + std::to_string(int(c.step)));
+        const SaveFault fault(c.step, c.path);
+        const SaveResult result = SaveFiles(files);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message.rfind(std::string(c.what) + " '" + c.path + "': ", 0), 0u) << result.message;
+        EXPECT_EQ(Snapshot(root), before);
+    }
+
+    int fileSystemSyncs = 0;
+    SetSaveFaultHook([&](SaveStep step, const std::string&) {
+        fileSystemSyncs += step == SaveStep::SyncFileSystem;
+        return true;
+    });
+    const bool saved = SaveFiles(files).ok;
+    const bool smallerSaved = SaveFiles(std::span(files).first(FileSystemSyncBatch - 1)).ok;
+    SetSaveFaultHook({});
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(smallerSaved);
+    EXPECT_EQ(fileSystemSyncs, 1);
+    EXPECT_EQ(Snapshot(root), after);
 }

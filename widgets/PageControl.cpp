@@ -51,3 +51,19 @@ std::string PageControl::Caption(QWidget* sheet) const
     const int index = indexOf(sheet);
     return index < 0 ? std::string() : tabText(index).toStdString();
 }
+
+void PageControl::BeginUpdate()
+{
+    // A hidden tab bar only notes that its layout is out of date; shown
+    // again, it lays all its tabs out at once.
+    if (updating_++ == 0) {
+        barWasHidden_ = tabBar()->isHidden();
+        tabBar()->hide();
+    }
+}
+
+void PageControl::EndUpdate()
+{
+    if (--updating_ == 0 && !barWasHidden_)
+        tabBar()->show();
+}

@@ -21,6 +21,16 @@ public:
     QWidget* ActivePage() const { return currentWidget(); }
     std::string Caption(QWidget* sheet) const;
 
+    /// Between BeginUpdate and EndUpdate (they nest) pages come and go
+    /// without laying the tab bar out each time: it is laid out once, at
+    /// the last EndUpdate.
+    void BeginUpdate();
+    void EndUpdate();
+
     /// The user picked another tab.
     std::function<void()> OnChange;
+
+private:
+    int updating_ = 0;
+    bool barWasHidden_ = false;
 };
