@@ -76,6 +76,22 @@ private:
     std::vector<FileToSave> files_;
 };
 
+/// The outcome of the one save of a run, said on err.
+int Saved(const SaveResult& saved, std::ostream& err)
+{
+    if (!saved.ok) {
+        // The message holds paths, fixed text and the system's reason: shown
+        // whole, the paths are shown as names are.
+        err << kProgram << ShownName(saved.message) << "\n";
+        return ExportFailed;
+    }
+    // The exports are written; a copy of an earlier file that stayed beside
+    // them is the build's to clean up, so it is named.
+    for (const std::string& copy : saved.copiesLeft)
+        err << kProgram << "warning: the earlier copy '" << ShownName(copy) << "' could not be removed\n";
+    return ExportSucceeded;
+}
+
 int Export(const ExportArguments& arguments, const ProjectContents& project, const std::optional<QDate>& day,
            std::ostream& err)
 {
@@ -91,18 +107,7 @@ int Export(const ExportArguments& arguments, const ProjectContents& project, con
     // One save for every file of the run: a build is never left with some
     // exports new and others old. Its message names the file and says
     // whether an earlier file could not be put back.
-    const SaveResult saved = SaveFiles(files.Files());
-    if (!saved.ok) {
-        // The message holds paths, fixed text and the system's reason: shown
-        // whole, the paths are shown as names are.
-        err << kProgram << ShownName(saved.message) << "\n";
-        return ExportFailed;
-    }
-    // The exports are written; a copy of an earlier file that stayed beside
-    // them is the build's to clean up, so it is named.
-    for (const std::string& copy : saved.copiesLeft)
-        err << kProgram << "warning: the earlier copy '" << ShownName(copy) << "' could not be removed\n";
-    return ExportSucceeded;
+    return Saved(SaveFiles(files.Files()), err);
 }
 
 // The project New TileSet and a map of its layout would make of a picture:
@@ -177,7 +182,7 @@ int ExportHardware(const ExportArguments& arguments, const ProjectContents& proj
     mapsOnly.tileSets.clear();
     const ExportPlan plan = PlanExports(project, mapsOnly);
     const auto fail = [&](const std::string& why) {
-        err << kProgram << "'" << arguments.project << "': " << why << ". Nothing was written.\n";
+        err << kProgram << "'" << ShownName(arguments.project) << "': " << why << ". Nothing was written.\n";
         return ExportFailed;
     };
     if (!plan.ok)
@@ -210,16 +215,11 @@ int ExportHardware(const ExportArguments& arguments, const ProjectContents& proj
         const auto [at, added] = guards.emplace(ExportGuardName(header), map.Name);
         if (!added)
             return fail("maps '" + ShownName(at->second) + "' and '" + ShownName(map.Name) +
-                        "' would both be exported as '" + header + "'");
+                        "' would both be exported as '" + ShownName(header) + "'");
         for (HardwareExportFile& f : BuildHardwareExport(hardware, id, header, options))
             files.push_back(std::move(f));
     }
-    const SaveResult saved = SaveFiles(FilesToSave(files));
-    if (!saved.ok) {
-        err << kProgram << saved.message << "\n";
-        return ExportFailed;
-    }
-    return ExportSucceeded;
+    return Saved(SaveFiles(FilesToSave(files)), err);
 }
 
 // Each map asked for as ID.tmx, ID.tsx and ID.png, showing the tile set the

@@ -19,12 +19,17 @@ void ExportMapTmx(FileDialogSpec& dialog)
     const MapRecord* map = gMap->Current;
     if (!map)
         return;
-    const TileSetRecord* set = MapTileSet(*map);
+    // The tile set the map goes out with, as for the hardware export and
+    // karo-export --tmx: the one it was painted with, else the first.
+    std::string why;
+    const TileSetRecord* set = ExportTileSet(*map, &why);
     if (!set || set->Images.Count() == 0) {
-        CurrentUi().MessageBox(MsgKind::Error,
-                               set ? "The tile set '" + set->Name + "' has no tile images for a TMX map to show."
-                                   : "A TMX map needs the tile set it shows.\nMake one with File > New TileSet first.",
-                               MsgButtons::Ok);
+        CurrentUi().MessageBox(
+            MsgKind::Error,
+            set    ? "The tile set '" + set->Name + "' has no tile images for a TMX map to show."
+            : !why.empty() ? why
+                           : "A TMX map needs the tile set it shows.\nMake one with File > New TileSet first.",
+            MsgButtons::Ok);
         return;
     }
     // The map's identifier beside the project, as the C exports propose.

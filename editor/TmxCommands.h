@@ -4,7 +4,7 @@ struct FileDialogSpec;
 
 /// Export > Map as TMX...: asks for a file with dialog, proposing the map's
 /// name as a C identifier with ".tmx" beside the project file, and writes the
-/// current map, showing its tile set (MapTileSet), as that TMX map (TmxMapPath:
+/// current map, showing its tile set (ExportTileSet), as that TMX map (TmxMapPath:
 /// ".tmx" added when no extension was typed, put for ".tsx" or ".png") with the TSX tile set and its PNG beside it
 /// under the same name, all three or none. With no current map nothing is
 /// asked or shown; with no tile set an error box says so before any
