@@ -49,6 +49,15 @@ void ExportMapTmx(FileDialogSpec& dialog)
                                std::filesystem::path(tsxPath).filename().string(),
                                std::filesystem::path(pngPath).filename().string());
     }
+    // The file dialog asked about the map it chose; the tile set and the
+    // picture beside it are asked about here, before anything is written.
+    for (const std::string& beside : {tsxPath, pngPath}) {
+        std::error_code error;
+        if (beside != dialog.fileName && std::filesystem::exists(std::filesystem::symlink_status(beside, error)) &&
+            CurrentUi().MessageBox(MsgKind::Confirmation, "'" + beside + "' already exists. Replace it?",
+                                   MsgButtons::YesNo) != MsgResult::Yes)
+            return;
+    }
     const FileToSave save[] = {WholeFile(tmxPath, SaveMode::Binary, files.tmx),
                                WholeFile(tsxPath, SaveMode::Binary, files.tsx),
                                WholeFile(pngPath, SaveMode::Binary, files.png)};

@@ -6,7 +6,8 @@ struct FileDialogSpec;
 /// name as a C identifier with ".tmx" beside the project file, and writes the
 /// current map, showing its tile set (ExportTileSet), as that TMX map (TmxMapPath:
 /// ".tmx" added when no extension was typed, put for ".tsx" or ".png") with the TSX tile set and its PNG beside it
-/// under the same name, all three or none. With no current map nothing is
+/// under the same name, all three or none; a tile set file or picture that
+/// is there already is replaced only when the user says Yes. With no current map nothing is
 /// asked or shown; with no tile set an error box says so before any
 /// question; a cell naming a tile the tile set lacks raises
 /// std::invalid_argument naming it, and nothing is written. A failed write

@@ -157,11 +157,29 @@ TEST_F(TmxCommand, AFailedPictureLeavesTheEarlierMapAndTileSetFiles)
     const std::string earlierMap = ReadText(cwd.File("level.tmx"));
     const std::string earlierSet = ReadText(cwd.File("level.tsx"));
     const SaveFault fault(SaveStep::Commit, cwd.File("level.png"));
+    ui.AnswerMessage(MsgResult::Yes);
+    ui.AnswerMessage(MsgResult::Yes);
     ui.AnswerMessage(MsgResult::Abort);
     ui.AnswerFile(cwd.File("level.tmx"));
     form->MenuExportMapTmx->trigger();
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::AbortRetry);
+    ASSERT_EQ(ui.boxes.size(), 3u);
+    const auto question = [](const std::string& path) {
+        std::string text(1, '\'');
+        text += path;
+        text += "' already exists. Replace it?";
+        return text;
+    };
+    EXPECT_EQ(ui.boxes[0].text, question(cwd.File("level.tsx")));
+    EXPECT_EQ(ui.boxes[1].text, question(cwd.File("level.png")));
+    EXPECT_EQ(ui.boxes[2].buttons, MsgButtons::AbortRetry);
+    EXPECT_EQ(ReadText(cwd.File("level.tmx")), earlierMap);
+    EXPECT_EQ(ReadText(cwd.File("level.tsx")), earlierSet);
+
+    // No to a file beside the map writes nothing at all.
+    ui.AnswerMessage(MsgResult::No);
+    ui.AnswerFile(cwd.File("level.tmx"));
+    form->MenuExportMapTmx->trigger();
+    ASSERT_EQ(ui.boxes.size(), 4u);
     EXPECT_EQ(ReadText(cwd.File("level.tmx")), earlierMap);
     EXPECT_EQ(ReadText(cwd.File("level.tsx")), earlierSet);
 }
