@@ -34,6 +34,9 @@ struct ExportArguments {
     bool hardware = false;
     bool binary = false;
     bool lz77 = false;
+    /// --rom FILE: the preview ROM of the one --map asked for, showing it
+    /// as the editor's View > Preview on GBA does, written to FILE.
+    std::string rom;
     /// The day given with --date.
     std::optional<QDate> date;
     /// --tmx: the maps as TMX maps with their tile set as TSX and PNG, for
@@ -57,5 +60,6 @@ struct ParsedArguments {
 /// to export, --bin or --lz77 without --hw, --hw with more than one --tiles or without a map, and --tmx with --all,
 /// --const, --date or --hw, without --map or with more than one --tiles. --picture FILE makes the positional argument
 /// the map's name; it needs --tile-size WxH (whole numbers of pixels from 8 up) and takes neither --map, --tiles,
-/// --all, --list nor --hw.
+/// --all, --list nor --hw. --rom is refused given twice or empty, with another map count than one, with more than one
+/// --tiles, or with --all, -o, --const, --date, --hw or --picture.
 ParsedArguments ParseExportArguments(std::span<const std::string> args);

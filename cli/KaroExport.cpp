@@ -10,6 +10,7 @@
 #include "files/CIdentifier.h"
 #include "files/ExportFraming.h"
 #include "files/MapExport.h"
+#include "files/PreviewRom.h"
 #include "files/ProjectFile.h"
 #include "files/ReadFiles.h"
 #include "files/SaveFiles.h"
@@ -222,6 +223,45 @@ int ExportHardware(const ExportArguments& arguments, const ProjectContents& proj
     return Saved(SaveFiles(FilesToSave(files)), err);
 }
 
+// --rom: the preview ROM of the one map asked for, shown with the tile set
+// --tiles names or the one the map was painted with.
+int ExportRom(const ExportArguments& arguments, const ProjectContents& project, std::ostream& err)
+{
+    ExportArguments mapsOnly = arguments;
+    mapsOnly.tileSets.clear();
+    const ExportPlan plan = PlanExports(project, mapsOnly);
+    const auto fail = [&](const std::string& why) {
+        err << kProgram << "'" << arguments.project << "': " << why << ". Nothing was written.\n";
+        return ExportFailed;
+    };
+    if (!plan.ok)
+        return fail(plan.error);
+    for (const PlannedExport& e : plan.exports) {
+        if (e.kind != ExportItemKind::Map)
+            continue;
+        const ProjectGrid& map = project.Maps[e.index];
+        std::string why;
+        const ProjectTileSet* set = TileSetFor(project, e.index, arguments, why);
+        if (!set)
+            return fail(why);
+        const ImageList images = StoredImages(*set);
+        const HardwareMap hardware = BuildHardwareMap(map.Cells, map.Width, map.Height, {&images, &set->Palette});
+        if (!hardware.warnings.empty())
+            return fail("map '" + ShownName(map.Name) + "' with tile set '" + ShownName(set->Name) +
+                        "': " + hardware.warnings.front().text);
+        const std::vector<uint8_t> rom = BuildPreviewRom(ViewerProgram(), hardware);
+        const std::string_view bytes(reinterpret_cast<const char*>(rom.data()), rom.size());
+        const FileToSave file[] = {WholeFile(arguments.rom, SaveMode::Binary, bytes)};
+        const SaveResult saved = SaveFiles(file);
+        if (!saved.ok) {
+            err << kProgram << saved.message << "\n";
+            return ExportFailed;
+        }
+        return ExportSucceeded;
+    }
+    return fail("no map to show");
+}
+
 // Each map asked for as ID.tmx, ID.tsx and ID.png, showing the tile set the
 // hardware export would take for it; all files of the run or none.
 int ExportTmx(const ExportArguments& arguments, const ProjectContents& project, std::ostream& err)
@@ -349,6 +389,8 @@ int RunKaroExport(std::span<const std::string> args, const ExportEnvironment& en
         }
         if (arguments.hardware)
             return ExportHardware(arguments, decoded.Project, err);
+        if (!arguments.rom.empty())
+            return ExportRom(arguments, decoded.Project, err);
         if (arguments.tmx)
             return ExportTmx(arguments, decoded.Project, err);
         return Export(arguments, decoded.Project, day, err);
