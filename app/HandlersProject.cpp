@@ -86,7 +86,12 @@ void TKaroForm::MenuExportMapClick()
     ExportMap(SaveDialogExportMap.fileName);
 }
 
-void TKaroForm::MenuExportHardwareClick() { ExportHardware(this, SaveDialogExportHardware); }
+void TKaroForm::MenuExportHardwareClick()
+{
+    ExportHardware(this, SaveDialogExportHardware);
+    // The budget counts the tiles at the bits per pixel just chosen.
+    UpdateVramBudget(LabelVramBudget);
+}
 
 void TKaroForm::MenuExportTilesClick()
 {

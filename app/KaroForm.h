@@ -94,6 +94,7 @@ public:
     QAction* NewTileSet1 = nullptr;
     QAction* MenuTilesDeleteSet = nullptr;
     QAction* RemoveDuplicateTiles1 = nullptr;
+    QAction* MenuTilesArrangePalette = nullptr;
     QAction* MenuTilesReloadPicture = nullptr;
     QAction* MenuTilesSettings = nullptr;
 
@@ -295,6 +296,7 @@ public:
     void MenuViewPreviewClick();
     void MenuTilesDeleteSetClick();
     void RemoveDuplicateTiles1Click();
+    void MenuTilesArrangePaletteClick();
     void MenuTilesReloadPictureClick();
     void ButtonReloadPictureClick();
     /// A picture file dropped on the bottom panel (the tile strip and its

@@ -152,6 +152,7 @@ void TKaroForm::BuildMenus()
     MenuTilesDeleteSet = Item(MenuTiles, "MenuTilesDeleteSet", "&Delete Tile Set");
     MenuTiles->addSeparator()->setObjectName("N9");
     RemoveDuplicateTiles1 = Item(MenuTiles, "RemoveDuplicateTiles1", "&Remove Duplicate Tiles");
+    MenuTilesArrangePalette = Item(MenuTiles, "MenuTilesArrangePalette", "&Arrange Palette for 16 Colours");
     MenuTilesReloadPicture = Item(MenuTiles, "MenuTilesReloadPicture", "Re&load Picture");
     MenuTiles->addSeparator()->setObjectName("N13");
     MenuTilesSettings = Item(MenuTiles, "MenuTilesSettings", "&Settings");
@@ -502,6 +503,7 @@ void TKaroForm::WireControls()
     Wire(NewTileSet1, &TKaroForm::MenuFileNewTileSetClick);
     Wire(MenuTilesDeleteSet, &TKaroForm::MenuTilesDeleteSetClick);
     Wire(RemoveDuplicateTiles1, &TKaroForm::RemoveDuplicateTiles1Click);
+    Wire(MenuTilesArrangePalette, &TKaroForm::MenuTilesArrangePaletteClick);
     Wire(MenuTilesReloadPicture, &TKaroForm::MenuTilesReloadPictureClick);
     QObject::connect(ButtonReloadPicture, &QPushButton::clicked, this,
                      [this] { RunHandler([this] { ButtonReloadPictureClick(); }); });

@@ -29,7 +29,8 @@ struct ExportArguments {
     /// --const: the exported data declared const.
     bool constData = false;
     /// --hw: the hardware export of the maps asked for, in C arrays or with
-    /// --bin in binary files, LZ77-compressed with --lz77. A --tiles name
+    /// --bin in binary files, LZ77-compressed with --lz77, in 16-colour
+    /// tiles with --4bpp. A --tiles name
     /// then names the tile set the maps are exported with.
     bool hardware = false;
     bool binary = false;
@@ -37,6 +38,8 @@ struct ExportArguments {
     /// --rom FILE: the preview ROM of the one --map asked for, showing it
     /// as the editor's View > Preview on GBA does, written to FILE.
     std::string rom;
+    /// --4bpp: 16-colour tiles with palette banks.
+    bool fourBpp = false;
     /// The day given with --date.
     std::optional<QDate> date;
     /// --tmx: the maps as TMX maps with their tile set as TSX and PNG, for

@@ -189,7 +189,7 @@ int ExportHardware(const ExportArguments& arguments, const ProjectContents& proj
     if (!plan.ok)
         return fail(plan.error);
     const HardwareExportOptions options{arguments.binary ? HardwareForm::Binary : HardwareForm::CArrays,
-                                        arguments.lz77};
+                                        arguments.lz77, arguments.fourBpp};
     std::vector<HardwareExportFile> files;
     std::map<std::string, std::string> guards;
     for (const PlannedExport& e : plan.exports) {
@@ -201,10 +201,15 @@ int ExportHardware(const ExportArguments& arguments, const ProjectContents& proj
         if (!set)
             return fail(why);
         const ImageList images = StoredImages(*set);
-        const HardwareMap hardware = BuildHardwareMap(map.Cells, map.Width, map.Height, {&images, &set->Palette});
+        const HardwareMap hardware = BuildHardwareMap(map.Cells, map.Width, map.Height,
+                                                      {&images, &set->Palette, options.fourBpp ? 4 : 8, set->Cells,
+                                                       set->TilesAcross});
         if (!hardware.warnings.empty())
             return fail("map '" + ShownName(map.Name) + "' with tile set '" + ShownName(set->Name) +
                         "': " + hardware.warnings.front().text);
+        for (const HardwareWarning& notice : hardware.notices)
+            err << kProgram << "'" << ShownName(arguments.project) << "': warning: map '" << ShownName(map.Name) << "': "
+                << notice.text << ".\n";
         // The name the editor's export dialog keeps for the map's arrays and
         // files, or the map's own.
         std::string id = e.identifier;
@@ -231,7 +236,7 @@ int ExportRom(const ExportArguments& arguments, const ProjectContents& project, 
     mapsOnly.tileSets.clear();
     const ExportPlan plan = PlanExports(project, mapsOnly);
     const auto fail = [&](const std::string& why) {
-        err << kProgram << "'" << arguments.project << "': " << why << ". Nothing was written.\n";
+        err << kProgram << "'" << ShownName(arguments.project) << "': " << why << ". Nothing was written.\n";
         return ExportFailed;
     };
     if (!plan.ok)
@@ -245,19 +250,16 @@ int ExportRom(const ExportArguments& arguments, const ProjectContents& project, 
         if (!set)
             return fail(why);
         const ImageList images = StoredImages(*set);
-        const HardwareMap hardware = BuildHardwareMap(map.Cells, map.Width, map.Height, {&images, &set->Palette});
+        const HardwareMap hardware =
+            BuildHardwareMap(map.Cells, map.Width, map.Height,
+                             {&images, &set->Palette, arguments.fourBpp ? 4 : 8, set->Cells, set->TilesAcross});
         if (!hardware.warnings.empty())
             return fail("map '" + ShownName(map.Name) + "' with tile set '" + ShownName(set->Name) +
                         "': " + hardware.warnings.front().text);
         const std::vector<uint8_t> rom = BuildPreviewRom(ViewerProgram(), hardware);
         const std::string_view bytes(reinterpret_cast<const char*>(rom.data()), rom.size());
         const FileToSave file[] = {WholeFile(arguments.rom, SaveMode::Binary, bytes)};
-        const SaveResult saved = SaveFiles(file);
-        if (!saved.ok) {
-            err << kProgram << saved.message << "\n";
-            return ExportFailed;
-        }
-        return ExportSucceeded;
+        return Saved(SaveFiles(file), err);
     }
     return fail("no map to show");
 }

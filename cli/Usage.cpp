@@ -8,11 +8,11 @@ const char* KaroExportUsage()
 SYNOPSIS
     karo-export [-o DIR] [--map NAME]... [--tiles NAME]... [--all] [--const]
                 [--date YYYY-MM-DD] PROJECT.kro
-    karo-export --hw [--bin] [--lz77] [-o DIR] [--map NAME]... [--all]
+    karo-export --hw [--bin] [--lz77] [--4bpp] [-o DIR] [--map NAME]... [--all]
                 [--tiles NAME] PROJECT.kro
     karo-export --picture PICTURE --tile-size WxH [-o DIR] [--const]
-                [--date YYYY-MM-DD] [--hw [--bin] [--lz77]] NAME
-    karo-export --rom FILE.gba --map NAME [--tiles NAME] PROJECT.kro
+                [--date YYYY-MM-DD] [--hw [--bin] [--lz77] [--4bpp]] NAME
+    karo-export --rom FILE.gba --map NAME [--tiles NAME] [--4bpp] PROJECT.kro
     karo-export --tmx [-o DIR] --map NAME... [--tiles NAME] PROJECT.kro
     karo-export --list PROJECT.kro
     karo-export --help
@@ -96,7 +96,9 @@ OPTIONS
         runs, showing the one map --map names with the tile set --tiles
         names, or the one the map was painted with: a ROM for an emulator
         or, once its header has the logo (see the README), a flash cart.
-        A map the hardware cannot show as the editor does writes nothing.
+        With --4bpp the ROM shows the map in 16-colour tiles with palette
+        banks, as the hardware export's --4bpp writes them. A map the
+        hardware cannot show as the editor does writes nothing.
 
     --list
         Prints one line for each map and tile set, in file order, its fields
@@ -136,6 +138,15 @@ OPTIONS
         With --hw: every array compressed in the BIOS's LZ77 format (type
         0x10) for LZ77UnCompVram and LZ77UnCompWram: no back-reference
         closer than 2 bytes, each array padded to a multiple of 4 bytes.
+
+    --4bpp
+        With --hw: 16-colour tiles, 32 bytes each, the left pixel in the
+        low nibble; each 8 x 8 tile's palette bank (its pixels' palette
+        row, index / 16) goes into bits 12-15 of its screen entries, and
+        tiles that differ only in bank are stored once. Pixels of entry
+        16 x k are transparent (the backdrop, entry 0, shows): a warning
+        says so when their colour differs from entry 0's. A tile with
+        colours of two rows fails the run, naming its tile set position.
 
     -h, --help
         Prints this text.

@@ -49,6 +49,39 @@ ImageList FewColourTiles(int side, int count, std::mt19937& rng)
     return images;
 }
 
+/// The same tiles for 16 colours: each image moved into a bank of its own
+/// choosing (pixel v becomes entry 16 x bank + v % 16), so that tiles equal
+/// but for their bank come up, and the pixels that were 0 become colour 0
+/// of their bank.
+ImageList InBanks(const ImageList& tiles, std::mt19937& rng)
+{
+    ImageList images(tiles.Width(), tiles.Height());
+    images.SetPalette(tiles.Palette());
+    std::vector<uint8_t> px(tiles.ImageBytes());
+    for (int k = 0; k < tiles.Count(); ++k) {
+        const int bank = int(rng() % 16);
+        for (size_t i = 0; i < px.size(); ++i)
+            px[i] = uint8_t(bank * 16 + tiles.Pixels(k)[i] % 16);
+        images.AddPixels(px.data());
+    }
+    return images;
+}
+
+/// What the hardware shows of 16-colour tiles: colour 0 of every bank is
+/// transparent and the backdrop, palette entry 0, shows there.
+ImageList BackdropShown(const ImageList& tiles)
+{
+    ImageList images(tiles.Width(), tiles.Height());
+    images.SetPalette(tiles.Palette());
+    std::vector<uint8_t> px(tiles.ImageBytes());
+    for (int k = 0; k < tiles.Count(); ++k) {
+        for (size_t i = 0; i < px.size(); ++i)
+            px[i] = tiles.Pixels(k)[i] % 16 == 0 ? 0 : tiles.Pixels(k)[i];
+        images.AddPixels(px.data());
+    }
+    return images;
+}
+
 /// The map as the editor's renderer draws it, one tile pixel per pixel.
 QImage EditorPicture(const std::vector<MapCell>& cells, int width, int height, const ImageList& images)
 {
@@ -82,7 +115,8 @@ TEST_P(GbaClient, FrameEqualsTheEditorsPictureAtEveryCorner)
 {
     const ClientCase& c = GetParam();
     std::mt19937 rng(uint32_t(c.width * 131 + c.tileSide));
-    const ImageList images = FewColourTiles(c.tileSide, c.tileCount, rng);
+    const ImageList few = FewColourTiles(c.tileSide, c.tileCount, rng);
+    const ImageList images = c.options.fourBpp ? InBanks(few, rng) : few;
     std::vector<MapCell> cells(size_t(c.width * c.height));
     for (MapCell& cell : cells) {
         cell.TileIndex = int(rng() % unsigned(c.tileCount));
@@ -90,8 +124,14 @@ TEST_P(GbaClient, FrameEqualsTheEditorsPictureAtEveryCorner)
         cell.SetYFlip(rng() & 2);
     }
     const Palette256 palette = TestPalette();
-    const HardwareMap map = BuildHardwareMap(cells, c.width, c.height, {&images, &palette});
+    const HardwareMap map =
+        BuildHardwareMap(cells, c.width, c.height, {&images, &palette, c.options.fourBpp ? 4 : 8});
     ASSERT_TRUE(map.warnings.empty()) << map.warnings[0].text;
+    if (c.options.fourBpp) {
+        EXPECT_EQ(map.bitsPerPixel, 4);
+        // TestPalette's colour 0 of each bank differs from entry 0.
+        EXPECT_EQ(map.notices.size(), 1u);
+    }
     ASSERT_EQ(map.streamed, c.streamed);
 
     QTemporaryDir dir;
@@ -119,7 +159,11 @@ TEST_P(GbaClient, FrameEqualsTheEditorsPictureAtEveryCorner)
 
     GbaEmulator gba;
     ASSERT_TRUE(gba.Load(std::move(rom), why)) << why;
-    const QImage picture = EditorPicture(cells, c.width, c.height, images);
+    // The editor shows colour 0 of a bank in its palette colour; the
+    // hardware shows the backdrop there, as the export's notice says.
+    const QImage picture = EditorPicture(cells, c.width, c.height, c.options.fourBpp ? BackdropShown(images) : images);
+    if (c.options.fourBpp)
+        EXPECT_NE(picture, EditorPicture(cells, c.width, c.height, images));
     const int maxX = picture.width() - GbaEmulator::Width;
     const int maxY = picture.height() - GbaEmulator::Height;
     ASSERT_GE(maxX, 0);
@@ -152,7 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
         ClientCase{"Map64x64", 8, 64, 64, 200, {HardwareForm::CArrays, false}, false},
         ClientCase{"Map64x64Lz77", 8, 64, 64, 200, {HardwareForm::CArrays, true}, false},
         ClientCase{"Map64x64Tiles16x16Streamed", 16, 64, 64, 60, {HardwareForm::CArrays, false}, true},
-        ClientCase{"Map64x64Tiles16x16StreamedLz77Binary", 16, 64, 64, 60, {HardwareForm::Binary, true}, true}),
+        ClientCase{"Map64x64Tiles16x16StreamedLz77Binary", 16, 64, 64, 60, {HardwareForm::Binary, true}, true},
+        ClientCase{"FourBpp16x16", 16, 20, 12, 30, {HardwareForm::CArrays, false, true}, false},
+        ClientCase{"FourBpp64x64Lz77Binary", 8, 64, 64, 200, {HardwareForm::Binary, true, true}, false},
+        ClientCase{"FourBppStreamed", 16, 64, 64, 60, {HardwareForm::CArrays, false, true}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
