@@ -10,6 +10,7 @@
 #include "render/CellRenderer.h"
 
 #include "support/GbaEmulator.h"
+#include "support/MapPicture.h"
 #include "support/Palette.h"
 
 #include <QImage>
@@ -48,60 +49,6 @@ ImageList FewColourTiles(int side, int count, std::mt19937& rng)
     }
     return images;
 }
-
-/// The same tiles for 16 colours: each image moved into a bank of its own
-/// choosing (pixel v becomes entry 16 x bank + v % 16), so that tiles equal
-/// but for their bank come up, and the pixels that were 0 become colour 0
-/// of their bank.
-ImageList InBanks(const ImageList& tiles, std::mt19937& rng)
-{
-    ImageList images(tiles.Width(), tiles.Height());
-    images.SetPalette(tiles.Palette());
-    std::vector<uint8_t> px(tiles.ImageBytes());
-    for (int k = 0; k < tiles.Count(); ++k) {
-        const int bank = int(rng() % 16);
-        for (size_t i = 0; i < px.size(); ++i)
-            px[i] = uint8_t(bank * 16 + tiles.Pixels(k)[i] % 16);
-        images.AddPixels(px.data());
-    }
-    return images;
-}
-
-/// What the hardware shows of 16-colour tiles: colour 0 of every bank is
-/// transparent and the backdrop, palette entry 0, shows there.
-ImageList BackdropShown(const ImageList& tiles)
-{
-    ImageList images(tiles.Width(), tiles.Height());
-    images.SetPalette(tiles.Palette());
-    std::vector<uint8_t> px(tiles.ImageBytes());
-    for (int k = 0; k < tiles.Count(); ++k) {
-        for (size_t i = 0; i < px.size(); ++i)
-            px[i] = tiles.Pixels(k)[i] % 16 == 0 ? 0 : tiles.Pixels(k)[i];
-        images.AddPixels(px.data());
-    }
-    return images;
-}
-
-/// The map as the editor's renderer draws it, one tile pixel per pixel.
-QImage EditorPicture(const std::vector<MapCell>& cells, int width, int height, const ImageList& images)
-{
-    const int side = images.Width();
-    QImage image(width * side, height * side, QImage::Format_RGB32);
-    image.fill(Qt::magenta);
-    CellRenderCache cache;
-    const CellViewOptions view{side / 8, false, false, false, false};
-    {
-        auto canvas = Canvas::OnImage(image);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const Rect rect{x * side, y * side, (x + 1) * side, (y + 1) * side};
-                DrawTileCell(*canvas, cache, view, &images, &cells[size_t(y * width + x)], 0, rect, {}, side, false);
-            }
-    }
-    return image;
-}
-
-uint16_t To15(QRgb c) { return uint16_t((qRed(c) >> 3) | (qGreen(c) >> 3) << 5 | (qBlue(c) >> 3) << 10); }
 
 void WriteFiles(const std::vector<HardwareExportFile>& files)
 {
@@ -161,9 +108,9 @@ TEST_P(GbaClient, FrameEqualsTheEditorsPictureAtEveryCorner)
     ASSERT_TRUE(gba.Load(std::move(rom), why)) << why;
     // The editor shows colour 0 of a bank in its palette colour; the
     // hardware shows the backdrop there, as the export's notice says.
-    const QImage picture = EditorPicture(cells, c.width, c.height, c.options.fourBpp ? BackdropShown(images) : images);
+    const QImage picture = RendererPicture(cells, c.width, c.height, c.options.fourBpp ? BackdropShown(images) : images);
     if (c.options.fourBpp)
-        EXPECT_NE(picture, EditorPicture(cells, c.width, c.height, images));
+        EXPECT_NE(picture, RendererPicture(cells, c.width, c.height, images));
     const int maxX = picture.width() - GbaEmulator::Width;
     const int maxY = picture.height() - GbaEmulator::Height;
     ASSERT_GE(maxX, 0);
