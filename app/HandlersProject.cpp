@@ -6,6 +6,7 @@
 #include "editor/Map.h"
 #include "editor/Project.h"
 #include "editor/Tile.h"
+#include "editor/TmxCommands.h"
 #include "files/ExportFraming.h"
 #include "widgets/Handler.h"
 
@@ -100,3 +101,7 @@ void TKaroForm::MenuExportTilesClick()
         return;
     ExportTiles(SaveDialogExportMap.fileName);
 }
+
+void TKaroForm::MenuExportMapTmxClick() { ExportMapTmx(SaveDialogExportTmx); }
+
+void TKaroForm::MenuFileImportTmxClick() { ImportTmxMap(OpenDialogTmx); }

@@ -53,6 +53,7 @@ public:
     QAction* MenuFileSaveAs = nullptr;
     QAction* MenuFileNewTileSet = nullptr;
     QAction* MenuFileNewMap = nullptr;
+    QAction* MenuFileImportTmx = nullptr;
     QMenu* MenuFileExport = nullptr;
     QAction* MenuFileExportTiles = nullptr;
     QAction* MenuFileExportMap = nullptr;
@@ -110,6 +111,7 @@ public:
     QAction* MenuExportMap = nullptr;
     QAction* MenuExportTiles = nullptr;
     QAction* MenuExportHardware = nullptr;
+    QAction* MenuExportMapTmx = nullptr;
     QAction* MenuExportSettings = nullptr;
 
     QMenu* MenuHelp = nullptr;
@@ -199,6 +201,8 @@ public:
     FileDialogSpec SaveDialogExportHardware{"", "C Header File (*.h)|*.h", "*.h", 0, ""};
     /// View > Preview on GBA's window while it is open.
     QPointer<TPreviewWindow> Preview;
+    FileDialogSpec SaveDialogExportTmx{"Export Map as TMX", "TMX Map (*.tmx)|*.tmx", "tmx", 0, ""};
+    FileDialogSpec OpenDialogTmx{"Import TMX Map", "TMX Map (*.tmx)|*.tmx", "tmx", 0, ""};
 
     // --- Model objects, in order of construction --------------------------
     std::unique_ptr<KRProject> Project;
@@ -303,6 +307,8 @@ public:
     void MenuExportMapClick();
     void MenuExportTilesClick();
     void MenuExportHardwareClick();
+    void MenuExportMapTmxClick();
+    void MenuFileImportTmxClick();
     void MenuHelpAboutClick();
     void ButtonBrushSelOnClick();
     void PUGrabBrushClick();

@@ -80,6 +80,8 @@ private:
             return flag(a.binary);
         if (name == "--lz77")
             return flag(a.lz77);
+        if (name == "--tmx")
+            return flag(a.tmx);
         if (name == "--4bpp")
             return flag(a.fourBpp);
         if (name == "--merge-half-turns")
@@ -194,6 +196,8 @@ private:
                 return Failed("--picture needs --tile-size WxH");
             if (a.action == ExportAction::List || a.all || !a.maps.empty() || !a.tileSets.empty())
                 return Failed("--picture takes neither --map, --tiles, --all nor --list");
+            if (a.tmx)
+                return Failed("--tmx takes --map, --tiles, -o and the project file only");
             if (!a.rom.empty())
                 return Failed("--rom takes only --map NAME, --tiles NAME and --4bpp: the ROM goes to the file it names");
             if (!a.hardware && (a.binary || a.lz77 || a.fourBpp))
@@ -208,9 +212,16 @@ private:
         if (a.project.empty())
             return Failed("no project file given");
         if (a.action == ExportAction::List) {
-            if (outputGiven_ || a.all || a.constData || a.date || !a.maps.empty() || !a.tileSets.empty() ||
+            if (outputGiven_ || a.all || a.constData || a.date || a.tmx || !a.maps.empty() || !a.tileSets.empty() ||
                 a.hardware || a.binary || a.lz77 || a.fourBpp || !a.rom.empty())
                 return Failed("--list takes no other option than the project file");
+        } else if (a.tmx) {
+            if (a.all || a.constData || a.date || a.hardware || a.binary || a.lz77 || a.fourBpp || !a.rom.empty())
+                return Failed("--tmx takes --map, --tiles, -o and the project file only");
+            if (a.maps.empty())
+                return Failed("nothing to export: --tmx needs --map NAME");
+            if (a.tileSets.size() > 1)
+                return Failed("--tmx takes one --tiles, the tile set the maps show");
         } else if (!a.rom.empty()) {
             if (a.hardware || a.binary || a.lz77 || a.all || a.constData || a.date || outputGiven_)
                 return Failed("--rom takes only --map NAME, --tiles NAME and --4bpp: the ROM goes to the file it names");

@@ -45,6 +45,9 @@ struct ExportArguments {
     bool mergeHalfTurns = false;
     /// The day given with --date.
     std::optional<QDate> date;
+    /// --tmx: the maps as TMX maps with their tile set as TSX and PNG, for
+    /// the general-purpose tile map editor, instead of C.
+    bool tmx = false;
 };
 
 /// A command line read: the arguments, or what makes it no valid one.
@@ -60,8 +63,9 @@ struct ParsedArguments {
 /// joined ("-ogen"); "--" ends the options. Read in order: -h or --help
 /// asks for help at once, a fault before it is reported. Refused: an unknown option, an option without its value, -o,
 /// --date or a project given twice, no project, --list with anything but the project, an export that names nothing
-/// to export, --bin or --lz77 without --hw, and --hw with more than one --tiles or without a map. --picture FILE makes
-/// the positional argument the map's name; it needs --tile-size WxH (whole numbers of pixels from 8 up) and takes
-/// neither --map, --tiles, --all, --list nor --hw. --rom is refused given twice or empty, with another map count
-/// than one, with more than one --tiles, or with --all, -o, --const, --date, --hw or --picture.
+/// to export, --bin or --lz77 without --hw, --hw with more than one --tiles or without a map, and --tmx with --all,
+/// --const, --date or --hw, without --map or with more than one --tiles. --picture FILE makes the positional argument
+/// the map's name; it needs --tile-size WxH (whole numbers of pixels from 8 up) and takes neither --map, --tiles,
+/// --all, --list nor --hw. --rom is refused given twice or empty, with another map count than one, with more than one
+/// --tiles, or with --all, -o, --const, --date, --hw or --picture.
 ParsedArguments ParseExportArguments(std::span<const std::string> args);

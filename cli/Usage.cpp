@@ -13,6 +13,7 @@ SYNOPSIS
     karo-export --picture PICTURE --tile-size WxH [--merge-half-turns] [-o DIR] [--const]
                 [--date YYYY-MM-DD] [--hw [--bin] [--lz77] [--4bpp]] NAME
     karo-export --rom FILE.gba --map NAME [--tiles NAME] [--4bpp] PROJECT.kro
+    karo-export --tmx [-o DIR] --map NAME... [--tiles NAME] PROJECT.kro
     karo-export --list PROJECT.kro
     karo-export --help
 
@@ -63,6 +64,16 @@ OPTIONS
         the header, so that a GBA build keeps the data in ROM: a large tile
         set does not fit in the 256 KB of work RAM otherwise. Without it the
         files are exactly the editor's.
+
+    --tmx
+        Writes each map asked for as a map of the general-purpose tile map
+        editor Tiled instead: DIR/ID.tmx (orthogonal, one tile layer in CSV,
+        horizontal flips in bit 31 and vertical ones in bit 30 of the tile
+        ids, and a "collision" layer whose tile c is collision code c),
+        DIR/ID.tsx (its tile set) and DIR/ID.png (the kept tiles, 16 across,
+        8 bits per pixel with the tile set's palette). Each map shows the
+        tile set --tiles names, else the one it was painted with, else the
+        first. Takes no --all, --const, --date or --hw.
 
     --date YYYY-MM-DD
         The day the CREATED ON line shows, instead of today. Takes
@@ -200,6 +211,9 @@ EXAMPLES
     The tile set and the map of a picture, in 8 x 8 tiles:
         karo-export --picture art/forest.bmp --tile-size 8x8 -o build/gen \
             level1
+
+    One level for Tiled, with the tile set forest:
+        karo-export --tmx --map level1 --tiles forest -o tiled assets/world.kro
 
     The names of the files an export of everything writes:
         karo-export --list assets/world.kro | cut -f3

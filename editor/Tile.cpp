@@ -271,6 +271,15 @@ void KRTile::AddTileSetFromChunk(ProjectTileSet&& chunk)
     InvalidateGrids();
 }
 
+std::unique_ptr<StepAction> KRTile::AddImportedTileSet(std::unique_ptr<TileSetRecord> record)
+{
+    const std::string name = record->Name;
+    TileSetRecord* added = AddRecord(std::move(record), name);
+    ShowTileSet(added->Tab, added);
+    InvalidateGrids();
+    return std::make_unique<TileSetPresence>(*this, added, true, nullptr, PositionOf(added));
+}
+
 bool KRTile::DeleteTileSet(bool confirm)
 {
     if (!Current)

@@ -40,6 +40,10 @@ public:
     /// project decoder read it, on a new tab captioned with its name; makes
     /// it current and shows it. Its cells stay as stored: no duplicate scan.
     void AddTileSetFromChunk(ProjectTileSet&& chunk);
+    /// Adds a tile set cut and scanned elsewhere (a TMX import) on a new tab
+    /// captioned with its name; makes it current and shows it. Returns the
+    /// history action of its addition: undo takes it out, redo puts it back.
+    std::unique_ptr<StepAction> AddImportedTileSet(std::unique_ptr<TileSetRecord> record);
     /// Deletes the current tile set, asking first when confirm is set, as
     /// one step ("Delete TileSet").
     bool DeleteTileSet(bool confirm);

@@ -175,6 +175,21 @@ TEST(ExportArguments, FaultyCommandLinesAreRefusedWithTheirReason)
         {{"--list", "--rom", "a.gba", "w.kro"}, "--list takes no other option than the project file"},
         {{"--picture", "p.bmp", "--tile-size", "8x8", "--rom", "a.gba", "level"},
          "--rom takes only --map NAME, --tiles NAME and --4bpp: the ROM goes to the file it names"},
+        {{"--list", "--tmx", "w.kro"}, "--list takes no other option than the project file"},
+        {{"--tmx", "w.kro"}, "nothing to export: --tmx needs --map NAME"},
+        {{"--tmx", "--tiles", "t", "w.kro"}, "nothing to export: --tmx needs --map NAME"},
+        {{"--tmx", "--all", "w.kro"}, "--tmx takes --map, --tiles, -o and the project file only"},
+        {{"--tmx", "--const", "--map", "m", "w.kro"}, "--tmx takes --map, --tiles, -o and the project file only"},
+        {{"--tmx", "--date", "2026-12-21", "--map", "m", "w.kro"},
+         "--tmx takes --map, --tiles, -o and the project file only"},
+        {{"--tmx", "--map", "m", "--tiles", "a", "--tiles", "b", "w.kro"},
+         "--tmx takes one --tiles, the tile set the maps show"},
+        {{"--tmx=1", "--map", "m", "w.kro"}, "option '--tmx' takes no value"},
+        {{"--tmx", "--hw", "--map", "m", "w.kro"}, "--tmx takes --map, --tiles, -o and the project file only"},
+        {{"--tmx", "--picture", "a.bmp", "--tile-size", "8x8", "m"},
+         "--tmx takes --map, --tiles, -o and the project file only"},
+        {{"--tmx", "--rom", "a.gba", "--map", "m", "w.kro"},
+         "--tmx takes --map, --tiles, -o and the project file only"},
     };
     for (const auto& [args, error] : cases) {
         const ParsedArguments parsed = Parse(args);

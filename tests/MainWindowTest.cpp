@@ -52,6 +52,7 @@ const ItemRow MenuItems[] = {
     {"MenuFileSaveAs", "Save &As...", "", false, NotCheckable, &TKaroForm::MenuFileSaveAsClick},
     {"MenuFileNewTileSet", "New &TileSet", "Ctrl+F4", false, NotCheckable, &TKaroForm::MenuFileNewTileSetClick},
     {"MenuFileNewMap", "New &Map", "Ctrl+F5", false, NotCheckable, &TKaroForm::MenuFileNewMapClick},
+    {"MenuFileImportTmx", "&Import TMX...", "", false, NotCheckable, &TKaroForm::MenuFileImportTmxClick},
     {"MenuFileExport", "&Export", "", false, NotCheckable, nullptr},
     {"MenuFileExportTiles", "&Tiles", "", true, NotCheckable, nullptr},
     {"MenuFileExportMap", "&Map", "", true, NotCheckable, nullptr},
@@ -95,6 +96,7 @@ const ItemRow MenuItems[] = {
     {"MenuExportMap", "&Map", "", true, NotCheckable, &TKaroForm::MenuExportMapClick},
     {"MenuExportTiles", "&Tiles", "", true, NotCheckable, &TKaroForm::MenuExportTilesClick},
     {"MenuExportHardware", "For &Hardware...", "", true, NotCheckable, &TKaroForm::MenuExportHardwareClick},
+    {"MenuExportMapTmx", "Map as T&MX...", "", true, NotCheckable, &TKaroForm::MenuExportMapTmxClick},
     {"MenuExportSettings", "&Settings", "", false, NotCheckable, nullptr},
     {"MenuHelpContents", "&Contents", "", false, NotCheckable, nullptr},
     {"MenuHelpAbout", "&About...", "", true, NotCheckable, &TKaroForm::MenuHelpAboutClick},
@@ -207,7 +209,7 @@ TEST_F(MainWindow, MenusHaveTheirItemsAndSeparatorsInOrder)
     const MenuRow menus[] = {
         {form->MenuFile, "&File", true,
          {"MenuFileNewProject", "-", "MenuFileOpen", "MenuFileSave", "MenuFileSaveAs", "-", "MenuFileNewTileSet",
-          "MenuFileNewMap", "-", "MenuFileExport", "-", "MenuFileUser1", "MenuFileUser2", "MenuFileUser3",
+          "MenuFileNewMap", "MenuFileImportTmx", "-", "MenuFileExport", "-", "MenuFileUser1", "MenuFileUser2", "MenuFileUser3",
           "MenuFileUser4", "-", "MenuFileExit"}},
         {form->MenuEdit, "&Edit", false,
          {"MenuEditUndo", "MenuEditRedo", "-", "MenuEditCut", "MenuEditCopy", "MenuEditPaste", "MenuEditDelete", "-",
@@ -224,7 +226,8 @@ TEST_F(MainWindow, MenusHaveTheirItemsAndSeparatorsInOrder)
         {form->MenuMap, "&Map", false,
          {"MenuMapNew", "MenuMapDelete", "-", "MenuMapClearMap", "MenuMapResize", "-", "MenuMapSettings"}},
         {form->MenuPalettes, "&Palettes", false, {}},
-        {form->MenuExport, "&Export", false, {"MenuExportMap", "MenuExportTiles", "MenuExportHardware", "-", "MenuExportSettings"}},
+        {form->MenuExport, "&Export", false,
+         {"MenuExportMap", "MenuExportTiles", "MenuExportHardware", "MenuExportMapTmx", "-", "MenuExportSettings"}},
         {form->MenuHelp, "&Help", true, {"MenuHelpContents", "MenuHelpAbout"}},
     };
     std::vector<QMenu*> bar;
