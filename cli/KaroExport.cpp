@@ -23,6 +23,7 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -177,6 +178,27 @@ const ProjectTileSet* TileSetFor(const ProjectContents& project, size_t index, c
     return found;
 }
 
+// The hardware form of map index with the tile set the run takes for it
+// (TileSetFor), at depth bits per pixel; nothing, with why, when there is
+// no such tile set or the hardware cannot show the map as the editor does.
+std::optional<HardwareMap> MapForHardware(const ProjectContents& project, size_t index,
+                                          const ExportArguments& arguments, int bitsPerPixel, std::string& why)
+{
+    const ProjectGrid& map = project.Maps[index];
+    const ProjectTileSet* set = TileSetFor(project, index, arguments, why);
+    if (!set)
+        return std::nullopt;
+    const ImageList images = StoredImages(*set);
+    HardwareMap hardware = BuildHardwareMap(map.Cells, map.Width, map.Height,
+                                            {&images, &set->Palette, bitsPerPixel, set->Cells, set->TilesAcross});
+    if (!hardware.warnings.empty()) {
+        why = "map '" + ShownName(map.Name) + "' with tile set '" + ShownName(set->Name) +
+              "': " + hardware.warnings.front().text;
+        return std::nullopt;
+    }
+    return hardware;
+}
+
 int ExportHardware(const ExportArguments& arguments, const ProjectContents& project, std::ostream& err)
 {
     ExportArguments mapsOnly = arguments;
@@ -197,16 +219,11 @@ int ExportHardware(const ExportArguments& arguments, const ProjectContents& proj
             continue;
         const ProjectGrid& map = project.Maps[e.index];
         std::string why;
-        const ProjectTileSet* set = TileSetFor(project, e.index, arguments, why);
-        if (!set)
+        const std::optional<HardwareMap> found =
+            MapForHardware(project, e.index, arguments, options.fourBpp ? 4 : 8, why);
+        if (!found)
             return fail(why);
-        const ImageList images = StoredImages(*set);
-        const HardwareMap hardware = BuildHardwareMap(map.Cells, map.Width, map.Height,
-                                                      {&images, &set->Palette, options.fourBpp ? 4 : 8, set->Cells,
-                                                       set->TilesAcross});
-        if (!hardware.warnings.empty())
-            return fail("map '" + ShownName(map.Name) + "' with tile set '" + ShownName(set->Name) +
-                        "': " + hardware.warnings.front().text);
+        const HardwareMap& hardware = *found;
         for (const HardwareWarning& notice : hardware.notices)
             err << kProgram << "'" << ShownName(arguments.project) << "': warning: map '" << ShownName(map.Name) << "': "
                 << notice.text << ".\n";
@@ -244,19 +261,12 @@ int ExportRom(const ExportArguments& arguments, const ProjectContents& project, 
     for (const PlannedExport& e : plan.exports) {
         if (e.kind != ExportItemKind::Map)
             continue;
-        const ProjectGrid& map = project.Maps[e.index];
         std::string why;
-        const ProjectTileSet* set = TileSetFor(project, e.index, arguments, why);
-        if (!set)
+        const std::optional<HardwareMap> hardware =
+            MapForHardware(project, e.index, arguments, arguments.fourBpp ? 4 : 8, why);
+        if (!hardware)
             return fail(why);
-        const ImageList images = StoredImages(*set);
-        const HardwareMap hardware =
-            BuildHardwareMap(map.Cells, map.Width, map.Height,
-                             {&images, &set->Palette, arguments.fourBpp ? 4 : 8, set->Cells, set->TilesAcross});
-        if (!hardware.warnings.empty())
-            return fail("map '" + ShownName(map.Name) + "' with tile set '" + ShownName(set->Name) +
-                        "': " + hardware.warnings.front().text);
-        const std::vector<uint8_t> rom = BuildPreviewRom(ViewerProgram(), hardware);
+        const std::vector<uint8_t> rom = BuildPreviewRom(ViewerProgram(), *hardware);
         const std::string_view bytes(reinterpret_cast<const char*>(rom.data()), rom.size());
         const FileToSave file[] = {WholeFile(arguments.rom, SaveMode::Binary, bytes)};
         return Saved(SaveFiles(file), err);

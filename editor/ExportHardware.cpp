@@ -36,26 +36,6 @@ const HardwareTileScan& ScanOf(const ImageList& images, int bitsPerPixel)
 
 int BitsPerPixel(const HardwareExportOptions& options) { return options.fourBpp ? 4 : 8; }
 
-HardwareMap HardwareOf(const MapRecord& map, const TileSetRecord& set, const HardwareExportOptions& options)
-{
-    return BuildHardwareMap(map.Cells, map.Width, map.Height,
-                            {&set.Images, &set.Palette, BitsPerPixel(options), set.Cells, set.TilesAcross});
-}
-
-/// False, after saying why, when the map cannot go to the hardware as the
-/// editor shows it.
-bool Exportable(const MapRecord& map, const TileSetRecord& set, const HardwareMap& hardware)
-{
-    if (hardware.warnings.empty())
-        return true;
-    std::string text = "The map '" + map.Name + "' with the tile set '" + set.Name +
-                       "' cannot go to the hardware as the editor shows it:\n";
-    for (const HardwareWarning& w : hardware.warnings)
-        text += "\n- " + w.text + ".";
-    CurrentUi().MessageBox(MsgKind::Warning, text + "\n\nNothing was written.", MsgButtons::Ok);
-    return false;
-}
-
 std::string BudgetTextOf(const MapRecord& map, const TileSetRecord& set, bool& over, int bitsPerPixel)
 {
     const HardwareBudget budget =
@@ -65,6 +45,25 @@ std::string BudgetTextOf(const MapRecord& map, const TileSetRecord& set, bool& o
 }
 
 } // namespace
+
+HardwareMap HardwareOf(const MapRecord& map, const TileSetRecord& set, const HardwareExportOptions& options)
+{
+    return BuildHardwareMap(map.Cells, map.Width, map.Height,
+                            {&set.Images, &set.Palette, BitsPerPixel(options), set.Cells, set.TilesAcross});
+}
+
+bool ShowableOnHardware(const MapRecord& map, const TileSetRecord& set, const HardwareMap& hardware,
+                        const std::string& outcome)
+{
+    if (hardware.warnings.empty())
+        return true;
+    std::string text = "The map '" + map.Name + "' with the tile set '" + set.Name +
+                       "' cannot go to the hardware as the editor shows it:\n";
+    for (const HardwareWarning& w : hardware.warnings)
+        text += "\n- " + w.text + ".";
+    CurrentUi().MessageBox(MsgKind::Warning, text + "\n\n" + outcome, MsgButtons::Ok);
+    return false;
+}
 
 TileSetRecord* MapTileSet(const MapRecord& map)
 {
@@ -129,7 +128,7 @@ void ExportHardware(QWidget* parent, FileDialogSpec& request)
         HardwareExportOptions other = gProject->hardwareOptions;
         other.fourBpp = !other.fourBpp;
         if (!HardwareOf(*map, *set, other).warnings.empty()) {
-            Exportable(*map, *set, hardware);
+            ShowableOnHardware(*map, *set, hardware, "Nothing was written.");
             return;
         }
     }
@@ -146,7 +145,7 @@ void ExportHardware(QWidget* parent, FileDialogSpec& request)
     const HardwareExportOptions options = dialog.Options();
     if (options.fourBpp != gProject->hardwareOptions.fourBpp)
         hardware = HardwareOf(*map, *set, options);
-    if (!Exportable(*map, *set, hardware))
+    if (!ShowableOnHardware(*map, *set, hardware, "Nothing was written."))
         return;
     if (!hardware.notices.empty()) {
         std::string text = "The map '" + map->Name + "' will look different on the hardware:\n";

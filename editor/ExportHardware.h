@@ -1,5 +1,8 @@
 #pragma once
 
+#include "files/HardwareExport.h"
+#include "files/HardwareMap.h"
+
 #include <string>
 
 class QLabel;
@@ -18,6 +21,15 @@ TileSetRecord* MapTileSet(const MapRecord& map);
 /// sets, and when the map's tile set is gone or shares its name with
 /// another, saying why in why when given.
 TileSetRecord* ExportTileSet(const MapRecord& map, std::string* why = nullptr);
+
+/// The hardware form of map painted with set, at options' colour depth.
+HardwareMap HardwareOf(const MapRecord& map, const TileSetRecord& set, const HardwareExportOptions& options);
+
+/// True when the hardware can show map as the editor does; otherwise false,
+/// after a warning box listing why and ending in outcome ("Nothing was
+/// written.").
+bool ShowableOnHardware(const MapRecord& map, const TileSetRecord& set, const HardwareMap& hardware,
+                        const std::string& outcome);
 
 /// Export > For Hardware: refuses with a warning box a map that the
 /// hardware cannot show as the editor does; otherwise asks for the form,

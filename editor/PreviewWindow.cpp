@@ -71,18 +71,9 @@ bool CurrentMapRom(PreviewPosition start, std::vector<uint8_t>& rom, std::string
                                MsgButtons::Ok);
         return false;
     }
-    const int bitsPerPixel = gProject->hardwareOptions.fourBpp ? 4 : 8;
-    const HardwareMap hardware = BuildHardwareMap(map->Cells, map->Width, map->Height,
-                                                  {&set->Images, &set->Palette, bitsPerPixel, set->Cells,
-                                                   set->TilesAcross});
-    if (!hardware.warnings.empty()) {
-        std::string text = "The map '" + map->Name + "' with the tile set '" + set->Name +
-                           "' cannot go to the hardware as the editor shows it:\n";
-        for (const HardwareWarning& w : hardware.warnings)
-            text += "\n- " + w.text + ".";
-        CurrentUi().MessageBox(MsgKind::Warning, text + "\n\nThe preview cannot show it.", MsgButtons::Ok);
+    const HardwareMap hardware = HardwareOf(*map, *set, gProject->hardwareOptions);
+    if (!ShowableOnHardware(*map, *set, hardware, "The preview cannot show it."))
         return false;
-    }
     rom = BuildPreviewRom(ViewerProgram(), hardware, start);
     mapName = map->Name;
     return true;
