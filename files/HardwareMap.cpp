@@ -2,7 +2,6 @@
 
 #include "files/TileExport.h"
 
-#include <bitset>
 #include <cstring>
 #include <stdexcept>
 
@@ -193,10 +192,16 @@ HardwareTileScan ScanHardwareTiles(const ImageList& images)
     scan.tiles.resize(kept.size() * HardwareMap::TileBytes);
     if (!kept.empty())
         std::memcpy(scan.tiles.data(), kept.data(), scan.tiles.size());
-    std::bitset<256> used;
-    for (uint8_t v : scan.tiles)
-        used.set(v);
-    scan.coloursUsed = int(used.count());
+    // Counted as the bytes come, stopping once every index has turned up:
+    // a large set of many colours is not read to its end.
+    bool used[256] = {};
+    for (uint8_t v : scan.tiles) {
+        if (!used[v]) {
+            used[v] = true;
+            if (++scan.coloursUsed == 256)
+                break;
+        }
+    }
     return scan;
 }
 
