@@ -166,7 +166,7 @@ void TKaroForm::DrawGrid1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, in
 
 // The footprint shows where a press would paint; with the mouse gone from the
 // map nothing would, so the selection moves off the cells. A block selected
-// in block-select mode stays.
+// in block-select mode stays. Fill, Pick and Replace keep the cell it left.
 void TKaroForm::DrawGrid1MouseLeave()
 {
     if (Painting || ButtonBrushSelOn->isChecked())
@@ -174,6 +174,11 @@ void TKaroForm::DrawGrid1MouseLeave()
     const BrushRecord* brush = Brushes->Current;
     if (!brush || brush->IsEmpty())
         return;
+    const GridRect selection = DrawGrid1->Selection();
+    if (selection.Left >= 0) {
+        Maps->ToolCol = selection.Left;
+        Maps->ToolRow = selection.Top;
+    }
     DrawGrid1->SetSelection({-1, -1, -1, -1});
 }
 

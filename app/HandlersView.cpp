@@ -132,3 +132,5 @@ bool TKaroForm::DrawGrid1CellOpaque(int col, int row)
         return fixed;
     return DrawTileCellCovers(&map->Cells[size_t(i)], fixed);
 }
+
+void TKaroForm::MenuViewPreviewClick() { PreviewOnGba(this, Preview); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorControls.h"
+#include "editor/PreviewWindow.h"
 #include "model/ViewSettings.h"
 #include "platform/Rect.h"
 #include "render/CellRenderer.h"
@@ -8,6 +9,7 @@
 #include "widgets/Ui.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -85,6 +87,7 @@ public:
     QAction* MenuViewBrushScaled = nullptr;
     QAction* MenuViewCollision = nullptr;
     QAction* MenuViewShowDups = nullptr;
+    QAction* MenuViewPreview = nullptr;
 
     QMenu* MenuTiles = nullptr;
     QAction* NewTileSet1 = nullptr;
@@ -193,6 +196,8 @@ public:
     FileDialogSpec SaveDialogProject{"Save KARO Project File", "Karo Project (*.kro)|*.kro", "kro", 0, ""};
     FileDialogSpec SaveDialogExportMap{"", "C Source File (*.c)|*.c", "*.c", 0, ""};
     FileDialogSpec SaveDialogExportHardware{"", "C Header File (*.h)|*.h", "*.h", 0, ""};
+    /// View > Preview on GBA's window while it is open.
+    QPointer<TPreviewWindow> Preview;
 
     // --- Model objects, in order of construction --------------------------
     std::unique_ptr<KRProject> Project;
@@ -283,6 +288,7 @@ public:
     void MenuViewBrushScaledClick();
     void MenuViewCollisionClick();
     void MenuViewShowDupsClick();
+    void MenuViewPreviewClick();
     void MenuTilesDeleteSetClick();
     void RemoveDuplicateTiles1Click();
     void MenuTilesReloadPictureClick();

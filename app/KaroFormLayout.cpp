@@ -142,6 +142,8 @@ void TKaroForm::BuildMenus()
     MenuView->addSeparator();
     MenuViewCollision = Checkable(Item(MenuView, "MenuViewCollision", "&Collision Visible"), true);
     MenuViewShowDups = Checkable(Item(MenuView, "MenuViewShowDups", "&Show Duplicate Tiles"), false);
+    MenuView->addSeparator();
+    MenuViewPreview = Item(MenuView, "MenuViewPreview", "&Preview on GBA", QKeySequence("F9"));
 
     MenuTiles = TopMenu(bar, "MenuTiles", "&Tiles", false);
     NewTileSet1 = EchoItem(MenuTiles, "NewTileSet1", "&New Tile Set", QKeySequence("Ctrl+F4"));
@@ -492,6 +494,7 @@ void TKaroForm::WireControls()
     Wire(MenuViewBrushScaled, &TKaroForm::MenuViewBrushScaledClick);
     Wire(MenuViewCollision, &TKaroForm::MenuViewCollisionClick);
     Wire(MenuViewShowDups, &TKaroForm::MenuViewShowDupsClick);
+    Wire(MenuViewPreview, &TKaroForm::MenuViewPreviewClick);
 
     Wire(NewTileSet1, &TKaroForm::MenuFileNewTileSetClick);
     Wire(MenuTilesDeleteSet, &TKaroForm::MenuTilesDeleteSetClick);

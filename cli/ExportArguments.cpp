@@ -89,7 +89,7 @@ private:
         }
 
         const bool known = name == "-o" || name == "--output" || name == "--map" || name == "--tiles" ||
-                           name == "--date" || name == "--picture" || name == "--tile-size";
+                           name == "--date" || name == "--picture" || name == "--tile-size" || name == "--rom";
         if (!known)
             return Fail("unknown option '" + arg + "'");
         std::string value;
@@ -101,7 +101,13 @@ private:
             return Fail("option '" + std::string(name) + "' needs " + ValueWord(name));
         }
 
-        if (name == "--picture") {
+        if (name == "--rom") {
+            if (!a.rom.empty())
+                return Fail("option '--rom' given twice");
+            if (value.empty())
+                return Fail("option '--rom' needs a file name, not an empty one");
+            a.rom = value;
+        } else if (name == "--picture") {
             if (!a.picture.empty())
                 return Fail("option '--picture' given twice");
             if (value.empty())
@@ -141,6 +147,8 @@ private:
             return "a tile set name";
         if (name == "--date")
             return "a day written YYYY-MM-DD";
+        if (name == "--rom")
+            return "a file name";
         if (name == "--picture")
             return "a picture file";
         if (name == "--tile-size")
@@ -180,6 +188,8 @@ private:
                 return Failed("--picture needs --tile-size WxH");
             if (a.action == ExportAction::List || a.all || !a.maps.empty() || !a.tileSets.empty())
                 return Failed("--picture takes neither --map, --tiles, --all nor --list");
+            if (!a.rom.empty())
+                return Failed("--rom takes only --map NAME and --tiles NAME: the ROM goes to the file it names");
             if (!a.hardware && (a.binary || a.lz77))
                 return Failed(std::string(a.binary ? "--bin" : "--lz77") + " belongs to the hardware export: add --hw");
             if (a.project.empty())
@@ -192,8 +202,15 @@ private:
             return Failed("no project file given");
         if (a.action == ExportAction::List) {
             if (outputGiven_ || a.all || a.constData || a.date || !a.maps.empty() || !a.tileSets.empty() ||
-                a.hardware || a.binary || a.lz77)
+                a.hardware || a.binary || a.lz77 || !a.rom.empty())
                 return Failed("--list takes no other option than the project file");
+        } else if (!a.rom.empty()) {
+            if (a.hardware || a.binary || a.lz77 || a.all || a.constData || a.date || outputGiven_)
+                return Failed("--rom takes only --map NAME and --tiles NAME: the ROM goes to the file it names");
+            if (a.maps.size() != 1)
+                return Failed("--rom takes one --map: the map the ROM shows");
+            if (a.tileSets.size() > 1)
+                return Failed("--rom takes one --tiles: the tile set the map is shown with");
         } else if (!a.hardware && (a.binary || a.lz77)) {
             return Failed(std::string(a.binary ? "--bin" : "--lz77") + " belongs to the hardware export: add --hw");
         } else if (a.hardware && a.tileSets.size() > 1) {

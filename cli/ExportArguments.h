@@ -34,6 +34,9 @@ struct ExportArguments {
     bool hardware = false;
     bool binary = false;
     bool lz77 = false;
+    /// --rom FILE: the preview ROM of the one --map asked for, showing it
+    /// as the editor's View > Preview on GBA does, written to FILE.
+    std::string rom;
     /// The day given with --date.
     std::optional<QDate> date;
 };
@@ -53,5 +56,6 @@ struct ParsedArguments {
 /// --date or a project given twice, no project, --list with anything but the project, an export that names nothing
 /// to export, --bin or --lz77 without --hw, and --hw with more than one --tiles or without a map. --picture FILE makes
 /// the positional argument the map's name; it needs --tile-size WxH (whole numbers of pixels from 8 up) and takes
-/// neither --map, --tiles, --all, --list nor --hw.
+/// neither --map, --tiles, --all, --list nor --hw. --rom is refused given twice or empty, with another map count
+/// than one, with more than one --tiles, or with --all, -o, --const, --date, --hw or --picture.
 ParsedArguments ParseExportArguments(std::span<const std::string> args);

@@ -10,6 +10,7 @@
 #include "files/CIdentifier.h"
 #include "files/ExportFraming.h"
 #include "files/MapExport.h"
+#include "files/PreviewRom.h"
 #include "files/ProjectFile.h"
 #include "files/ReadFiles.h"
 #include "files/SaveFiles.h"
@@ -74,6 +75,22 @@ private:
     std::vector<FileToSave> files_;
 };
 
+/// The outcome of the one save of a run, said on err.
+int Saved(const SaveResult& saved, std::ostream& err)
+{
+    if (!saved.ok) {
+        // The message holds paths, fixed text and the system's reason: shown
+        // whole, the paths are shown as names are.
+        err << kProgram << ShownName(saved.message) << "\n";
+        return ExportFailed;
+    }
+    // The exports are written; a copy of an earlier file that stayed beside
+    // them is the build's to clean up, so it is named.
+    for (const std::string& copy : saved.copiesLeft)
+        err << kProgram << "warning: the earlier copy '" << ShownName(copy) << "' could not be removed\n";
+    return ExportSucceeded;
+}
+
 int Export(const ExportArguments& arguments, const ProjectContents& project, const std::optional<QDate>& day,
            std::ostream& err)
 {
@@ -89,18 +106,7 @@ int Export(const ExportArguments& arguments, const ProjectContents& project, con
     // One save for every file of the run: a build is never left with some
     // exports new and others old. Its message names the file and says
     // whether an earlier file could not be put back.
-    const SaveResult saved = SaveFiles(files.Files());
-    if (!saved.ok) {
-        // The message holds paths, fixed text and the system's reason: shown
-        // whole, the paths are shown as names are.
-        err << kProgram << ShownName(saved.message) << "\n";
-        return ExportFailed;
-    }
-    // The exports are written; a copy of an earlier file that stayed beside
-    // them is the build's to clean up, so it is named.
-    for (const std::string& copy : saved.copiesLeft)
-        err << kProgram << "warning: the earlier copy '" << ShownName(copy) << "' could not be removed\n";
-    return ExportSucceeded;
+    return Saved(SaveFiles(files.Files()), err);
 }
 
 // The project New TileSet and a map of its layout would make of a picture:
@@ -175,7 +181,7 @@ int ExportHardware(const ExportArguments& arguments, const ProjectContents& proj
     mapsOnly.tileSets.clear();
     const ExportPlan plan = PlanExports(project, mapsOnly);
     const auto fail = [&](const std::string& why) {
-        err << kProgram << "'" << arguments.project << "': " << why << ". Nothing was written.\n";
+        err << kProgram << "'" << ShownName(arguments.project) << "': " << why << ". Nothing was written.\n";
         return ExportFailed;
     };
     if (!plan.ok)
@@ -208,16 +214,50 @@ int ExportHardware(const ExportArguments& arguments, const ProjectContents& proj
         const auto [at, added] = guards.emplace(ExportGuardName(header), map.Name);
         if (!added)
             return fail("maps '" + ShownName(at->second) + "' and '" + ShownName(map.Name) +
-                        "' would both be exported as '" + header + "'");
+                        "' would both be exported as '" + ShownName(header) + "'");
         for (HardwareExportFile& f : BuildHardwareExport(hardware, id, header, options))
             files.push_back(std::move(f));
     }
-    const SaveResult saved = SaveFiles(FilesToSave(files));
-    if (!saved.ok) {
-        err << kProgram << saved.message << "\n";
+    return Saved(SaveFiles(FilesToSave(files)), err);
+}
+
+// --rom: the preview ROM of the one map asked for, shown with the tile set
+// --tiles names or the one the map was painted with.
+int ExportRom(const ExportArguments& arguments, const ProjectContents& project, std::ostream& err)
+{
+    ExportArguments mapsOnly = arguments;
+    mapsOnly.tileSets.clear();
+    const ExportPlan plan = PlanExports(project, mapsOnly);
+    const auto fail = [&](const std::string& why) {
+        err << kProgram << "'" << arguments.project << "': " << why << ". Nothing was written.\n";
         return ExportFailed;
+    };
+    if (!plan.ok)
+        return fail(plan.error);
+    for (const PlannedExport& e : plan.exports) {
+        if (e.kind != ExportItemKind::Map)
+            continue;
+        const ProjectGrid& map = project.Maps[e.index];
+        std::string why;
+        const ProjectTileSet* set = TileSetFor(project, e.index, arguments, why);
+        if (!set)
+            return fail(why);
+        const ImageList images = StoredImages(*set);
+        const HardwareMap hardware = BuildHardwareMap(map.Cells, map.Width, map.Height, {&images, &set->Palette});
+        if (!hardware.warnings.empty())
+            return fail("map '" + ShownName(map.Name) + "' with tile set '" + ShownName(set->Name) +
+                        "': " + hardware.warnings.front().text);
+        const std::vector<uint8_t> rom = BuildPreviewRom(ViewerProgram(), hardware);
+        const std::string_view bytes(reinterpret_cast<const char*>(rom.data()), rom.size());
+        const FileToSave file[] = {WholeFile(arguments.rom, SaveMode::Binary, bytes)};
+        const SaveResult saved = SaveFiles(file);
+        if (!saved.ok) {
+            err << kProgram << saved.message << "\n";
+            return ExportFailed;
+        }
+        return ExportSucceeded;
     }
-    return ExportSucceeded;
+    return fail("no map to show");
 }
 
 } // namespace
@@ -299,6 +339,8 @@ int RunKaroExport(std::span<const std::string> args, const ExportEnvironment& en
         }
         if (arguments.hardware)
             return ExportHardware(arguments, decoded.Project, err);
+        if (!arguments.rom.empty())
+            return ExportRom(arguments, decoded.Project, err);
         return Export(arguments, decoded.Project, day, err);
     } catch (const std::exception& e) {
         // Running out of memory, say: reported like any failed export.

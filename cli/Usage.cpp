@@ -12,6 +12,7 @@ SYNOPSIS
                 [--tiles NAME] PROJECT.kro
     karo-export --picture PICTURE --tile-size WxH [-o DIR] [--const]
                 [--date YYYY-MM-DD] [--hw [--bin] [--lz77]] NAME
+    karo-export --rom FILE.gba --map NAME [--tiles NAME] PROJECT.kro
     karo-export --list PROJECT.kro
     karo-export --help
 
@@ -79,6 +80,12 @@ OPTIONS
         a multiple of 8 as the New TileSet dialog does (12x8 gives 8 x 8
         tiles). Pixel columns and rows at the right and bottom that fill no
         whole tile are left out.
+    --rom FILE.gba
+        Writes to FILE.gba the GBA program the editor's View > Preview on GBA
+        runs, showing the one map --map names with the tile set --tiles
+        names, or the one the map was painted with: a ROM for an emulator
+        or, once its header has the logo (see the README), a flash cart.
+        A map the hardware cannot show as the editor does writes nothing.
 
     --list
         Prints one line for each map and tile set, in file order, its fields

@@ -13,6 +13,9 @@
 
 #include <QLabel>
 #include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -50,17 +53,48 @@ TileSetRecord* MapTileSet(const MapRecord& map)
     return gTile->Current;
 }
 
+TileSetRecord* ExportTileSet(const MapRecord& map, std::string* why)
+{
+    // A map never painted (a file from before the bindings, say) goes out
+    // with the first set, as karo-export --hw takes it.
+    if (map.TileSetName.empty())
+        return gTile->First.get();
+    TileSetRecord* found = nullptr;
+    for (TileSetRecord* t = gTile->First.get(); t; t = t->Next.get()) {
+        if (t->Name != map.TileSetName)
+            continue;
+        if (found) {
+            // A file from before tile-set names were kept apart: the map's
+            // binding cannot tell which of them it was painted with.
+            if (why)
+                *why = "The map '" + map.Name + "' is painted with the tile set '" + map.TileSetName +
+                       "', and 2 or more tile sets are named '" + map.TileSetName +
+                       "': the export cannot tell them apart.\nDelete the tile sets of that name the map is not "
+                       "painted with, or paint the map anew.";
+            return nullptr;
+        }
+        found = t;
+    }
+    if (!found && why)
+        *why = "The map '" + map.Name + "' is painted with the tile set '" + map.TileSetName +
+               "', and the project has no tile set of that name.\nPaint the map with a tile set of the project.";
+    return found;
+}
+
 void ExportHardware(QWidget* parent, FileDialogSpec& request)
 {
     MapRecord* map = gMap->Current;
     if (!map)
         return;
     EnsureCells(*map);
-    const TileSetRecord* set = MapTileSet(*map);
+    std::string why;
+    const TileSetRecord* set = ExportTileSet(*map, &why);
     if (!set) {
         CurrentUi().MessageBox(MsgKind::Error,
-                               "The map '" + map->Name + "' has no tile set to export with.\nAdd one with File > New "
-                               "TileSet and paint the map with it.",
+                               why.empty() ? "The map '" + map->Name +
+                                                 "' has no tile set to export with.\nAdd one with File > New "
+                                                 "TileSet and paint the map with it."
+                                           : why + "\n\nNothing was written.",
                                MsgButtons::Ok);
         return;
     }
@@ -97,13 +131,24 @@ void ExportHardware(QWidget* parent, FileDialogSpec& request)
     if (!CurrentUi().SaveFile(request))
         return;
     const std::vector<HardwareExportFile> files = BuildHardwareExport(hardware, name, request.fileName, options);
-    SaveWithRetry("Hardware Data", [&] { return SaveFiles(FilesToSave(files)); }, files.front().path);
+    // The file dialog asked about the header it chose; the files written
+    // beside it are asked about here, before anything is written.
+    std::vector<std::string> paths;
+    for (const HardwareExportFile& f : files) {
+        std::error_code error;
+        if (f.path != request.fileName && std::filesystem::exists(std::filesystem::symlink_status(f.path, error)) &&
+            CurrentUi().MessageBox(MsgKind::Confirmation, "'" + f.path + "' already exists. Replace it?",
+                                   MsgButtons::YesNo) != MsgResult::Yes)
+            return;
+        paths.push_back(f.path);
+    }
+    SaveWithRetry("Hardware Data", [&] { return SaveFiles(FilesToSave(files)); }, paths);
 }
 
 void UpdateVramBudget(QLabel* label)
 {
     const MapRecord* map = gMap->Current;
-    const TileSetRecord* set = map ? MapTileSet(*map) : nullptr;
+    const TileSetRecord* set = map ? ExportTileSet(*map) : nullptr;
     if (!map || !set || map->Cells.empty()) {
         label->clear();
         label->setStyleSheet({});

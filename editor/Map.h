@@ -93,6 +93,10 @@ public:
 
     /// Maps added in this run; numbers the name the New Map dialog proposes.
     int32_t Count = 0;
+    /// The map grid cell where the mouse left the map, for Fill, Pick and
+    /// Replace: the selection leaves the cells with the mouse, and the tool
+    /// bar and the menus are reached by leaving it. -1 before any leave.
+    int ToolCol = -1, ToolRow = -1;
 
 private:
     /// Unlinks the current map and its tab and shows the next current one.

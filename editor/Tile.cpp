@@ -4,6 +4,7 @@
 #include "editor/Brush.h"
 #include "editor/Map.h"
 #include "editor/ExportHardware.h"
+#include "editor/Map.h"
 #include "editor/Project.h"
 #include "files/PictureReader.h"
 #include "files/ProjectFile.h"
@@ -189,8 +190,21 @@ bool KRTile::NewTileSet(const std::string& picture)
     int width = 0, height = 0;
     Bitmap source;
     const auto empty = [&] { return dialog.Edit0->text().isEmpty() || dialog.Edit3->text().isEmpty(); };
+    // Maps are bound to their tile set by name: a second set of a name
+    // would leave them drawn and exported with the first.
+    const auto taken = [&] {
+        const std::string typed = dialog.Edit0->text().toStdString();
+        for (const TileSetRecord* t = First.get(); t; t = t->Next.get())
+            if (t->Name == typed) {
+                EntryDialog::RefuseEntry(dialog.Edit0, "Tile Set Name : '" + typed +
+                                                           "' names a tile set already.\nGive a name no tile set "
+                                                           "has; letter case counts.");
+                return true;
+            }
+        return false;
+    };
     dialog.CheckEntries = [&] {
-        return empty() || (ReadTileSide(dialog.Edit1, "Tiles Width", width) &&
+        return empty() || (!taken() && ReadTileSide(dialog.Edit1, "Tiles Width", width) &&
                            ReadTileSide(dialog.Edit2, "Tiles Height", height) &&
                            ReadTileBitmap(dialog.Edit3, width, height, source));
     };
@@ -272,6 +286,19 @@ bool KRTile::DeleteTileSet(bool confirm)
     EditStep step;
     step.Caption = "Delete TileSet";
     step.Actions.push_back(std::make_unique<TileSetPresence>(*this, record, false, RemoveCurrentTileSet(), position));
+    // A map painted with the set is bound to it no longer, so that its
+    // binding names no set that is gone, nor a later one of the same name.
+    bool named = false;
+    for (const TileSetRecord* t = First.get(); t; t = t->Next.get())
+        named |= t->Name == record->Name;
+    for (MapRecord* map = named ? nullptr : gMap->First.get(); map; map = map->Next.get()) {
+        if (map->TileSetName != record->Name)
+            continue;
+        map->TileSetName.clear();
+        step.Actions.push_back(std::make_unique<CallbackAction>(
+            [map, name = record->Name] { map->TileSetName = name; }, [map] { map->TileSetName.clear(); }));
+    }
+    UpdateVramBudget(Controls.LabelVramBudget);
     gProject->PushStep(std::move(step));
     return true;
 }

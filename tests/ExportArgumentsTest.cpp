@@ -44,6 +44,8 @@ std::string Described(const ExportArguments& a)
         text += "bin ";
     if (a.lz77)
         text += "lz77 ";
+    if (!a.rom.empty())
+        text += "rom=[" + a.rom + "] ";
     if (a.date)
         text += "date=" + a.date->toString(Qt::ISODate).toStdString();
     return text;
@@ -71,6 +73,9 @@ TEST(ExportArguments, CommandLinesAreReadIntoWhatTheyAsk)
         {{"--hw", "--map", "a", "w.kro"}, "export project=[w.kro] out=[] maps=[a] tiles=hw "},
         {{"--hw", "--bin", "--lz77", "--all", "--tiles", "t", "w.kro"},
          "export project=[w.kro] out=[] maps=tiles=[t] all hw bin lz77 "},
+        {{"--rom", "a.gba", "--map", "a", "w.kro"}, "export project=[w.kro] out=[] maps=[a] tiles=rom=[a.gba] "},
+        {{"--rom=a.gba", "--map", "a", "--tiles", "t", "w.kro"},
+         "export project=[w.kro] out=[] maps=[a] tiles=[t] rom=[a.gba] "},
         {{"--help"}, "help project=[] out=[] maps=tiles="},
         {{"-h", "--bogus"}, "help project=[] out=[] maps=tiles="},
         {{"--all", "w.kro", "--help", "extra.kro"}, "help project=[w.kro] out=[] maps=tiles=all "},
@@ -139,6 +144,22 @@ TEST(ExportArguments, FaultyCommandLinesAreRefusedWithTheirReason)
          "--hw takes one --tiles: the tile set the maps are exported with"},
         {{"--hw", "--tiles", "a", "w.kro"}, "nothing to export: give --map NAME or --all with --hw"},
         {{"--hw=1", "--all", "w.kro"}, "option '--hw' takes no value"},
+        {{"--rom", "a.gba", "--rom", "b.gba", "--map", "a", "w.kro"}, "option '--rom' given twice"},
+        {{"--rom=", "--map", "a", "w.kro"}, "option '--rom' needs a file name, not an empty one"},
+        {{"--map", "a", "w.kro", "--rom"}, "option '--rom' needs a file name"},
+        {{"--rom", "a.gba", "w.kro"}, "--rom takes one --map: the map the ROM shows"},
+        {{"--rom", "a.gba", "--map", "a", "--map", "b", "w.kro"}, "--rom takes one --map: the map the ROM shows"},
+        {{"--rom", "a.gba", "--map", "a", "--tiles", "t", "--tiles", "u", "w.kro"},
+         "--rom takes one --tiles: the tile set the map is shown with"},
+        {{"--rom", "a.gba", "--map", "a", "--hw", "w.kro"},
+         "--rom takes only --map NAME and --tiles NAME: the ROM goes to the file it names"},
+        {{"--rom", "a.gba", "--all", "w.kro"},
+         "--rom takes only --map NAME and --tiles NAME: the ROM goes to the file it names"},
+        {{"-o", "gen", "--rom", "a.gba", "--map", "a", "w.kro"},
+         "--rom takes only --map NAME and --tiles NAME: the ROM goes to the file it names"},
+        {{"--list", "--rom", "a.gba", "w.kro"}, "--list takes no other option than the project file"},
+        {{"--picture", "p.bmp", "--tile-size", "8x8", "--rom", "a.gba", "level"},
+         "--rom takes only --map NAME and --tiles NAME: the ROM goes to the file it names"},
     };
     for (const auto& [args, error] : cases) {
         const ParsedArguments parsed = Parse(args);

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -131,6 +132,52 @@ TEST_F(HardwareExportCommand, DialogProposesTheMapsNameAndWritesTheChosenForm)
     form->MenuExportHardware->trigger();
 }
 
+// The file dialog asks about the header; the files written beside it are
+// asked about when they are there, and the saved box names every file.
+TEST_F(HardwareExportCommand, CompanionFilesThereAreAskedAboutAndTheSavedBoxNamesEveryFile)
+{
+    StripTiles();
+    AddTestMap(*form, 3, 2);
+    const std::string header = cwd.File("m.h"), source = cwd.File("m.c");
+    std::ofstream(source) << "earlier";
+    AnswerDialog(HardwareForm::CArrays, false, "m");
+    ui.AnswerFile(header);
+    ui.AnswerMessage(MsgResult::No);
+    form->MenuExportHardware->trigger();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].kind, MsgKind::Confirmation);
+    EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(ui.boxes[0].text, "'" + source + "' already exists. Replace it?");
+    EXPECT_EQ(ReadText(source), "earlier") << "No writes nothing";
+    EXPECT_FALSE(fs::exists(header));
+
+    ui.boxes.clear();
+    AnswerDialog(HardwareForm::CArrays, false, "m");
+    ui.AnswerFile(header);
+    ui.AnswerMessage(MsgResult::Yes);
+    ui.AnswerMessage(MsgResult::Ok);
+    form->MenuExportHardware->trigger();
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[1].text, "Succesfully Saved Hardware Data :\n'" + header + "' and\n'" + source + "'.");
+    EXPECT_NE(ReadText(source), "earlier");
+
+    // Binary files: only the one there is asked about.
+    ui.boxes.clear();
+    const std::string map = cwd.File("m_map.bin");
+    std::ofstream(map) << "earlier";
+    AnswerDialog(HardwareForm::Binary, false, "m");
+    ui.AnswerFile(header);
+    ui.AnswerMessage(MsgResult::Yes);
+    ui.AnswerMessage(MsgResult::Ok);
+    form->MenuExportHardware->trigger();
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].text, "'" + map + "' already exists. Replace it?");
+    std::string saved = "Succesfully Saved Hardware Data :\n'" + header + "'";
+    for (const char* part : {"palette", "tiles", "map", "collision"})
+        saved += " and\n'" + cwd.File(std::string("m_") + part + ".bin") + "'";
+    EXPECT_EQ(ui.boxes[1].text, saved + ".");
+}
+
 TEST_F(HardwareExportCommand, TilePastTheSetWarnsFirstAndWritesNothing)
 {
     StripTiles();
@@ -150,6 +197,32 @@ TEST_F(HardwareExportCommand, TilePastTheSetWarnsFirstAndWritesNothing)
                                 "the editor shows it:\n\n- cell (0, 0) shows tile 100, past the 12 tiles of its tile "
                                 "set (5 more cells too).\n\nNothing was written.");
     EXPECT_FALSE(fs::exists(cwd.File("m.h")));
+}
+
+// A file may hold two tile sets of one name, as New TileSet no longer
+// makes: the map bound to that name cannot tell which it was painted with,
+// so the export says so instead of taking the first, as karo-export --hw
+// refuses the file.
+TEST_F(HardwareExportCommand, TwoTileSetsOfTheMapsTileSetNameAreRefused)
+{
+    StripTiles();
+    TileSetRecord& big = BigTiles();
+    MapRecord& map = AddTestMap(*form, 3, 2);
+    big.Name = "TileSet1";
+    form->Tiles->ShowTileSet(big.Tab, &big);
+    Paint(1, 0, 0, 0);
+    ASSERT_EQ(map.TileSetName, "TileSet1");
+
+    ui.AnswerMessage(MsgResult::Ok);
+    form->MenuExportHardware->trigger();
+    EXPECT_TRUE(ui.modals.empty());
+    EXPECT_TRUE(ui.fileDialogs.empty());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
+    EXPECT_EQ(ui.boxes[0].text, "The map '" + map.Name + "' is painted with the tile set 'TileSet1', and 2 or more tile "
+                                "sets are named 'TileSet1': the export cannot tell them apart.\nDelete the tile sets "
+                                "of that name the map is not painted with, or paint the map anew.\n\nNothing was "
+                                "written.");
 }
 
 TEST_F(HardwareExportCommand, BudgetFollowsEachPaintStep)
@@ -202,6 +275,45 @@ TEST_F(HardwareExportCommand, MapKeepsItsTileSetAcrossSaveAndOpen)
     EXPECT_EQ(form->PageControlTiles->ActivePage(), form->Tiles->Current->Tab);
 }
 
+// Deleting the tile set a map is painted with unbinds the map in the same
+// step: the saved file names no set that is gone, for karo-export --hw or a
+// later set of that name; the undo binds it again.
+TEST_F(HardwareExportCommand, DeletingTheMapsTileSetUnbindsItUntilTheUndo)
+{
+    StripTiles();
+    TileSetRecord& big = BigTiles();
+    MapRecord& map = AddTestMap(*form, 3, 2);
+    MapRecord& other = AddTestMap(*form, 2, 2);
+    form->Tiles->ShowTileSet(big.Tab, &big);
+    Paint(1, 0, 0, 0);
+    form->Maps->ShowMap(map.Tab, &map);
+    Paint(1, 0, 0, 0);
+    ASSERT_EQ(map.TileSetName, "TileSet2");
+    ASSERT_EQ(other.TileSetName, "TileSet2");
+
+    ui.AnswerMessage(MsgResult::Yes);
+    form->MenuTilesDeleteSet->trigger();
+    EXPECT_EQ(map.TileSetName, "");
+    EXPECT_EQ(other.TileSetName, "");
+    EXPECT_EQ(form->MenuEditUndo->text(), "&Undo Delete TileSet");
+    form->MenuEditUndo->trigger();
+    EXPECT_EQ(map.TileSetName, "TileSet2");
+    EXPECT_EQ(other.TileSetName, "TileSet2");
+    form->MenuEditRedo->trigger();
+    EXPECT_EQ(map.TileSetName, "");
+
+    const std::string path = form->Project->projectPath;
+    ui.AnswerMessage(MsgResult::Ok);
+    form->MenuFileSave->trigger();
+    const std::string bytes = ReadText(path);
+    const ProjectDecodeResult decoded =
+        DecodeProjectImage({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+    ASSERT_EQ(decoded.Project.TileSets.size(), 1u);
+    if (decoded.Project.Hardware)
+        for (const ProjectMapHardware& m : decoded.Project.Hardware->Maps)
+            EXPECT_EQ(m.TileSet, "");
+}
+
 TEST_F(HardwareExportCommand, FileWithoutTheChunkOpensAsBefore)
 {
     StripTiles();
@@ -223,6 +335,15 @@ TEST_F(HardwareExportCommand, FileWithoutTheChunkOpensAsBefore)
     // As before: the last tile set is current, and the map is drawn with it.
     EXPECT_EQ(form->Tiles->Current->Name, "TileSet2");
     EXPECT_EQ(form->GridTileSet(form->DrawGrid1), form->Tiles->Current);
+    // The budget and the hardware export take the first set, as
+    // karo-export --hw does: its 8 x 8 tiles keep the map 4 entries wide.
+    EXPECT_EQ(Budget().text().left(15), "VRAM: 12 tiles ");
+    AnswerDialog(HardwareForm::CArrays, false, "m");
+    ui.AnswerFile(cwd.File("m.h"));
+    ui.AnswerMessage(MsgResult::Ok);
+    form->MenuExportHardware->trigger();
+    const std::string header = ReadText(cwd.File("m.h"));
+    EXPECT_NE(header.find("#define m_WIDTH 4 "), std::string::npos) << header;
 }
 
 } // namespace

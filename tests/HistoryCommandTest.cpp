@@ -345,6 +345,43 @@ TEST_F(History, ReplaceChangesEveryCellOfThePickedTileAndSaysHowMany)
     EXPECT_EQ(map->Cells, before);
 }
 
+// The tool bar and the Edit menu are reached with the mouse, which leaves the
+// map on the way and takes the footprint off the cells: the three tools act
+// at the cell the mouse left.
+TEST_F(History, FillPickAndReplaceFromTheToolBarActAtTheCellTheMouseLeft)
+{
+    const std::vector<MapCell> before = map->Cells;
+    const struct {
+        const char* step; // the Undo item's caption after it, none for Pick
+        QAction* TKaroForm::*item;
+    } cases[] = {
+        {"&Undo Fill", &TKaroForm::ButtonFill},
+        {"&Undo Fill", &TKaroForm::MenuEditFill},
+        {"", &TKaroForm::ButtonPick},
+        {"", &TKaroForm::MenuEditPick},
+        {"&Undo Replace Tile", &TKaroForm::ButtonReplace},
+        {"&Undo Replace Tile", &TKaroForm::MenuEditReplace},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        DragOnStrip(1, 0, 1, 0);
+        const MapCell one = form->Brushes->Current->Cells()[0];
+        Hover(3, 3);
+        QTest::mouseMove(form->DrawGrid2->viewport(), Centre(*form->DrawGrid2, 1, 1));
+        QApplication::processEvents();
+        ASSERT_LT(form->DrawGrid1->Selection().Left, 0) << "the footprint left the cells";
+        ((*form).*c.item)->trigger();
+        if (*c.step == 0) {
+            EXPECT_EQ(form->Brushes->Current->Cells()[0], At(2, 2));
+        } else {
+            EXPECT_EQ(At(2, 2), one);
+            EXPECT_EQ(Text(form->MenuEditUndo), c.step);
+            form->MenuEditUndo->trigger();
+        }
+        EXPECT_EQ(map->Cells, before);
+    }
+}
+
 TEST_F(History, ResizeMapTakesTheSizeAndAnchorAndUndoes)
 {
     const std::vector<MapCell> before = map->Cells;

@@ -1,6 +1,7 @@
 // karo-export --hw: the hardware export of maps from the command line, its
 // tile set chosen by the project's hardware chunk, --tiles or the first.
 
+#include "cli/ExportPlan.h"
 #include "cli/KaroExport.h"
 #include "files/HardwareMap.h"
 #include "files/ProjectFile.h"
@@ -8,11 +9,13 @@
 #include "support/Lz77Decode.h"
 #include "support/KaroExportRun.h"
 #include "support/ProjectFixture.h"
+#include "support/SaveFault.h"
 #include "support/ToolRun.h"
 
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -43,13 +46,15 @@ protected:
         project.TileSets.push_back(MakeTileSet("big", 16, 16, 2, 2));
     }
 
-    int Run(std::vector<std::string> args)
+    /// Runs args on the project saved as file, writing into out, or into
+    /// output when given.
+    int Run(std::vector<std::string> args, const std::string& file = "w.kro", const std::string& output = {})
     {
         const std::vector<uint8_t> image = EncodeProject(project);
-        std::ofstream((dir / "w.kro").string(), std::ios::binary)
+        std::ofstream((dir / file).string(), std::ios::binary)
             .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-        args.push_back((dir / "w.kro").string());
-        args.insert(args.begin(), {"-o", (dir / "out").string()});
+        args.push_back((dir / file).string());
+        args.insert(args.begin(), {"-o", output.empty() ? (dir / "out").string() : output});
         fs::create_directories(dir / "out");
         out.str("");
         err.str("");
@@ -107,6 +112,59 @@ TEST_F(KaroExportHardware, TilePastTheSetFailsNamingTheFirstCellAndWritesNothing
                              "': map 'level one' with tile set 'small': cell (2, 1) shows tile 9, past the 4 tiles of "
                              "its tile set. Nothing was written.\n");
     EXPECT_TRUE(fs::is_empty(dir / "out"));
+}
+
+// Paths are shown as names are: a line break or an escape sequence in the
+// project's path or in -o neither splits the line nor reaches the terminal.
+TEST_F(KaroExportHardware, ErrorLinesShowPathsAsNamesAreShown)
+{
+    const std::string shownDir = ShownName(dir.string());
+    const struct {
+        std::string file, output;
+        std::function<void(ProjectContents&)> change;
+        std::string err;
+    } cases[] = {
+        {"new\nline.kro", "",
+         [](ProjectContents& p) { p.Maps[0].Cells[6].TileIndex = 9; },
+         "karo-export: '" + shownDir + "/new\\nline.kro': map 'level one' with tile set 'small': cell (2, 1) shows "
+         "tile 9, past the 4 tiles of its tile set. Nothing was written.\n"},
+        {"w.kro", "_\n@",
+         [](ProjectContents& p) {
+             p.Maps.push_back(Map("level two", 2, 2, 4));
+             p.Hardware = ProjectHardware{0, false, {{"", "lvl"}, {"", "lvl"}}};
+         },
+         "karo-export: '" + shownDir + "/w.kro': maps 'level one' and 'level two' would both be exported as "
+         "'_\\n@/lvl.h'. Nothing was written.\n"},
+        {"w.kro", "\x1b[2J", [](ProjectContents&) {},
+         "karo-export: Cannot create '\\x1b[2J/level_one.h': No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        project = {};
+        SetUp();
+        c.change(project);
+        EXPECT_EQ(Run({"--hw", "--all"}, c.file, c.output), 1);
+        EXPECT_EQ(err.str(), c.err);
+        EXPECT_TRUE(fs::is_empty(dir / "out"));
+    }
+}
+
+// The files are written, so the run succeeds; an earlier file's copy left
+// beside them is named on standard error for the build to clean up.
+TEST_F(KaroExportHardware, AnEarlierCopyThatStaysIsNamedAndTheRunSucceeds)
+{
+    fs::create_directories(dir / "out");
+    const std::string header = (dir / "out" / "level_one.h").string();
+    std::ofstream(header) << "earlier header";
+    const SaveFault fault(SaveStep::RemoveCopy, header, 1, 1000);
+    ASSERT_EQ(Run({"--hw", "--map", "level one"}), 0) << err.str();
+    std::vector<std::string> copies;
+    for (const auto& entry : fs::directory_iterator(dir / "out"))
+        if (entry.path().filename().string().rfind("level_one.h.old-", 0) == 0)
+            copies.push_back(entry.path().string());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(err.str(), "karo-export: warning: the earlier copy '" + copies[0] + "' could not be removed\n");
+    EXPECT_NE(ReadText(header), "earlier header");
 }
 
 } // namespace

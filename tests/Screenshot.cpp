@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -222,6 +223,31 @@ int main(int argc, char** argv)
         }
         std::printf("%s\n", qPrintable(file));
     }
+
+    // View > Preview on GBA at twice the size, then with the collision
+    // bytes shown (Start, on Enter).
+    form.MenuViewPreview->trigger();
+    if (!form.Preview) {
+        std::fprintf(stderr, "the preview did not open\n");
+        return 1;
+    }
+    form.Preview->resize(form.Preview->sizeHint());
+    QApplication::processEvents();
+    form.Preview->RunFrames(10);
+    QApplication::processEvents();
+    if (!Save(*form.Preview, folder, "karo-preview.png"))
+        return 1;
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(form.Preview, &enter);
+    form.Preview->RunFrames(2);
+    QKeyEvent released(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(form.Preview, &released);
+    form.Preview->RunFrames(2);
+    QApplication::processEvents();
+    if (!Save(*form.Preview, folder, "karo-preview-collision.png"))
+        return 1;
+    form.Preview->close();
+    QApplication::processEvents();
 
     // The Collision tab with its preview drawn, as activation draws it.
     form.PageControl1->SetActivePage(form.TabSheetCollision);

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -170,7 +171,7 @@ TEST_F(TileSetTest, TileSizeIsCutDownToMultipleOfEight)
         int tileHeight;
     };
     for (const Case& c : {Case{"8", "8", 8, 8}, Case{"12", "15", 8, 8}, Case{"99", "16", 96, 16}}) {
-        Create("T", c.width, c.height, path);
+        Create(std::string("T") + c.width, c.width, c.height, path);
         ASSERT_NE(Tiles().Current, nullptr);
         EXPECT_EQ(Tiles().Current->TileWidth, c.tileWidth) << c.width;
         EXPECT_EQ(Tiles().Current->TileHeight, c.tileHeight) << c.height;
@@ -286,6 +287,35 @@ TEST_F(TileSetTest, ARefusedEntryKeepsTheDialogOpenWithItsFieldSelected)
     ASSERT_NE(Tiles().Current, nullptr);
     EXPECT_EQ(Tiles().Current->Name, "Rocks");
     EXPECT_EQ(Tiles().Current->TilesAcross, 2);
+}
+
+// Maps are bound to their tile set by name: a name taken keeps the dialog
+// open with it selected, the user gives another and OK makes the set.
+TEST_F(TileSetTest, ANameATileSetHasIsRefusedWhileTheDialogIsOpen)
+{
+    const std::string path = Bmp("a.bmp", {.width = 8, .height = 8});
+    Create("T", "8", "8", path);
+    ui.AnswerModal([&](QDialog& d) {
+        auto& dialog = dynamic_cast<TDialogNewTileset&>(d);
+        dialog.show();
+        dialog.Edit0->setText("T");
+        dialog.Edit3->setText(QString::fromStdString(path));
+        ui.AnswerMessage(MsgResult::Ok);
+        dialog.OKBtn->click();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.focusWidget(), dialog.Edit0);
+        EXPECT_EQ(dialog.Edit0->selectedText(), "T");
+        dialog.Edit0->setText("t");
+        dialog.OKBtn->click();
+        return dialog.result() == QDialog::Accepted ? ModalResult::Ok : ModalResult::Cancel;
+    });
+    form->MenuFileNewTileSet->trigger();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Tile Set Name : 'T' names a tile set already.\nGive a name no tile set has; letter "
+                                "case counts.");
+    const std::vector<TileSetRecord*> records = Records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1]->Name, "t") << "letter case counts";
 }
 
 TEST_F(TileSetTest, CancelOrNoProjectDoesNothing)
