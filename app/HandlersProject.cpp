@@ -6,6 +6,7 @@
 #include "editor/Map.h"
 #include "editor/Project.h"
 #include "editor/Tile.h"
+#include "editor/TmxCommands.h"
 #include "files/ExportFraming.h"
 #include "widgets/Handler.h"
 
@@ -85,7 +86,12 @@ void TKaroForm::MenuExportMapClick()
     ExportMap(SaveDialogExportMap.fileName);
 }
 
-void TKaroForm::MenuExportHardwareClick() { ExportHardware(this, SaveDialogExportHardware); }
+void TKaroForm::MenuExportHardwareClick()
+{
+    ExportHardware(this, SaveDialogExportHardware);
+    // The budget counts the tiles at the bits per pixel just chosen.
+    UpdateVramBudget(LabelVramBudget);
+}
 
 void TKaroForm::MenuExportTilesClick()
 {
@@ -95,3 +101,7 @@ void TKaroForm::MenuExportTilesClick()
         return;
     ExportTiles(SaveDialogExportMap.fileName);
 }
+
+void TKaroForm::MenuExportMapTmxClick() { ExportMapTmx(SaveDialogExportTmx); }
+
+void TKaroForm::MenuFileImportTmxClick() { ImportTmxMap(OpenDialogTmx); }

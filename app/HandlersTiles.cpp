@@ -9,6 +9,7 @@ void TKaroForm::MenuFileNewTileSetClick() { Tiles->NewTileSet(); }
 void TKaroForm::MenuTilesDeleteSetClick() { Tiles->DeleteTileSet(true); }
 
 void TKaroForm::RemoveDuplicateTiles1Click() { Tiles->RemoveDuplicates(); }
+void TKaroForm::MenuTilesArrangePaletteClick() { Tiles->ArrangePalette(); }
 
 void TKaroForm::MenuTilesReloadPictureClick() { Tiles->ReloadPicture(); }
 

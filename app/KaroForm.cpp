@@ -180,6 +180,7 @@ void TKaroForm::EnableProjectCommands()
         m->menuAction()->setEnabled(true);
     for (QAction* a : {MenuFileSave, MenuFileSaveAs, MenuFileExport->menuAction()})
         a->setEnabled(true);
+    MenuFileImportTmx->setEnabled(true);
     ButtonCreateBrush->setEnabled(true);
     ButtonBrushDelete->setEnabled(true);
     EnableTileSetCommands();

@@ -53,6 +53,7 @@ public:
     QAction* MenuFileSaveAs = nullptr;
     QAction* MenuFileNewTileSet = nullptr;
     QAction* MenuFileNewMap = nullptr;
+    QAction* MenuFileImportTmx = nullptr;
     QMenu* MenuFileExport = nullptr;
     QAction* MenuFileExportTiles = nullptr;
     QAction* MenuFileExportMap = nullptr;
@@ -93,6 +94,7 @@ public:
     QAction* NewTileSet1 = nullptr;
     QAction* MenuTilesDeleteSet = nullptr;
     QAction* RemoveDuplicateTiles1 = nullptr;
+    QAction* MenuTilesArrangePalette = nullptr;
     QAction* MenuTilesReloadPicture = nullptr;
     QAction* MenuTilesSettings = nullptr;
 
@@ -109,6 +111,7 @@ public:
     QAction* MenuExportMap = nullptr;
     QAction* MenuExportTiles = nullptr;
     QAction* MenuExportHardware = nullptr;
+    QAction* MenuExportMapTmx = nullptr;
     QAction* MenuExportSettings = nullptr;
 
     QMenu* MenuHelp = nullptr;
@@ -198,6 +201,8 @@ public:
     FileDialogSpec SaveDialogExportHardware{"", "C Header File (*.h)|*.h", "*.h", 0, ""};
     /// View > Preview on GBA's window while it is open.
     QPointer<TPreviewWindow> Preview;
+    FileDialogSpec SaveDialogExportTmx{"Export Map as TMX", "TMX Map (*.tmx)|*.tmx", "tmx", 0, ""};
+    FileDialogSpec OpenDialogTmx{"Import TMX Map", "TMX Map (*.tmx)|*.tmx", "tmx", 0, ""};
 
     // --- Model objects, in order of construction --------------------------
     std::unique_ptr<KRProject> Project;
@@ -291,6 +296,7 @@ public:
     void MenuViewPreviewClick();
     void MenuTilesDeleteSetClick();
     void RemoveDuplicateTiles1Click();
+    void MenuTilesArrangePaletteClick();
     void MenuTilesReloadPictureClick();
     void ButtonReloadPictureClick();
     /// A picture file dropped on the bottom panel (the tile strip and its
@@ -301,6 +307,8 @@ public:
     void MenuExportMapClick();
     void MenuExportTilesClick();
     void MenuExportHardwareClick();
+    void MenuExportMapTmxClick();
+    void MenuFileImportTmxClick();
     void MenuHelpAboutClick();
     void ButtonBrushSelOnClick();
     void PUGrabBrushClick();

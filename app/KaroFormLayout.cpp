@@ -82,6 +82,7 @@ void TKaroForm::BuildMenus()
     MenuFile->addSeparator();
     MenuFileNewTileSet = Item(MenuFile, "MenuFileNewTileSet", "New &TileSet", QKeySequence("Ctrl+F4"));
     MenuFileNewMap = Item(MenuFile, "MenuFileNewMap", "New &Map", QKeySequence("Ctrl+F5"));
+    MenuFileImportTmx = Item(MenuFile, "MenuFileImportTmx", "&Import TMX...");
     MenuFile->addSeparator();
     MenuFileExport = MenuFile->addMenu("&Export");
     MenuFileExport->setObjectName("MenuFileExport");
@@ -100,6 +101,7 @@ void TKaroForm::BuildMenus()
                                                                    : QKeySequence(QKeySequence::Quit));
     for (QAction* a : {MenuFileSave, MenuFileSaveAs, MenuFileNewTileSet, MenuFileNewMap, MenuFileExport->menuAction()})
         a->setEnabled(false);
+    MenuFileImportTmx->setEnabled(false);
     for (QAction* a : {MenuFileUser1, MenuFileUser2, MenuFileUser3, MenuFileUser4})
         a->setVisible(false);
     // The recent items show their whole path as a tool tip.
@@ -150,6 +152,7 @@ void TKaroForm::BuildMenus()
     MenuTilesDeleteSet = Item(MenuTiles, "MenuTilesDeleteSet", "&Delete Tile Set");
     MenuTiles->addSeparator()->setObjectName("N9");
     RemoveDuplicateTiles1 = Item(MenuTiles, "RemoveDuplicateTiles1", "&Remove Duplicate Tiles");
+    MenuTilesArrangePalette = Item(MenuTiles, "MenuTilesArrangePalette", "&Arrange Palette for 16 Colours");
     MenuTilesReloadPicture = Item(MenuTiles, "MenuTilesReloadPicture", "Re&load Picture");
     MenuTiles->addSeparator()->setObjectName("N13");
     MenuTilesSettings = Item(MenuTiles, "MenuTilesSettings", "&Settings");
@@ -171,6 +174,7 @@ void TKaroForm::BuildMenus()
     MenuExportMap = Item(MenuExport, "MenuExportMap", "&Map");
     MenuExportTiles = Item(MenuExport, "MenuExportTiles", "&Tiles");
     MenuExportHardware = Item(MenuExport, "MenuExportHardware", "For &Hardware...");
+    MenuExportMapTmx = Item(MenuExport, "MenuExportMapTmx", "Map as T&MX...");
     MenuExport->addSeparator();
     MenuExportSettings = Item(MenuExport, "MenuExportSettings", "&Settings");
     MenuExportSettings->setEnabled(false);
@@ -499,6 +503,7 @@ void TKaroForm::WireControls()
     Wire(NewTileSet1, &TKaroForm::MenuFileNewTileSetClick);
     Wire(MenuTilesDeleteSet, &TKaroForm::MenuTilesDeleteSetClick);
     Wire(RemoveDuplicateTiles1, &TKaroForm::RemoveDuplicateTiles1Click);
+    Wire(MenuTilesArrangePalette, &TKaroForm::MenuTilesArrangePaletteClick);
     Wire(MenuTilesReloadPicture, &TKaroForm::MenuTilesReloadPictureClick);
     QObject::connect(ButtonReloadPicture, &QPushButton::clicked, this,
                      [this] { RunHandler([this] { ButtonReloadPictureClick(); }); });
@@ -510,6 +515,8 @@ void TKaroForm::WireControls()
     Wire(MenuExportMap, &TKaroForm::MenuExportMapClick);
     Wire(MenuExportTiles, &TKaroForm::MenuExportTilesClick);
     Wire(MenuExportHardware, &TKaroForm::MenuExportHardwareClick);
+    Wire(MenuExportMapTmx, &TKaroForm::MenuExportMapTmxClick);
+    Wire(MenuFileImportTmx, &TKaroForm::MenuFileImportTmxClick);
     Wire(MenuHelpAbout, &TKaroForm::MenuHelpAboutClick);
 
     Wire(ButtonNewProject, &TKaroForm::MenuFileNewProjectClick);

@@ -13,15 +13,16 @@ namespace {
 /// A 64 x 64 map of 16 x 16 tiles over 4,096 distinct kept tiles, each made
 /// of four 8 x 8 parts drawn from 800 distinct pictures, as metatile sets
 /// share their 8 x 8 parts: the map streams (128 x 128 entries), and the
-/// parts fill most of background VRAM.
+/// parts fill most of background VRAM. banked: each part's colours lie in
+/// one palette row, for 16-colour tiles.
 struct MetatileMap {
-    MetatileMap() : images(16, 16)
+    explicit MetatileMap(bool banked = false) : images(16, 16)
     {
         std::mt19937 rng(64);
         std::vector<std::vector<uint8_t>> parts(800, std::vector<uint8_t>(64));
-        for (auto& part : parts)
-            for (uint8_t& p : part)
-                p = uint8_t(rng());
+        for (size_t i = 0; i < parts.size(); ++i)
+            for (uint8_t& p : parts[i])
+                p = banked ? uint8_t(i % 16 * 16 + rng() % 16) : uint8_t(rng());
         images.SetPalette(palette);
         std::vector<uint8_t> px(256);
         for (int k = 0; k < 4096; ++k) {
@@ -63,6 +64,23 @@ void BM_HardwareExport(benchmark::State& state)
 
 /// What the status bar's budget costs a paint step: the cells' check and
 /// the text, with the 8 x 8 scan kept from the step before.
+// The same map as 16-colour tiles: the scan also finds each part's bank
+// and compares nibbles.
+void BM_HardwareExport4Bpp(benchmark::State& state)
+{
+    static const MetatileMap data(true);
+    for (auto _ : state) {
+        const HardwareMap map = BuildHardwareMap(data.cells, 64, 64, {&data.images, &data.palette, 4});
+        const std::vector<HardwareExportFile> files =
+            BuildHardwareExport(map, "level", "/out/level.h", {HardwareForm::CArrays, false, true});
+        benchmark::DoNotOptimize(files.data());
+        if (!map.warnings.empty()) {
+            state.SkipWithError(map.warnings[0].text.c_str());
+            break;
+        }
+    }
+}
+
 void BM_VramBudget(benchmark::State& state)
 {
     static const MetatileMap data;
@@ -185,6 +203,7 @@ void BM_Lz77Exhaustive(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_HardwareExport)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HardwareExport4Bpp)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VramBudget)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Lz77)->Name("BM_Lz77/1MiB")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lz77Exhaustive)->Name("BM_Lz77Exhaustive/1MiB")->Unit(benchmark::kMillisecond);

@@ -1,11 +1,13 @@
 #include "files/BmpReader.h"
 #include "model/TileCutter.h"
+#include "model/PaletteBanks.h"
 #include "model/TileDedup.h"
 #include "support/PairwiseDedup.h"
 
 #include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
@@ -64,6 +66,54 @@ void BM_RemoveDuplicates(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RemoveDuplicates)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
+
+// The same scan with the half-turn test added.
+void BM_RemoveDuplicatesHalfTurns(benchmark::State& state)
+{
+    TileSet set = DistinctTiles(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RemoveDuplicateTiles(set.cells, set.images, true));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RemoveDuplicatesHalfTurns)->Arg(16384)->Unit(benchmark::kMillisecond);
+
+// Tiles drawing 4 to 15 colours from one of 12 banks of 15 colours (180
+// colours and the transparent one), the colours shuffled over the palette:
+// the arrangement must find 12 banks or fewer.
+void BM_ArrangePalette(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    std::mt19937 rng(5);
+    std::vector<int> index(180);
+    for (int i = 0; i < 180; ++i)
+        index[size_t(i)] = 1 + i;
+    std::shuffle(index.begin(), index.end(), rng);
+    Palette256 palette{};
+    for (int i = 1; i < 256; ++i)
+        palette[size_t(i)] = {uint8_t(i), uint8_t(3 * i), uint8_t(255 - i), 0};
+    std::vector<uint8_t> pixels(size_t(count) * 64);
+    for (int k = 0; k < count; ++k) {
+        const int bank = int(rng() % 12);
+        const int colours = 4 + int(rng() % 12);
+        for (int i = 0; i < 64; ++i) {
+            const int c = int(rng() % uint32_t(colours + 1));
+            pixels[size_t(k) * 64 + size_t(i)] = c == 0 ? 0 : uint8_t(index[size_t(bank * 15 + c - 1)]);
+        }
+    }
+    std::vector<MapCell> cells{size_t(count)};
+    for (int k = 0; k < count; ++k)
+        cells[size_t(k)].TileIndex = k;
+    int banks = 0;
+    for (auto _ : state) {
+        const PaletteBankArrangement a = ArrangePaletteBanks(palette, pixels, 64, cells, 64);
+        banks = a.Banks;
+        benchmark::DoNotOptimize(a.Pixels.data());
+    }
+    if (banks > 12)
+        state.SkipWithError("more banks than the natural arrangement");
+    state.counters["banks"] = banks;
+}
+BENCHMARK(BM_ArrangePalette)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 void BM_RemoveDuplicatesRepeated(benchmark::State& state)
 {

@@ -80,6 +80,12 @@ private:
             return flag(a.binary);
         if (name == "--lz77")
             return flag(a.lz77);
+        if (name == "--tmx")
+            return flag(a.tmx);
+        if (name == "--4bpp")
+            return flag(a.fourBpp);
+        if (name == "--merge-half-turns")
+            return flag(a.mergeHalfTurns);
         if (name == "--list") {
             bool list = false;
             if (!flag(list))
@@ -181,6 +187,8 @@ private:
     ParsedArguments Finish()
     {
         ExportArguments& a = parsed_.arguments;
+        if (a.mergeHalfTurns && a.picture.empty())
+            return Failed("--merge-half-turns goes with --picture");
         if (!a.picture.empty() || a.tileWidth != 0) {
             if (a.picture.empty())
                 return Failed("--tile-size goes with --picture");
@@ -188,10 +196,13 @@ private:
                 return Failed("--picture needs --tile-size WxH");
             if (a.action == ExportAction::List || a.all || !a.maps.empty() || !a.tileSets.empty())
                 return Failed("--picture takes neither --map, --tiles, --all nor --list");
+            if (a.tmx)
+                return Failed("--tmx takes --map, --tiles, -o and the project file only");
             if (!a.rom.empty())
-                return Failed("--rom takes only --map NAME and --tiles NAME: the ROM goes to the file it names");
-            if (!a.hardware && (a.binary || a.lz77))
-                return Failed(std::string(a.binary ? "--bin" : "--lz77") + " belongs to the hardware export: add --hw");
+                return Failed("--rom takes only --map NAME, --tiles NAME and --4bpp: the ROM goes to the file it names");
+            if (!a.hardware && (a.binary || a.lz77 || a.fourBpp))
+                return Failed(std::string(a.binary ? "--bin" : a.lz77 ? "--lz77" : "--4bpp") +
+                              " belongs to the hardware export: add --hw");
             if (a.project.empty())
                 return Failed("no name given for the map of the picture");
             a.action = ExportAction::Picture;
@@ -201,18 +212,26 @@ private:
         if (a.project.empty())
             return Failed("no project file given");
         if (a.action == ExportAction::List) {
-            if (outputGiven_ || a.all || a.constData || a.date || !a.maps.empty() || !a.tileSets.empty() ||
-                a.hardware || a.binary || a.lz77 || !a.rom.empty())
+            if (outputGiven_ || a.all || a.constData || a.date || a.tmx || !a.maps.empty() || !a.tileSets.empty() ||
+                a.hardware || a.binary || a.lz77 || a.fourBpp || !a.rom.empty())
                 return Failed("--list takes no other option than the project file");
+        } else if (a.tmx) {
+            if (a.all || a.constData || a.date || a.hardware || a.binary || a.lz77 || a.fourBpp || !a.rom.empty())
+                return Failed("--tmx takes --map, --tiles, -o and the project file only");
+            if (a.maps.empty())
+                return Failed("nothing to export: --tmx needs --map NAME");
+            if (a.tileSets.size() > 1)
+                return Failed("--tmx takes one --tiles, the tile set the maps show");
         } else if (!a.rom.empty()) {
             if (a.hardware || a.binary || a.lz77 || a.all || a.constData || a.date || outputGiven_)
-                return Failed("--rom takes only --map NAME and --tiles NAME: the ROM goes to the file it names");
+                return Failed("--rom takes only --map NAME, --tiles NAME and --4bpp: the ROM goes to the file it names");
             if (a.maps.size() != 1)
                 return Failed("--rom takes one --map: the map the ROM shows");
             if (a.tileSets.size() > 1)
                 return Failed("--rom takes one --tiles: the tile set the map is shown with");
-        } else if (!a.hardware && (a.binary || a.lz77)) {
-            return Failed(std::string(a.binary ? "--bin" : "--lz77") + " belongs to the hardware export: add --hw");
+        } else if (!a.hardware && (a.binary || a.lz77 || a.fourBpp)) {
+            return Failed(std::string(a.binary ? "--bin" : a.lz77 ? "--lz77" : "--4bpp") +
+                          " belongs to the hardware export: add --hw");
         } else if (a.hardware && a.tileSets.size() > 1) {
             return Failed("--hw takes one --tiles: the tile set the maps are exported with");
         } else if (a.hardware && !a.all && a.maps.empty()) {

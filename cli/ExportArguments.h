@@ -29,7 +29,8 @@ struct ExportArguments {
     /// --const: the exported data declared const.
     bool constData = false;
     /// --hw: the hardware export of the maps asked for, in C arrays or with
-    /// --bin in binary files, LZ77-compressed with --lz77. A --tiles name
+    /// --bin in binary files, LZ77-compressed with --lz77, in 16-colour
+    /// tiles with --4bpp. A --tiles name
     /// then names the tile set the maps are exported with.
     bool hardware = false;
     bool binary = false;
@@ -37,8 +38,16 @@ struct ExportArguments {
     /// --rom FILE: the preview ROM of the one --map asked for, showing it
     /// as the editor's View > Preview on GBA does, written to FILE.
     std::string rom;
+    /// --4bpp: 16-colour tiles with palette banks.
+    bool fourBpp = false;
+    /// --merge-half-turns: with --picture, a tile equal to an earlier one
+    /// turned half round is kept once, as New TileSet's check box does.
+    bool mergeHalfTurns = false;
     /// The day given with --date.
     std::optional<QDate> date;
+    /// --tmx: the maps as TMX maps with their tile set as TSX and PNG, for
+    /// the general-purpose tile map editor, instead of C.
+    bool tmx = false;
 };
 
 /// A command line read: the arguments, or what makes it no valid one.
@@ -54,8 +63,9 @@ struct ParsedArguments {
 /// joined ("-ogen"); "--" ends the options. Read in order: -h or --help
 /// asks for help at once, a fault before it is reported. Refused: an unknown option, an option without its value, -o,
 /// --date or a project given twice, no project, --list with anything but the project, an export that names nothing
-/// to export, --bin or --lz77 without --hw, and --hw with more than one --tiles or without a map. --picture FILE makes
-/// the positional argument the map's name; it needs --tile-size WxH (whole numbers of pixels from 8 up) and takes
-/// neither --map, --tiles, --all, --list nor --hw. --rom is refused given twice or empty, with another map count
-/// than one, with more than one --tiles, or with --all, -o, --const, --date, --hw or --picture.
+/// to export, --bin or --lz77 without --hw, --hw with more than one --tiles or without a map, and --tmx with --all,
+/// --const, --date or --hw, without --map or with more than one --tiles. --picture FILE makes the positional argument
+/// the map's name; it needs --tile-size WxH (whole numbers of pixels from 8 up) and takes neither --map, --tiles,
+/// --all, --list nor --hw. --rom is refused given twice or empty, with another map count than one, with more than one
+/// --tiles, or with --all, -o, --const, --date, --hw or --picture.
 ParsedArguments ParseExportArguments(std::span<const std::string> args);

@@ -59,16 +59,22 @@ bool MarkNamed(const std::vector<Record>& records, const std::string& name, std:
 }
 
 // Why a and b may not be exported together: the same files, or headers
-// with the same include guard.
-std::string Clash(const ProjectContents& project, const PlannedExport& a, const PlannedExport& b)
+// with the same include guard (TMX files whose names differ only in case).
+std::string Clash(const ProjectContents& project, const PlannedExport& a, const PlannedExport& b, bool tmx)
 {
     const std::string& nameA = NameOf(project, a);
     const std::string& nameB = NameOf(project, b);
+    if (a.identifier != b.identifier && tmx)
+        return "map '" + ShownName(nameA) + "' and map '" + ShownName(nameB) + "' would be written to '" +
+               ShownName(a.sourcePath) + "' and '" + ShownName(b.sourcePath) + "', whose names differ only in case";
     if (a.identifier != b.identifier)
         return std::string(KindWord(a.kind)) + " '" + ShownName(nameA) + "' and " + KindWord(b.kind) + " '" +
                ShownName(nameB) + "' would give '" + ShownName(a.headerPath) + "' and '" + ShownName(b.headerPath) +
                "' the same include guard _" + ExportGuardName(a.headerPath) + "_H";
-    const std::string files = "'" + ShownName(a.sourcePath) + "' and '" + ShownName(a.headerPath) + "'";
+    std::string files(1, '\'');
+    files += ShownName(a.sourcePath) + "' and '" + ShownName(a.headerPath) + "'";
+    if (tmx)
+        files += " and '" + ShownName(a.picturePath) + "'";
     if (a.kind == b.kind && nameA == nameB)
         return std::string("two ") + (a.kind == ExportItemKind::Map ? "maps" : "tile sets") + " are named '" +
                ShownName(nameA) + "'; both would be written to " + files;
@@ -108,8 +114,13 @@ ExportPlan PlanExports(const ProjectContents& project, const ExportArguments& ar
 
     const auto add = [&](ExportItemKind kind, size_t index, const std::string& name) {
         const std::string id = CIdentifier(name);
-        plan.exports.push_back(
-            {kind, index, id, OutputPath(arguments.outputDir, id + ".c"), OutputPath(arguments.outputDir, id + ".h")});
+        if (arguments.tmx)
+            plan.exports.push_back({kind, index, id, OutputPath(arguments.outputDir, id + ".tmx"),
+                                    OutputPath(arguments.outputDir, id + ".tsx"),
+                                    OutputPath(arguments.outputDir, id + ".png")});
+        else
+            plan.exports.push_back({kind, index, id, OutputPath(arguments.outputDir, id + ".c"),
+                                    OutputPath(arguments.outputDir, id + ".h"), {}});
     };
     for (size_t i = 0; i < project.Maps.size(); ++i) {
         if (mapAsked[i])
@@ -126,7 +137,7 @@ ExportPlan PlanExports(const ProjectContents& project, const ExportArguments& ar
     for (size_t i = 0; i < plan.exports.size(); ++i) {
         const auto [at, added] = byGuard.emplace(ExportGuardName(plan.exports[i].headerPath), i);
         if (!added) {
-            plan.error = Clash(project, plan.exports[at->second], plan.exports[i]);
+            plan.error = Clash(project, plan.exports[at->second], plan.exports[i], arguments.tmx);
             plan.exports.clear();
             return plan;
         }

@@ -10,7 +10,9 @@
 /// The two kinds of record karo-export writes.
 enum class ExportItemKind { Map, TileSet };
 
-/// One map or tile set to export and the two files it gives.
+/// One map or tile set to export and the files it gives: the source and the
+/// header, or for a TMX export the map (sourcePath), its tile set
+/// (headerPath) and the tile set's picture (picturePath).
 struct PlannedExport {
     ExportItemKind kind = ExportItemKind::Map;
     /// Its place in the project's Maps or TileSets.
@@ -19,6 +21,7 @@ struct PlannedExport {
     std::string identifier;
     std::string sourcePath;
     std::string headerPath;
+    std::string picturePath;
 };
 
 /// What to write, or why nothing may be written.
@@ -44,6 +47,8 @@ struct ExportPlan {
 /// images has nothing to export: named, it is refused; --all leaves it out
 /// with a warning. Names and paths in error and warnings are shown with
 /// ShownName.
+///
+/// With --tmx the files of each export are ID.tmx, ID.tsx and ID.png.
 ExportPlan PlanExports(const ProjectContents& project, const ExportArguments& arguments);
 
 /// A name as karo-export shows it, in a list line or a message: a backslash,

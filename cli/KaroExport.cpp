@@ -15,6 +15,7 @@
 #include "files/ReadFiles.h"
 #include "files/SaveFiles.h"
 #include "files/TileExport.h"
+#include "files/TmxFile.h"
 #include "model/TileDedup.h"
 #include "model/TileSetRecord.h"
 #include "platform/ImageList.h"
@@ -22,6 +23,7 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -133,7 +135,7 @@ std::optional<ProjectContents> PictureProject(const ExportArguments& arguments, 
     std::unique_ptr<TileSetRecord> set = TileSetFromBitmap(source, width, height);
     source = Bitmap();
     EnsureCells(*set);
-    RemoveDuplicateTiles(set->Cells, set->Images);
+    RemoveDuplicateTiles(set->Cells, set->Images, arguments.mergeHalfTurns);
 
     ProjectContents project;
     project.Maps.push_back({arguments.project, set->TilesAcross, set->TilesDown, set->Cells});
@@ -187,7 +189,7 @@ int ExportHardware(const ExportArguments& arguments, const ProjectContents& proj
     if (!plan.ok)
         return fail(plan.error);
     const HardwareExportOptions options{arguments.binary ? HardwareForm::Binary : HardwareForm::CArrays,
-                                        arguments.lz77};
+                                        arguments.lz77, arguments.fourBpp};
     std::vector<HardwareExportFile> files;
     std::map<std::string, std::string> guards;
     for (const PlannedExport& e : plan.exports) {
@@ -199,10 +201,15 @@ int ExportHardware(const ExportArguments& arguments, const ProjectContents& proj
         if (!set)
             return fail(why);
         const ImageList images = StoredImages(*set);
-        const HardwareMap hardware = BuildHardwareMap(map.Cells, map.Width, map.Height, {&images, &set->Palette});
+        const HardwareMap hardware = BuildHardwareMap(map.Cells, map.Width, map.Height,
+                                                      {&images, &set->Palette, options.fourBpp ? 4 : 8, set->Cells,
+                                                       set->TilesAcross});
         if (!hardware.warnings.empty())
             return fail("map '" + ShownName(map.Name) + "' with tile set '" + ShownName(set->Name) +
                         "': " + hardware.warnings.front().text);
+        for (const HardwareWarning& notice : hardware.notices)
+            err << kProgram << "'" << ShownName(arguments.project) << "': warning: map '" << ShownName(map.Name) << "': "
+                << notice.text << ".\n";
         // The name the editor's export dialog keeps for the map's arrays and
         // files, or the map's own.
         std::string id = e.identifier;
@@ -229,7 +236,7 @@ int ExportRom(const ExportArguments& arguments, const ProjectContents& project, 
     mapsOnly.tileSets.clear();
     const ExportPlan plan = PlanExports(project, mapsOnly);
     const auto fail = [&](const std::string& why) {
-        err << kProgram << "'" << arguments.project << "': " << why << ". Nothing was written.\n";
+        err << kProgram << "'" << ShownName(arguments.project) << "': " << why << ". Nothing was written.\n";
         return ExportFailed;
     };
     if (!plan.ok)
@@ -243,21 +250,66 @@ int ExportRom(const ExportArguments& arguments, const ProjectContents& project, 
         if (!set)
             return fail(why);
         const ImageList images = StoredImages(*set);
-        const HardwareMap hardware = BuildHardwareMap(map.Cells, map.Width, map.Height, {&images, &set->Palette});
+        const HardwareMap hardware =
+            BuildHardwareMap(map.Cells, map.Width, map.Height,
+                             {&images, &set->Palette, arguments.fourBpp ? 4 : 8, set->Cells, set->TilesAcross});
         if (!hardware.warnings.empty())
             return fail("map '" + ShownName(map.Name) + "' with tile set '" + ShownName(set->Name) +
                         "': " + hardware.warnings.front().text);
         const std::vector<uint8_t> rom = BuildPreviewRom(ViewerProgram(), hardware);
         const std::string_view bytes(reinterpret_cast<const char*>(rom.data()), rom.size());
         const FileToSave file[] = {WholeFile(arguments.rom, SaveMode::Binary, bytes)};
-        const SaveResult saved = SaveFiles(file);
-        if (!saved.ok) {
-            err << kProgram << saved.message << "\n";
-            return ExportFailed;
-        }
-        return ExportSucceeded;
+        return Saved(SaveFiles(file), err);
     }
     return fail("no map to show");
+}
+
+// Each map asked for as ID.tmx, ID.tsx and ID.png, showing the tile set the
+// hardware export would take for it; all files of the run or none.
+int ExportTmx(const ExportArguments& arguments, const ProjectContents& project, std::ostream& err)
+{
+    ExportArguments mapsOnly = arguments;
+    mapsOnly.tileSets.clear();
+    const ExportPlan plan = PlanExports(project, mapsOnly);
+    const auto fail = [&](std::string why) {
+        while (!why.empty() && why.back() == '.')
+            why.pop_back();
+        err << kProgram << "'" << arguments.project << "': " << why << ". Nothing was written.\n";
+        return ExportFailed;
+    };
+    if (!plan.ok)
+        return fail(plan.error);
+    // Reserved at once: the files refer to the texts.
+    std::vector<TmxExportFiles> texts;
+    texts.reserve(plan.exports.size());
+    std::vector<FileToSave> files;
+    for (const PlannedExport& e : plan.exports) {
+        const ProjectGrid& map = project.Maps[e.index];
+        std::string why;
+        const ProjectTileSet* set = TileSetFor(project, e.index, arguments, why);
+        if (!set)
+            return fail(why);
+        const ImageList images = StoredImages(*set);
+        try {
+            texts.push_back(BuildTmxExport({map.Name, map.Cells, map.Width, map.Height, set->Name, &images,
+                                            &set->Palette},
+                                           std::filesystem::path(e.headerPath).filename().string(),
+                                           std::filesystem::path(e.picturePath).filename().string()));
+        } catch (const std::invalid_argument& refused) {
+            return fail(refused.what());
+        }
+        files.push_back(WholeFile(e.sourcePath, SaveMode::Binary, texts.back().tmx));
+        files.push_back(WholeFile(e.headerPath, SaveMode::Binary, texts.back().tsx));
+        files.push_back(WholeFile(e.picturePath, SaveMode::Binary, texts.back().png));
+    }
+    const SaveResult saved = SaveFiles(files);
+    if (!saved.ok) {
+        err << kProgram << saved.message << "\n";
+        return ExportFailed;
+    }
+    for (const std::string& copy : saved.copiesLeft)
+        err << kProgram << "warning: the earlier copy '" << ShownName(copy) << "' could not be removed\n";
+    return ExportSucceeded;
 }
 
 } // namespace
@@ -341,6 +393,8 @@ int RunKaroExport(std::span<const std::string> args, const ExportEnvironment& en
             return ExportHardware(arguments, decoded.Project, err);
         if (!arguments.rom.empty())
             return ExportRom(arguments, decoded.Project, err);
+        if (arguments.tmx)
+            return ExportTmx(arguments, decoded.Project, err);
         return Export(arguments, decoded.Project, day, err);
     } catch (const std::exception& e) {
         // Running out of memory, say: reported like any failed export.

@@ -8,11 +8,12 @@ const char* KaroExportUsage()
 SYNOPSIS
     karo-export [-o DIR] [--map NAME]... [--tiles NAME]... [--all] [--const]
                 [--date YYYY-MM-DD] PROJECT.kro
-    karo-export --hw [--bin] [--lz77] [-o DIR] [--map NAME]... [--all]
+    karo-export --hw [--bin] [--lz77] [--4bpp] [-o DIR] [--map NAME]... [--all]
                 [--tiles NAME] PROJECT.kro
-    karo-export --picture PICTURE --tile-size WxH [-o DIR] [--const]
-                [--date YYYY-MM-DD] [--hw [--bin] [--lz77]] NAME
-    karo-export --rom FILE.gba --map NAME [--tiles NAME] PROJECT.kro
+    karo-export --picture PICTURE --tile-size WxH [--merge-half-turns] [-o DIR] [--const]
+                [--date YYYY-MM-DD] [--hw [--bin] [--lz77] [--4bpp]] NAME
+    karo-export --rom FILE.gba --map NAME [--tiles NAME] [--4bpp] PROJECT.kro
+    karo-export --tmx [-o DIR] --map NAME... [--tiles NAME] PROJECT.kro
     karo-export --list PROJECT.kro
     karo-export --help
 
@@ -64,6 +65,16 @@ OPTIONS
         set does not fit in the 256 KB of work RAM otherwise. Without it the
         files are exactly the editor's.
 
+    --tmx
+        Writes each map asked for as a map of the general-purpose tile map
+        editor Tiled instead: DIR/ID.tmx (orthogonal, one tile layer in CSV,
+        horizontal flips in bit 31 and vertical ones in bit 30 of the tile
+        ids, and a "collision" layer whose tile c is collision code c),
+        DIR/ID.tsx (its tile set) and DIR/ID.png (the kept tiles, 16 across,
+        8 bits per pixel with the tile set's palette). Each map shows the
+        tile set --tiles names, else the one it was painted with, else the
+        first. Takes no --all, --const, --date or --hw.
+
     --date YYYY-MM-DD
         The day the CREATED ON line shows, instead of today. Takes
         precedence over SOURCE_DATE_EPOCH.
@@ -75,6 +86,11 @@ OPTIONS
         kept once. Needs --tile-size; takes neither --map, --tiles, --all nor
         --list.
 
+    --merge-half-turns
+        With --picture, a tile equal to an earlier one turned half round
+        (mirrored both ways) is kept once and shown with both mirror bits,
+        as New TileSet's "Merge tiles that match turned half round" does.
+
     --tile-size WxH
         The tile width and height in pixels, each from 8 up and cut down to
         a multiple of 8 as the New TileSet dialog does (12x8 gives 8 x 8
@@ -85,7 +101,9 @@ OPTIONS
         runs, showing the one map --map names with the tile set --tiles
         names, or the one the map was painted with: a ROM for an emulator
         or, once its header has the logo (see the README), a flash cart.
-        A map the hardware cannot show as the editor does writes nothing.
+        With --4bpp the ROM shows the map in 16-colour tiles with palette
+        banks, as the hardware export's --4bpp writes them. A map the
+        hardware cannot show as the editor does writes nothing.
 
     --list
         Prints one line for each map and tile set, in file order, its fields
@@ -125,6 +143,15 @@ OPTIONS
         With --hw: every array compressed in the BIOS's LZ77 format (type
         0x10) for LZ77UnCompVram and LZ77UnCompWram: no back-reference
         closer than 2 bytes, each array padded to a multiple of 4 bytes.
+
+    --4bpp
+        With --hw: 16-colour tiles, 32 bytes each, the left pixel in the
+        low nibble; each 8 x 8 tile's palette bank (its pixels' palette
+        row, index / 16) goes into bits 12-15 of its screen entries, and
+        tiles that differ only in bank are stored once. Pixels of entry
+        16 x k are transparent (the backdrop, entry 0, shows): a warning
+        says so when their colour differs from entry 0's. A tile with
+        colours of two rows fails the run, naming its tile set position.
 
     -h, --help
         Prints this text.
@@ -184,6 +211,9 @@ EXAMPLES
     The tile set and the map of a picture, in 8 x 8 tiles:
         karo-export --picture art/forest.bmp --tile-size 8x8 -o build/gen \
             level1
+
+    One level for Tiled, with the tile set forest:
+        karo-export --tmx --map level1 --tiles forest -o tiled assets/world.kro
 
     The names of the files an export of everything writes:
         karo-export --list assets/world.kro | cut -f3

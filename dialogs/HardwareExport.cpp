@@ -35,6 +35,10 @@ TDlgHardwareExport::TDlgHardwareExport(const HardwareExportOptions& options, con
     formLayout->addWidget(RadioCArrays);
     formLayout->addWidget(RadioBinary);
     formLayout->addWidget(CheckLz77);
+    Check4Bpp = new QCheckBox("16-colour tiles (4 bits per pixel, palette banks)", form);
+    Check4Bpp->setObjectName("Check4Bpp");
+    Check4Bpp->setChecked(options.fourBpp);
+    formLayout->addWidget(Check4Bpp);
     layout->addWidget(form);
 
     auto* nameRow = new QHBoxLayout;
@@ -60,9 +64,20 @@ TDlgHardwareExport::TDlgHardwareExport(const HardwareExportOptions& options, con
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+void TDlgHardwareExport::SetBudgets(const std::string& eightBits, const std::string& fourBits)
+{
+    const bool first = budgets_[0].isEmpty() && budgets_[1].isEmpty();
+    budgets_[0] = QString::fromStdString(eightBits);
+    budgets_[1] = QString::fromStdString(fourBits);
+    LabelBudget->setText(budgets_[Check4Bpp->isChecked() ? 1 : 0]);
+    if (first)
+        connect(Check4Bpp, &QCheckBox::toggled, this, [this](bool on) { LabelBudget->setText(budgets_[on ? 1 : 0]); });
+}
+
 HardwareExportOptions TDlgHardwareExport::Options() const
 {
-    return {RadioBinary->isChecked() ? HardwareForm::Binary : HardwareForm::CArrays, CheckLz77->isChecked()};
+    return {RadioBinary->isChecked() ? HardwareForm::Binary : HardwareForm::CArrays, CheckLz77->isChecked(),
+            Check4Bpp->isChecked()};
 }
 
 std::string TDlgHardwareExport::Name() const { return EditName->text().trimmed().toStdString(); }

@@ -3,6 +3,7 @@
 #include "app/Glyphs.h"
 #include "widgets/Handler.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -28,9 +29,9 @@ TDialogNewTileset::TDialogNewTileset(const std::string& proposedName, QWidget* p
     setWindowTitle("Create New Tileset");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(305, 170);
+    setFixedSize(305, 194);
 
-    Bevel1 = Place(new QFrame(this), "Bevel1", 8, 8, 289, 121);
+    Bevel1 = Place(new QFrame(this), "Bevel1", 8, 8, 289, 145);
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     // The labels reach to 4 pixels before their fields and one pixel above
     // and below the form's 13, room for the desktop's font; the name field
@@ -50,9 +51,11 @@ TDialogNewTileset::TDialogNewTileset(const std::string& proposedName, QWidget* p
     Edit3 = Place(new QLineEdit(this), "Edit3", 112, 88, 129, 21);
     ButtonBrowse = Place(new QPushButton(this), "ButtonBrowse", 248, 88, 33, 21);
     ButtonBrowse->setIcon(Glyph("ButtonOpenProject"));
-    OKBtn = Place(new QPushButton("OK", this), "OKBtn", 132, 136, 75, 25);
+    CheckHalfTurns =
+        Place(new QCheckBox("Merge tiles that match turned half round", this), "CheckHalfTurns", 28, 120, 265, 19);
+    OKBtn = Place(new QPushButton("OK", this), "OKBtn", 132, 160, 75, 25);
     OKBtn->setDefault(true);
-    CancelBtn = Place(new QPushButton("Cancel", this), "CancelBtn", 212, 134, 75, 25);
+    CancelBtn = Place(new QPushButton("Cancel", this), "CancelBtn", 212, 158, 75, 25);
 
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
@@ -64,7 +67,8 @@ TDialogNewTileset::TDialogNewTileset(const std::string& proposedName, QWidget* p
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Edit3);
     setTabOrder(Edit3, ButtonBrowse);
-    setTabOrder(ButtonBrowse, OKBtn);
+    setTabOrder(ButtonBrowse, CheckHalfTurns);
+    setTabOrder(CheckHalfTurns, OKBtn);
     setTabOrder(OKBtn, CancelBtn);
     Edit0->setFocus();
 

@@ -5,13 +5,14 @@
 
 #include <string>
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-/// The New Tileset dialog: a name, the tile width and height and the bitmap
-/// to cut. NewTileSet proposes the name and checks the entries while the
+/// The New Tileset dialog: a name, the tile width and height, the bitmap
+/// to cut and whether half turns count as repeats. NewTileSet proposes the name and checks the entries while the
 /// dialog is open (EntryDialog).
 class TDialogNewTileset : public EntryDialog {
 public:
@@ -27,6 +28,9 @@ public:
     QLabel* Label4 = nullptr;
     QLineEdit* Edit3 = nullptr;
     QPushButton* ButtonBrowse = nullptr;
+    /// Off unless the user asks: a tile equal to an earlier one turned half
+    /// round is then kept once, shown with both flip bits.
+    QCheckBox* CheckHalfTurns = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
     FileDialogSpec TileBitmapBrowseDlg{"", "Pictures (*.bmp *.png)|*.bmp;*.png", "", 0, ""};

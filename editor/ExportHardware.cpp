@@ -21,22 +21,45 @@ namespace {
 
 /// The 8 x 8 scan of the last tile set the budget looked at: it changes only
 /// with the images, and the budget is asked for on every paint step.
-const HardwareTileScan& ScanOf(const ImageList& images)
+const HardwareTileScan& ScanOf(const ImageList& images, int bitsPerPixel)
 {
     static uint64_t generation = 0;
     static const ImageList* scanned = nullptr;
     static HardwareTileScan scan;
-    if (scanned != &images || generation != images.Generation()) {
-        scan = ScanHardwareTiles(images);
+    if (scanned != &images || generation != images.Generation() || scan.bitsPerPixel != bitsPerPixel) {
+        scan = ScanHardwareTiles(images, bitsPerPixel);
         scanned = &images;
         generation = images.Generation();
     }
     return scan;
 }
 
-std::string BudgetTextOf(const MapRecord& map, const TileSetRecord& set, bool& over)
+int BitsPerPixel(const HardwareExportOptions& options) { return options.fourBpp ? 4 : 8; }
+
+HardwareMap HardwareOf(const MapRecord& map, const TileSetRecord& set, const HardwareExportOptions& options)
 {
-    const HardwareBudget budget = HardwareBudgetOf(map.Cells, map.Width, map.Height, set.Images, ScanOf(set.Images));
+    return BuildHardwareMap(map.Cells, map.Width, map.Height,
+                            {&set.Images, &set.Palette, BitsPerPixel(options), set.Cells, set.TilesAcross});
+}
+
+/// False, after saying why, when the map cannot go to the hardware as the
+/// editor shows it.
+bool Exportable(const MapRecord& map, const TileSetRecord& set, const HardwareMap& hardware)
+{
+    if (hardware.warnings.empty())
+        return true;
+    std::string text = "The map '" + map.Name + "' with the tile set '" + set.Name +
+                       "' cannot go to the hardware as the editor shows it:\n";
+    for (const HardwareWarning& w : hardware.warnings)
+        text += "\n- " + w.text + ".";
+    CurrentUi().MessageBox(MsgKind::Warning, text + "\n\nNothing was written.", MsgButtons::Ok);
+    return false;
+}
+
+std::string BudgetTextOf(const MapRecord& map, const TileSetRecord& set, bool& over, int bitsPerPixel)
+{
+    const HardwareBudget budget =
+        HardwareBudgetOf(map.Cells, map.Width, map.Height, set.Images, ScanOf(set.Images, bitsPerPixel));
     over = budget.Over();
     return HardwareBudgetText(budget);
 }
@@ -99,23 +122,40 @@ void ExportHardware(QWidget* parent, FileDialogSpec& request)
         return;
     }
     // Before any question: a map the hardware cannot show as it is drawn
-    // here is not exported at all.
-    const HardwareMap hardware = BuildHardwareMap(map->Cells, map->Width, map->Height, {&set->Images, &set->Palette});
+    // here is not exported at all. The dialog still opens when the other
+    // bits per pixel would do, so that the user can choose them.
+    HardwareMap hardware = HardwareOf(*map, *set, gProject->hardwareOptions);
     if (!hardware.warnings.empty()) {
-        std::string text = "The map '" + map->Name + "' with the tile set '" + set->Name +
-                           "' cannot go to the hardware as the editor shows it:\n";
-        for (const HardwareWarning& w : hardware.warnings)
-            text += "\n- " + w.text + ".";
-        CurrentUi().MessageBox(MsgKind::Warning, text + "\n\nNothing was written.", MsgButtons::Ok);
-        return;
+        HardwareExportOptions other = gProject->hardwareOptions;
+        other.fourBpp = !other.fourBpp;
+        if (!HardwareOf(*map, *set, other).warnings.empty()) {
+            Exportable(*map, *set, hardware);
+            return;
+        }
     }
     bool over = false;
-    const std::string budget = BudgetTextOf(*map, *set, over);
+    const std::string budget = BudgetTextOf(*map, *set, over, BitsPerPixel(gProject->hardwareOptions));
     const std::string proposed = map->ExportName.empty() ? CIdentifier(map->Name) : map->ExportName;
     TDlgHardwareExport dialog(gProject->hardwareOptions, proposed, budget, parent);
+    // The other depth's budget too, for the check box to show.
+    const std::string eight = BudgetTextOf(*map, *set, over, 8);
+    const std::string four = BudgetTextOf(*map, *set, over, 4);
+    dialog.SetBudgets(eight, four);
     if (CurrentUi().ShowModal(dialog) != ModalResult::Ok)
         return;
     const HardwareExportOptions options = dialog.Options();
+    if (options.fourBpp != gProject->hardwareOptions.fourBpp)
+        hardware = HardwareOf(*map, *set, options);
+    if (!Exportable(*map, *set, hardware))
+        return;
+    if (!hardware.notices.empty()) {
+        std::string text = "The map '" + map->Name + "' will look different on the hardware:\n";
+        for (const HardwareWarning& w : hardware.notices)
+            text += "\n- " + w.text + ".";
+        if (CurrentUi().MessageBox(MsgKind::Warning, text + "\n\nExport it anyway?", MsgButtons::YesNo) !=
+            MsgResult::Yes)
+            return;
+    }
     const std::string name = dialog.Name().empty() ? CIdentifier(map->Name) : dialog.Name();
     // The choices stay with the project, like its maps.
     const std::string keptName = name == CIdentifier(map->Name) ? std::string() : name;
@@ -155,7 +195,8 @@ void UpdateVramBudget(QLabel* label)
         return;
     }
     bool over = false;
-    label->setText(QString::fromStdString(BudgetTextOf(*map, *set, over)));
+    label->setText(
+        QString::fromStdString(BudgetTextOf(*map, *set, over, BitsPerPixel(gProject->hardwareOptions))));
     // Only a change: a new style sheet polishes the label again.
     const QString style = over ? "color: red" : "";
     if (label->styleSheet() != style)

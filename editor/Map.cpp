@@ -131,6 +131,11 @@ bool KRMap::NewMap()
     return true;
 }
 
+std::unique_ptr<StepAction> KRMap::AddedCurrent()
+{
+    return std::make_unique<MapPresence>(*this, Current, true, nullptr, PositionOf(Current));
+}
+
 bool KRMap::AddMap(const std::string& name, int width, int height, const MapCell* storedCells)
 {
     MapRecord* added = AppendMap(name, width, height, storedCells);

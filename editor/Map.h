@@ -41,6 +41,9 @@ public:
     /// AddMap without showing the map: for a series of maps of which only
     /// the last is shown. nullptr where no map is made.
     MapRecord* AppendMap(const std::string& name, int width, int height, const MapCell* storedCells);
+    /// The history action of a map just added (the current one): undo takes
+    /// it out of the list, redo puts it back where it stood.
+    std::unique_ptr<StepAction> AddedCurrent();
     /// Makes the map of tab (or record) current and shows it in the map grid.
     void ShowMap(QWidget* tab, MapRecord* record);
     /// Deletes the current map, asking first when confirm is set, as one

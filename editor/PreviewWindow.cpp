@@ -2,6 +2,7 @@
 
 #include "editor/ExportHardware.h"
 #include "editor/Map.h"
+#include "editor/Project.h"
 #include "editor/Tile.h"
 #include "files/HardwareMap.h"
 #include "widgets/Ui.h"
@@ -57,15 +58,23 @@ bool CurrentMapRom(PreviewPosition start, std::vector<uint8_t>& rom, std::string
         return false;
     }
     EnsureCells(*map);
-    const TileSetRecord* set = MapTileSet(*map);
+    // The tile set and the colour depth the hardware export takes, so that
+    // the preview shows what the export writes.
+    std::string why;
+    const TileSetRecord* set = ExportTileSet(*map, &why);
     if (!set) {
         CurrentUi().MessageBox(MsgKind::Error,
-                               "The map '" + map->Name + "' has no tile set to preview with.\nAdd one with File > New "
-                               "TileSet and paint the map with it.",
+                               why.empty() ? "The map '" + map->Name +
+                                                 "' has no tile set to preview with.\nAdd one with File > New "
+                                                 "TileSet and paint the map with it."
+                                           : why,
                                MsgButtons::Ok);
         return false;
     }
-    const HardwareMap hardware = BuildHardwareMap(map->Cells, map->Width, map->Height, {&set->Images, &set->Palette});
+    const int bitsPerPixel = gProject->hardwareOptions.fourBpp ? 4 : 8;
+    const HardwareMap hardware = BuildHardwareMap(map->Cells, map->Width, map->Height,
+                                                  {&set->Images, &set->Palette, bitsPerPixel, set->Cells,
+                                                   set->TilesAcross});
     if (!hardware.warnings.empty()) {
         std::string text = "The map '" + map->Name + "' with the tile set '" + set->Name +
                            "' cannot go to the hardware as the editor shows it:\n";

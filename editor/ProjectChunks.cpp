@@ -27,7 +27,7 @@ std::vector<uint8_t> BuildEditorProjectImage(const std::string& projectFile)
     // The hardware chunk only when it has something to keep, so that a
     // project that never used it is written as the plain format writes it.
     const HardwareExportOptions& options = gProject->hardwareOptions;
-    ProjectHardware hardware{uint8_t(options.form), options.lz77, {}};
+    ProjectHardware hardware{uint8_t(options.form), options.lz77, {}, options.fourBpp};
     bool keep = options != HardwareExportOptions{};
     for (const MapRecord* m = gMap->First.get(); m; m = m->Next.get()) {
         hardware.Maps.push_back({m->TileSetName, m->ExportName});
@@ -77,7 +77,7 @@ void ApplyProjectChunks(ProjectContents&& project, const std::string& projectFil
     }
     if (project.Hardware) {
         gProject->hardwareOptions = {project.Hardware->Form == 1 ? HardwareForm::Binary : HardwareForm::CArrays,
-                                     project.Hardware->Lz77};
+                                     project.Hardware->Lz77, project.Hardware->FourBpp};
         // The current map shows the tile set it was painted with.
         if (MapRecord* map = gMap->Current)
             gMap->ShowMap(map->Tab, map);

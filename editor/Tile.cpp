@@ -8,6 +8,7 @@
 #include "editor/Project.h"
 #include "files/PictureReader.h"
 #include "files/ProjectFile.h"
+#include "model/PaletteBanks.h"
 #include "model/TileDedup.h"
 #include "model/TileReload.h"
 #include "model/TileSetState.h"
@@ -19,6 +20,7 @@
 #include "widgets/Ui.h"
 #include "widgets/WaitCursor.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -222,6 +224,7 @@ bool KRTile::NewTileSet(const std::string& picture)
     if (!dialog.EntriesChecked() && !dialog.CheckEntries())
         return false;
     const std::string name = dialog.Edit0->text().toStdString();
+    const bool mergeHalfTurns = dialog.CheckHalfTurns->isChecked();
 
     std::unique_ptr<TileSetRecord> record = TileSetFromBitmap(source, width, height);
     source = Bitmap();
@@ -229,7 +232,7 @@ bool KRTile::NewTileSet(const std::string& picture)
     record->PicturePath = std::filesystem::absolute(dialog.Edit3->text().toStdString()).lexically_normal().string();
     TileSetRecord* added = AddRecord(std::move(record), name);
     ShowTileSet(added->Tab, added);
-    RemoveDuplicatesOfCurrent();
+    RemoveDuplicatesOfCurrent(mergeHalfTurns);
     InvalidateGrids();
     EditStep step;
     step.Caption = "New TileSet";
@@ -266,6 +269,15 @@ void KRTile::AddTileSetFromChunk(ProjectTileSet&& chunk)
     TileSetRecord* added = AddRecord(std::move(record), name);
     ShowTileSet(added->Tab, added);
     InvalidateGrids();
+}
+
+std::unique_ptr<StepAction> KRTile::AddImportedTileSet(std::unique_ptr<TileSetRecord> record)
+{
+    const std::string name = record->Name;
+    TileSetRecord* added = AddRecord(std::move(record), name);
+    ShowTileSet(added->Tab, added);
+    InvalidateGrids();
+    return std::make_unique<TileSetPresence>(*this, added, true, nullptr, PositionOf(added));
 }
 
 bool KRTile::DeleteTileSet(bool confirm)
@@ -352,14 +364,14 @@ void KRTile::DeleteAllTileSets()
         RemoveCurrentTileSet();
 }
 
-int KRTile::RemoveDuplicatesOfCurrent()
+int KRTile::RemoveDuplicatesOfCurrent(bool mergeHalfTurns)
 {
     if (!Current || Current->Images.Count() == 0)
         return -1;
     int removed = 0;
     {
         const WaitCursor wait;
-        removed = RemoveDuplicateTiles(Current->Cells, Current->Images);
+        removed = RemoveDuplicateTiles(Current->Cells, Current->Images, mergeHalfTurns);
     }
     // Only a tile set whose cells do not follow its images gives -1; every
     // tile set made or loaded here does, so there is nothing to report.
@@ -388,6 +400,42 @@ void KRTile::RemoveDuplicates()
     char text[96];
     std::snprintf(text, sizeof text, "Duplicate Tiles Removed : %d\nTiles Remaining : %d", removed, record->TileCount);
     CurrentUi().MessageBox(MsgKind::Information, text, MsgButtons::Ok);
+}
+
+void KRTile::ArrangePalette()
+{
+    TileSetRecord* record = Current;
+    if (!record || record->Images.Count() == 0)
+        return;
+    EnsureCells(*record);
+    PaletteBankArrangement arranged;
+    {
+        const WaitCursor wait;
+        const size_t bytes = record->Images.ImageBytes();
+        arranged = ArrangePaletteBanks(
+            record->Palette, {record->Images.Pixels(0), bytes * size_t(record->Images.Count())}, bytes,
+            record->Cells, record->TilesAcross);
+    }
+    if (arranged.Result != PaletteBankArrangement::Outcome::Arranged) {
+        const bool refused = arranged.Result != PaletteBankArrangement::Outcome::AlreadyInRows;
+        CurrentUi().MessageBox(refused ? MsgKind::Warning : MsgKind::Information,
+                               PaletteBankMessage(arranged, record->Name), MsgButtons::Ok);
+        return;
+    }
+    TileSetState before = StateOf(*record);
+    TileSetState after = before;
+    after.Palette = arranged.Palette;
+    after.Images.Clear();
+    std::copy(arranged.Pixels.begin(), arranged.Pixels.end(), after.Images.AppendImages(before.Images.Count()));
+    after.Images.SetPalette(arranged.Palette);
+    Restore(*record, after);
+    EditStep step;
+    step.Caption = "Arrange Palette for 16 Colours";
+    step.Actions.push_back(
+        std::make_unique<ShownOnTileSet>(*this, *record, TileSetStateAction(*record, std::move(before), std::move(after))));
+    gProject->PushStep(std::move(step));
+    InvalidateGrids();
+    CurrentUi().MessageBox(MsgKind::Information, PaletteBankArrangedMessage(arranged, record->Name), MsgButtons::Ok);
 }
 
 void KRTile::EditCurrentLayout(const std::string& caption,

@@ -40,6 +40,10 @@ public:
     /// project decoder read it, on a new tab captioned with its name; makes
     /// it current and shows it. Its cells stay as stored: no duplicate scan.
     void AddTileSetFromChunk(ProjectTileSet&& chunk);
+    /// Adds a tile set cut and scanned elsewhere (a TMX import) on a new tab
+    /// captioned with its name; makes it current and shows it. Returns the
+    /// history action of its addition: undo takes it out, redo puts it back.
+    std::unique_ptr<StepAction> AddImportedTileSet(std::unique_ptr<TileSetRecord> record);
     /// Deletes the current tile set, asking first when confirm is set, as
     /// one step ("Delete TileSet").
     bool DeleteTileSet(bool confirm);
@@ -47,6 +51,11 @@ public:
     /// The Remove Duplicate Tiles command: removes the current tile set's
     /// repeated tiles as one step and reports the result.
     void RemoveDuplicates();
+    /// The Arrange Palette for 16 Colours command: sorts the current tile
+    /// set's colours into palette banks so that each tile uses one, and
+    /// rewrites its palette and pixels as one step; says why when it
+    /// cannot or need not.
+    void ArrangePalette();
     /// Runs edit on the current tile set's layout cells as one step
     /// captioned caption (edit returns the strip cells it changed) and
     /// repaints what changed. Nothing without a current tile set.
@@ -98,9 +107,10 @@ private:
     TileSetRecord* AddRecord(std::unique_ptr<TileSetRecord> record, const std::string& name);
     /// Unlinks the current tile set and its tab and shows the next one.
     std::unique_ptr<TileSetRecord> RemoveCurrentTileSet();
-    /// Removes the current tile set's repeated tiles; how many, or -1 when
+    /// Removes the current tile set's repeated tiles (with mergeHalfTurns
+    /// also tiles equal to an earlier one turned half round); how many, or -1 when
     /// there was nothing to scan.
-    int RemoveDuplicatesOfCurrent();
+    int RemoveDuplicatesOfCurrent(bool mergeHalfTurns = false);
     /// Repaints the map grid, the tile strip and the brush view.
     void InvalidateGrids() const;
     /// The strip shows record's tiles at three times their size, and the

@@ -119,7 +119,8 @@ std::vector<HardwareExportFile> BuildHardwareExport(const HardwareMap& map, cons
     guard += "_H";
     std::string h = "/* " + id +
                     ": a map for the GBA's text background, made by KARO.\n"
-                    " * The tiles (8 bits per pixel) go to charblock 0, the map to screenblock\n"
+                    " * The tiles (" + std::to_string(map.bitsPerPixel) +
+                    " bits per pixel) go to charblock 0, the map to screenblock\n"
                     " * " + id + "_MAP_SCREENBLOCK on; the background control register takes\n"
                     " * " + id + "_BG_CONTROL | (" + id + "_MAP_SCREENBLOCK << 8). */\n";
     h += "#ifndef " + guard + "\n#define " + guard + "\n\n";
@@ -130,10 +131,14 @@ std::vector<HardwareExportFile> BuildHardwareExport(const HardwareMap& map, cons
     h += Define(id, "BG_WIDTH", std::to_string(map.backgroundWidth), "the background, in entries");
     h += Define(id, "BG_HEIGHT", std::to_string(map.backgroundHeight), nullptr);
     h += Define(id, "BG_SIZE", std::to_string(map.sizeCode), "control register bits 14-15");
-    h += Define(id, "BG_CONTROL", Hex4(map.controlBits), "size and 8-bit colour bits");
+    h += Define(id, "BG_CONTROL", Hex4(map.controlBits),
+                map.bitsPerPixel == 8 ? "size and 8-bit colour bits" : "size bits; bit 7 clear: 16 colours");
     h += Define(id, "SCREENBLOCKS", std::to_string(map.screenblocks), nullptr);
     h += Define(id, "MAP_SCREENBLOCK", std::to_string(map.MapScreenblock()), "the first one after the tiles");
-    h += Define(id, "TILE_COUNT", std::to_string(map.tileCount), "8 x 8 tiles, 64 bytes each");
+    h += Define(id, "TILE_COUNT", std::to_string(map.tileCount),
+                map.bitsPerPixel == 8 ? "8 x 8 tiles, 64 bytes each" : "8 x 8 tiles, 32 bytes each");
+    h += Define(id, "BPP", std::to_string(map.bitsPerPixel),
+                map.bitsPerPixel == 8 ? nullptr : "the bank in screen-entry bits 12-15, 16 banks in the palette");
     h += Define(id, "CELLS_WIDTH", std::to_string(map.cellsWidth), "map cells: one collision byte each");
     h += Define(id, "CELLS_HEIGHT", std::to_string(map.cellsHeight), nullptr);
     h += Define(id, "LZ77", options.lz77 ? "1" : "0", options.lz77 ? "BIOS LZ77 (type 0x10), VRAM-safe" : nullptr);

@@ -20,6 +20,9 @@ struct HardwareExportOptions {
     /// Every array LZ77-compressed in the BIOS format (type 0x10, safe for
     /// the VRAM call).
     bool lz77 = false;
+    /// 16-colour tiles (4 bits per pixel) with palette banks instead of
+    /// 256-colour ones.
+    bool fourBpp = false;
     bool operator==(const HardwareExportOptions&) const = default;
 };
 

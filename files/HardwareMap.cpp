@@ -2,6 +2,7 @@
 
 #include "files/TileExport.h"
 
+#include <bitset>
 #include <cstring>
 #include <stdexcept>
 
@@ -27,6 +28,63 @@ Tile8 Flipped(const Tile8& t, bool x, bool y)
         out.rows[r] = x ? __builtin_bswap64(row) : row;
     }
     return out;
+}
+
+constexpr uint64_t LowNibbles = 0x0F0F0F0F0F0F0F0Full;
+constexpr uint64_t ByteTops = 0x8080808080808080ull;
+
+/// The palette row (index / 16) of a tile's pixels that are not colour 0
+/// of a row, 0 when all are; second gets another row its pixels use, or
+/// stays -1. Eight pixels at a time.
+int PartBank(const Tile8& t, int& second)
+{
+    int row = -1;
+    for (const uint64_t word : t.rows) {
+        // 0x80 in each byte whose low nibble is not 0 (at most 15 + 0x7F:
+        // no carry into the next byte).
+        const uint64_t coloured = ((word & LowNibbles) + 0x7F7F7F7F7F7F7F7Full) & ByteTops;
+        if (coloured == 0)
+            continue;
+        const uint64_t high = (word >> 4) & LowNibbles;
+        if (row < 0)
+            row = int(high >> (__builtin_ctzll(coloured) & ~7) & 15);
+        const uint64_t other = (high ^ uint64_t(row) * 0x0101010101010101ull) & ((coloured >> 7) * 0xFF);
+        if (other != 0) {
+            second = int(high >> (__builtin_ctzll(other) & ~7) & 15);
+            return row;
+        }
+    }
+    return row < 0 ? 0 : row;
+}
+
+/// Notes the rows k >= 1 whose entry 16 x k the tile's pixels use, and the
+/// first image that uses each.
+void MarkColourZero(const Tile8& t, int image, HardwareTileScan& scan)
+{
+    uint32_t rows = 0;
+    for (const uint64_t word : t.rows) {
+        // The high nibble of each byte whose low nibble is 0, else 0.
+        const uint64_t lowZero = ~((word & LowNibbles) + 0x7F7F7F7F7F7F7F7Full) & ByteTops;
+        const uint64_t high = (word >> 4) & LowNibbles & ((lowZero >> 7) * 0xFF);
+        if (high == 0)
+            continue;
+        for (int b = 0; b < 64; b += 8)
+            rows |= 1u << (high >> b & 15);
+    }
+    uint32_t fresh = rows & ~1u & ~uint32_t(scan.colourZeroRows);
+    scan.colourZeroRows = uint16_t(scan.colourZeroRows | fresh);
+    for (; fresh != 0; fresh &= fresh - 1)
+        scan.colourZeroImage[__builtin_ctz(fresh)] = image;
+}
+
+/// Bit n set when the nibble tile holds nibble n.
+uint16_t NibblesUsed(const Tile8& t)
+{
+    uint16_t used = 0;
+    for (const uint64_t word : t.rows)
+        for (int b = 0; b < 8; ++b)
+            used = uint16_t(used | 1u << (word >> (8 * b) & 15));
+    return used;
 }
 
 uint64_t HashOf(const Tile8& t)
@@ -117,6 +175,64 @@ HardwareWarning PastSetWarning(std::span<const MapCell> cells, int width, int co
     return {HardwareProblem::TileIndexPastSet, x, y, text};
 }
 
+/// Where image stands in the tile set: "tile set position (c, r)" of the
+/// first position showing it, else its number.
+std::string ImagePlace(const HardwareTileSet& set, int image)
+{
+    if (set.tilesAcross > 0) {
+        for (size_t pos = 0; pos < set.positions.size(); ++pos)
+            if (set.positions[pos].TileIndex == image)
+                return "tile set position (" + std::to_string(pos % size_t(set.tilesAcross)) + ", " +
+                       std::to_string(pos / size_t(set.tilesAcross)) + ")";
+    }
+    return "tile set image " + std::to_string(image);
+}
+
+HardwareWarning TwoBanksWarning(const HardwareTileScan& scan, const HardwareTileSet& set)
+{
+    std::string text = "the tile at " + ImagePlace(set, scan.twoBanksImage);
+    const int across = set.images->Width() / 8;
+    if (across * (set.images->Height() / 8) > 1)
+        text += " has in its 8 x 8 part (" + std::to_string(scan.twoBanksPart % across) + ", " +
+                std::to_string(scan.twoBanksPart / across) + ")";
+    else
+        text += " has";
+    text += " colours of palette rows " + std::to_string(scan.twoBanksRows[0]) + " and " +
+            std::to_string(scan.twoBanksRows[1]) + ": a 16-colour tile shows one row (Tiles > Arrange Palette for " +
+            "16 Colours sorts the colours into rows)";
+    if (scan.twoBanksParts > 1)
+        text += " (" + std::to_string(scan.twoBanksParts - 1) + " more 8 x 8 tile" +
+                (scan.twoBanksParts > 2 ? "s" : "") + " too)";
+    return {HardwareProblem::TwoBanks, -1, -1, text};
+}
+
+/// Pixels of entry 16 x k whose colour is not entry 0's: the hardware shows
+/// the backdrop (entry 0) there.
+void AddBackdropNotice(const HardwareTileSet& set, const HardwareTileScan& scan,
+                       std::vector<HardwareWarning>& notices)
+{
+    const Palette256& palette = *set.palette;
+    const uint16_t backdrop = Bgr555(palette[0]);
+    std::string entries;
+    int first = -1;
+    int count = 0;
+    for (int k = 1; k < 16; ++k) {
+        if (!(scan.colourZeroRows >> k & 1) || Bgr555(palette[size_t(16 * k)]) == backdrop)
+            continue;
+        entries += (entries.empty() ? "" : ", ") + std::to_string(16 * k);
+        ++count;
+        if (first < 0 || scan.colourZeroImage[k] < first)
+            first = scan.colourZeroImage[k];
+    }
+    if (first < 0)
+        return;
+    notices.push_back({HardwareProblem::BackdropColour, -1, -1,
+                       "pixels of palette entr" + std::string(count > 1 ? "ies " : "y ") + entries +
+                           " (colour 0 of a bank) are transparent on the hardware and show the backdrop, palette "
+                           "entry 0, not their own colour as the editor does; the first is in the tile at " +
+                           ImagePlace(set, first)});
+}
+
 size_t RoundToScreenblocks(size_t bytes)
 {
     return (bytes + HardwareMap::ScreenblockBytes - 1) / HardwareMap::ScreenblockBytes * HardwareMap::ScreenblockBytes;
@@ -148,9 +264,11 @@ size_t ScreenblockOffset(int x, int y, int backgroundWidth)
     return block * 1024 + size_t(y % 32) * 32 + size_t(x % 32);
 }
 
-HardwareTileScan ScanHardwareTiles(const ImageList& images)
+HardwareTileScan ScanHardwareTiles(const ImageList& images, int bitsPerPixel)
 {
     HardwareTileScan scan;
+    const bool nibbles = bitsPerPixel == 4;
+    scan.bitsPerPixel = nibbles ? 4 : 8;
     const int across = images.Width() / 8;
     const int down = images.Height() / 8;
     const size_t partCount = size_t(images.Count()) * size_t(across) * size_t(down);
@@ -158,6 +276,10 @@ HardwareTileScan ScanHardwareTiles(const ImageList& images)
     std::vector<Tile8> kept;
     kept.reserve(std::min<size_t>(partCount, 4096));
     TileTable table(partCount);
+    // At 4 bits: the nibbles each kept tile uses, and those shown in each
+    // bank.
+    std::vector<uint16_t> nibblesOf;
+    uint16_t shownByBank[16] = {};
     size_t part = 0;
     for (int image = 0; image < images.Count(); ++image) {
         const uint8_t* pixels = images.Pixels(image);
@@ -166,6 +288,23 @@ HardwareTileScan ScanHardwareTiles(const ImageList& images)
                 Tile8 t;
                 for (int r = 0; r < 8; ++r)
                     std::memcpy(&t.rows[r], pixels + size_t(py * 8 + r) * size_t(images.Width()) + size_t(px) * 8, 8);
+                uint16_t bank = 0;
+                if (nibbles) {
+                    // The bank is the row of the pixels that are not
+                    // colour 0 of a row; the tile is compared by nibbles.
+                    int second = -1;
+                    const int row = PartBank(t, second);
+                    if (second >= 0 && scan.twoBanksParts++ == 0) {
+                        scan.twoBanksImage = image;
+                        scan.twoBanksPart = py * across + px;
+                        scan.twoBanksRows[0] = row;
+                        scan.twoBanksRows[1] = second;
+                    }
+                    bank = uint16_t(row);
+                    MarkColourZero(t, image, scan);
+                    for (uint64_t& word : t.rows)
+                        word &= LowNibbles;
+                }
                 // The part as it is, then mirrored: a mirrored form equal
                 // to a kept tile is that tile with the same mirror bits.
                 int found = -1;
@@ -181,25 +320,48 @@ HardwareTileScan ScanHardwareTiles(const ImageList& images)
                     flips = 0;
                     kept.push_back(t);
                     table.Insert(hash, found);
+                    if (nibbles)
+                        nibblesOf.push_back(NibblesUsed(t));
                 }
+                if (nibbles)
+                    shownByBank[bank] |= nibblesOf[size_t(found)];
                 // A tile past 1023 has no entry that can name it: tile 0,
                 // and the export warns.
-                scan.parts[part] = uint16_t(found < HardwareMap::MaxTiles ? found : 0) | flips;
+                scan.parts[part] = uint16_t(found < HardwareMap::MaxTiles ? found : 0) | flips | uint16_t(bank << 12);
             }
         }
     }
     scan.tileCount = int(kept.size());
-    scan.tiles.resize(kept.size() * HardwareMap::TileBytes);
-    if (!kept.empty())
-        std::memcpy(scan.tiles.data(), kept.data(), scan.tiles.size());
-    // Counted as the bytes come, stopping once every index has turned up:
-    // a large set of many colours is not read to its end.
-    bool used[256] = {};
-    for (uint8_t v : scan.tiles) {
-        if (!used[v]) {
-            used[v] = true;
-            if (++scan.coloursUsed == 256)
-                break;
+    if (nibbles) {
+        // Two pixels a byte, the left one in the low nibble.
+        scan.tiles.resize(kept.size() * HardwareMap::TileBytes4);
+        uint8_t* out = scan.tiles.data();
+        for (const Tile8& t : kept) {
+            const auto* p = reinterpret_cast<const uint8_t*>(t.rows);
+            for (int i = 0; i < 64; i += 2)
+                *out++ = uint8_t(p[i] | p[i + 1] << 4);
+        }
+        // The entries the hardware shows: 16 x bank + nibble, and for
+        // nibble 0 the backdrop, entry 0.
+        std::bitset<256> used;
+        for (int b = 0; b < 16; ++b)
+            for (int n = 0; n < 16; ++n)
+                if (shownByBank[b] >> n & 1)
+                    used.set(n == 0 ? 0 : size_t(16 * b + n));
+        scan.coloursUsed = int(used.count());
+    } else {
+        scan.tiles.resize(kept.size() * HardwareMap::TileBytes);
+        if (!kept.empty())
+            std::memcpy(scan.tiles.data(), kept.data(), scan.tiles.size());
+        // Counted as the bytes come, stopping once every index has turned
+        // up: a large set of many colours is not read to its end.
+        bool used[256] = {};
+        for (uint8_t v : scan.tiles) {
+            if (!used[v]) {
+                used[v] = true;
+                if (++scan.coloursUsed == 256)
+                    break;
+            }
         }
     }
     return scan;
@@ -213,7 +375,12 @@ HardwareMap BuildHardwareMap(std::span<const MapCell> cells, int width, int heig
     for (size_t i = 0; i < 256; ++i)
         out.palette[i] = Bgr555((*tileSet.palette)[i]);
 
-    HardwareTileScan scan = ScanHardwareTiles(images);
+    HardwareTileScan scan = ScanHardwareTiles(images, tileSet.bitsPerPixel);
+    out.bitsPerPixel = scan.bitsPerPixel;
+    if (scan.twoBanksParts > 0)
+        out.warnings.push_back(TwoBanksWarning(scan, tileSet));
+    if (out.bitsPerPixel == 4)
+        AddBackdropNotice(tileSet, scan, out.notices);
     out.tiles = std::move(scan.tiles);
     out.tileCount = scan.tileCount;
     out.coloursUsed = scan.coloursUsed;
@@ -232,7 +399,7 @@ HardwareMap BuildHardwareMap(std::span<const MapCell> cells, int width, int heig
         out.backgroundHeight = RegularMax;
     }
     out.sizeCode = (out.backgroundWidth == 64 ? 1 : 0) | (out.backgroundHeight == 64 ? 2 : 0);
-    out.controlBits = uint16_t(out.sizeCode << 14) | HardwareMap::ControlColour256;
+    out.controlBits = uint16_t(out.sizeCode << 14) | (out.bitsPerPixel == 8 ? HardwareMap::ControlColour256 : 0);
     out.screenblocks = out.backgroundWidth / 32 * (out.backgroundHeight / 32);
 
     const size_t entryCount = out.streamed ? size_t(out.widthEntries) * size_t(out.heightEntries)
@@ -302,6 +469,7 @@ HardwareBudget HardwareBudgetOf(std::span<const MapCell> cells, int width, int h
     size_t first = 0;
     budget.pastSet = CellsPastSet(cells, images.Count(), first) > 0;
     budget.tooMany = scan.tileCount > HardwareMap::MaxTiles;
+    budget.twoBanks = scan.twoBanksParts > 0;
     budget.vramFull = RoundToScreenblocks(budget.tileBytes) +
                           size_t(budget.screenblocks) * HardwareMap::ScreenblockBytes >
                       HardwareMap::VramBytes;
@@ -326,5 +494,7 @@ std::string HardwareBudgetText(const HardwareBudget& budget)
         text += " - more than " + std::to_string(HardwareMap::MaxTiles) + " tiles";
     if (budget.vramFull)
         text += " - does not fit";
+    if (budget.twoBanks)
+        text += " - a tile uses two palette rows";
     return text;
 }

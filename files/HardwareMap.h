@@ -11,7 +11,7 @@
 #include <vector>
 
 // A map and its tile set as the console's text background takes them: 8 x 8
-// tiles at 8 bits per pixel, a 15-bit palette and 16-bit screen entries laid
+// tiles at 8 or 4 bits per pixel, a 15-bit palette and 16-bit screen entries laid
 // out screenblock by screenblock. Facts used (the regular-background and
 // BIOS chapters of tonc):
 // - A screenblock is 32 x 32 entries, 2 KB, row by row. A regular background
@@ -23,6 +23,10 @@
 // - A screen entry holds the tile in bits 0-9 (at most 1023), the left-right
 //   mirror in bit 10, the upside-down mirror in bit 11, the palette bank in
 //   bits 12-15.
+// - A 4-bit tile is 32 bytes, two pixels a byte, the left one in the low
+//   nibble; its pixels are entries 16 x bank + nibble of the palette, and
+//   nibble 0 is transparent: with one background the backdrop, palette
+//   entry 0, shows through.
 // - Background VRAM is 64 KB: tiles from charblock 0 on, the map in the
 //   screenblocks (2 KB each) after them.
 
@@ -34,6 +38,13 @@ enum class HardwareProblem {
     TooManyTiles,
     /// Tiles and map need more than the 64 KB of background VRAM.
     VramFull,
+    /// At 4 bits per pixel: an 8 x 8 tile with colours of two palette rows
+    /// (banks), which no screen entry can show.
+    TwoBanks,
+    /// At 4 bits per pixel: pixels of entry 16 x k (nibble 0, transparent)
+    /// whose colour is not palette entry 0's, the backdrop the hardware
+    /// shows there. Only a notice: the export goes on.
+    BackdropColour,
 };
 
 /// One problem and the sentence that reports it, naming the first cell it
@@ -51,6 +62,12 @@ struct HardwareWarning {
 struct HardwareTileSet {
     const ImageList* images = nullptr;
     const Palette256* palette = nullptr;
+    /// 8, or 4 for 16-colour tiles with palette banks.
+    int bitsPerPixel = 8;
+    /// The tile set's positions (tilesAcross a row), to name where a
+    /// refused image stands; without them the image's number is named.
+    std::span<const MapCell> positions;
+    int tilesAcross = 0;
 };
 
 /// Everything a GBA program loads to show a map.
@@ -58,6 +75,7 @@ struct HardwareMap {
     static constexpr int MaxTiles = 1024;
     static constexpr size_t VramBytes = 65536;
     static constexpr size_t TileBytes = 64;
+    static constexpr size_t TileBytes4 = 32;
     static constexpr size_t ScreenblockBytes = 2048;
     /// Bit 7 of the control register: 8 bits per pixel.
     static constexpr uint16_t ControlColour256 = 0x0080;
@@ -66,8 +84,11 @@ struct HardwareMap {
     std::array<uint16_t, 256> palette{};
     /// How many palette indices the tiles use.
     int coloursUsed = 0;
-    /// The distinct 8 x 8 tiles, 64 bytes each, row by row: each 8 x 8
-    /// picture once, mirrored repeats left out.
+    /// 8 or 4.
+    int bitsPerPixel = 8;
+    /// The distinct 8 x 8 tiles, 64 bytes each (32 at 4 bits per pixel),
+    /// row by row: each 8 x 8 picture once, mirrored repeats left out; at
+    /// 4 bits, tiles equal but for their bank are one tile.
     std::vector<uint8_t> tiles;
     int tileCount = 0;
     /// The map's size in cells.
@@ -85,7 +106,8 @@ struct HardwareMap {
     int backgroundHeight = 0;
     /// Bits 14-15 of the control register: 0 32x32, 1 64x32, 2 32x64, 3 64x64.
     int sizeCode = 0;
-    /// The control register's size and colour bits: sizeCode << 14 | bit 7.
+    /// The control register's size and colour bits: sizeCode << 14, | bit 7
+    /// at 8 bits per pixel.
     uint16_t controlBits = 0;
     /// The screen entries: a regular background's in screenblock order,
     /// padded with tile 0; a streamed map's row by row, widthEntries across.
@@ -99,7 +121,11 @@ struct HardwareMap {
     size_t MapBytes() const { return size_t(screenblocks) * ScreenblockBytes; }
     /// The first screenblock after the tiles, where a program puts the map.
     int MapScreenblock() const { return int((tiles.size() + ScreenblockBytes - 1) / ScreenblockBytes); }
+    /// Problems that stop the export.
     std::vector<HardwareWarning> warnings;
+    /// Things the user should know that do not stop it (BackdropColour).
+    std::vector<HardwareWarning> notices;
+    size_t BytesPerTile() const { return bitsPerPixel == 4 ? TileBytes4 : TileBytes; }
 };
 
 /// What a map's hardware export needs of VRAM, without building it: the
@@ -115,7 +141,9 @@ struct HardwareBudget {
     bool pastSet = false;
     bool tooMany = false;
     bool vramFull = false;
-    bool Over() const { return pastSet || tooMany || vramFull; }
+    /// At 4 bits per pixel: an 8 x 8 tile uses two palette rows.
+    bool twoBanks = false;
+    bool Over() const { return pastSet || tooMany || vramFull || twoBanks; }
 };
 
 /// The regular background size of a map of widthEntries x heightEntries
@@ -147,14 +175,32 @@ std::string HardwareBudgetText(const HardwareBudget& budget);
 /// The distinct 8 x 8 tiles of images and, for every 8 x 8 part of every
 /// image (image by image, each row by row), the tile it shows and the
 /// mirror bits (screen-entry bits 10 and 11) that make the part from it.
+/// At 4 bits per pixel each part's bank (the row, index / 16, of its
+/// pixels other than entries 16 x k, which are transparent in every bank)
+/// is in bits 12-15, and the tiles are compared by their nibbles.
 struct HardwareTileScan {
+    int bitsPerPixel = 8;
     std::vector<uint8_t> tiles;
     int tileCount = 0;
     std::vector<uint16_t> parts;
-    /// How many palette indices the tiles use.
+    /// How many palette indices the tiles use; at 4 bits per pixel the
+    /// entries the hardware shows: 16 x bank + nibble for nibbles 1 to 15,
+    /// and entry 0 (the backdrop) for nibble 0.
     int coloursUsed = 0;
+    /// At 4 bits per pixel, the first part whose pixels use two rows: its
+    /// image, its 8 x 8 part within the image (row by row), the two rows;
+    /// image -1 when there is none. Such a part takes the first row's bank.
+    int twoBanksImage = -1;
+    int twoBanksPart = 0;
+    int twoBanksRows[2] = {0, 0};
+    /// How many parts use two rows.
+    int twoBanksParts = 0;
+    /// At 4 bits per pixel: bit k (1 to 15) set when pixels of entry 16 x k
+    /// occur, and the first image with one.
+    uint16_t colourZeroRows = 0;
+    int colourZeroImage[16] = {};
 };
-HardwareTileScan ScanHardwareTiles(const ImageList& images);
+HardwareTileScan ScanHardwareTiles(const ImageList& images, int bitsPerPixel = 8);
 
 /// The budget of the hardware export of a map of width x height cells
 /// painted with images, whose scan (ScanHardwareTiles) the caller keeps

@@ -35,7 +35,9 @@
 // Hardware-export chunk (type 5), 32 + 128 x count bytes, at most one, after
 // the tile sets (readers that do not know the type skip it):
 //   12   1  form: 0 C arrays, 1 binary files (other values read as 0)
-//   13   1  flags: bit 0 LZ77 compression; the other bits zero
+//   13   1  flags: bit 0 LZ77 compression, bit 1 16-colour tiles (4 bits per
+//           pixel; clear in files from before it: 8 bits); the other
+//           bits zero
 //   14   2  zeros
 //   16   4  count: int32, the maps described
 //   20  12  zeros
@@ -351,6 +353,7 @@ private:
         ProjectHardware hardware;
         hardware.Form = chunk[12] == 1 ? 1 : 0;
         hardware.Lz77 = (chunk[13] & 1) != 0;
+        hardware.FourBpp = (chunk[13] & 2) != 0;
         const uint8_t* entry = chunk + HardwareEntriesOffset;
         for (int32_t i = 0; i < count; ++i, entry += HardwareEntrySize)
             hardware.Maps.push_back(
@@ -445,7 +448,7 @@ size_t PutHardwareChunk(const ProjectHardware& hardware, uint8_t* destination)
     PutChunkType(destination, HardwareChunkType);
     std::memset(destination + 12, 0, HardwareEntriesOffset - 12);
     destination[12] = hardware.Form == 1 ? 1 : 0;
-    destination[13] = hardware.Lz77 ? 1 : 0;
+    destination[13] = uint8_t((hardware.Lz77 ? 1 : 0) | (hardware.FourBpp ? 2 : 0));
     PutI32(destination + 16, int32_t(hardware.Maps.size()));
     uint8_t* entry = destination + HardwareEntriesOffset;
     for (const ProjectMapHardware& map : hardware.Maps) {

@@ -80,11 +80,13 @@ struct ProjectMapHardware {
 };
 
 /// The hardware export's part of a project: its options (Form 0 C arrays,
-/// 1 binary files; Lz77 compression) and one entry per map, in map order.
+/// 1 binary files; Lz77 compression; FourBpp 16-colour tiles) and one entry
+/// per map, in map order.
 struct ProjectHardware {
     uint8_t Form = 0;
     bool Lz77 = false;
     std::vector<ProjectMapHardware> Maps;
+    bool FourBpp = false;
     bool operator==(const ProjectHardware&) const = default;
 };
 

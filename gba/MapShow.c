@@ -4,8 +4,21 @@
  * (map_LZ77) goes through the BIOS's decompression calls. The keys choose
  * the corner shown: none the top-left, A the top-right, B the bottom-left,
  * A and B the bottom-right. A streamed map (map_STREAMED) is copied into a
- * 64 x 64 background around the view, as a scrolling game does. */
+ * 64 x 64 background around the view, as a scrolling game does. 16-colour
+ * exports (map_BPP 4) load the same way: map_BG_CONTROL has bit 7 clear,
+ * the screen entries carry the banks and all 16 banks are in the palette;
+ * the display shows the backdrop, palette entry 0, under their nibble-0
+ * pixels. */
 #include "map.h"
+
+/* The header's own numbers agree: 8 x 8 tiles of 8 x map_BPP bytes, bit 7
+ * of the control register set for 256 colours only. */
+#if map_TILES_SIZE != map_TILE_COUNT * 8 * map_BPP
+#error "the tiles are not map_TILE_COUNT tiles of map_BPP bits per pixel"
+#endif
+#if (map_BPP == 8) != ((map_BG_CONTROL & 0x0080) != 0)
+#error "bit 7 of map_BG_CONTROL does not match map_BPP"
+#endif
 
 typedef unsigned char u8;
 typedef unsigned short u16;

@@ -25,7 +25,7 @@ bool IsTileLayout(const std::vector<MapCell>& cells, const ImageList& images)
 
 namespace {
 
-enum Form : uint32_t { Same = 0, MirrorLeftRight = 1, MirrorTopBottom = 2 };
+enum Form : uint32_t { Same = 0, MirrorLeftRight = 1, MirrorTopBottom = 2, HalfTurn = 3 };
 
 // Each 8-byte word is mixed on its own, so the multiplications of a tile
 // run side by side instead of one after another; matches are confirmed byte
@@ -50,10 +50,14 @@ uint64_t HashBytes(const uint8_t* p, size_t n)
     return h;
 }
 
-/// One tile's pixels and, made when first asked for, its two mirror images.
+/// One tile's pixels and, made when first asked for, its two mirror images
+/// and its half turn.
 class TileForms {
 public:
-    TileForms(int width, int height) : w_(size_t(width)), h_(size_t(height)), lr_(w_ * h_), tb_(w_ * h_) {}
+    TileForms(int width, int height)
+        : w_(size_t(width)), h_(size_t(height)), lr_(w_ * h_), tb_(w_ * h_), turn_(w_ * h_)
+    {
+    }
 
     void Reset(const uint8_t* pixels)
     {
@@ -78,6 +82,13 @@ public:
                 haveTb_ = true;
             }
             return tb_.data();
+        }
+        if (form == HalfTurn) {
+            // The left-right mirror with its rows in reverse order.
+            const uint8_t* lr = Get(MirrorLeftRight);
+            for (size_t y = 0; y < h_; ++y)
+                CopyRow(lr + y * w_, &turn_[(h_ - 1 - y) * w_]);
+            return turn_.data();
         }
         return pixels_;
     }
@@ -112,6 +123,7 @@ private:
     const uint8_t* pixels_ = nullptr;
     std::vector<uint8_t> lr_;
     std::vector<uint8_t> tb_;
+    std::vector<uint8_t> turn_;
     bool haveLr_ = false;
     bool haveTb_ = false;
 };
@@ -164,7 +176,7 @@ private:
 
 } // namespace
 
-int RemoveDuplicateTiles(std::vector<MapCell>& cells, ImageList& images)
+int RemoveDuplicateTiles(std::vector<MapCell>& cells, ImageList& images, bool mergeHalfTurns)
 {
     if (!IsTileLayout(cells, images))
         return -1;
@@ -179,33 +191,37 @@ int RemoveDuplicateTiles(std::vector<MapCell>& cells, ImageList& images)
     // of the three tests, the first test that holds giving the flip.
     //
     // Image k is mirror f of image m exactly when image m is mirror f of
-    // image k, as each mirror undoes itself; so k's three forms are looked
-    // up among the kept images, and the earliest image found wins, the
-    // forms being tried in test order for a tie.
+    // image k, as each mirror (and the half turn) undoes itself; so k's
+    // three forms (four with half turns) are looked up among the kept
+    // images, and the earliest image found wins, the forms being tried in
+    // test order for a tie.
     KeptTable table{size_t(count)};
     TileForms tile(images.Width(), images.Height());
     std::vector<int32_t> target(size_t(count), 0);
     std::vector<uint8_t> flip(size_t(count), 0);
     std::vector<bool> keep(size_t(count), false);
+    const int formCount = mergeHalfTurns ? 4 : 3;
+    constexpr uint8_t flipOf[4] = {0, MapCell::XFlipBit, MapCell::YFlipBit, MapCell::XFlipBit | MapCell::YFlipBit};
     int32_t kept = 0;
     for (int k = 0; k < count; ++k) {
         const uint8_t* pixels = images.Pixels(k);
         tile.Reset(pixels);
-        // All three hashes first, each slot fetched while the next is made:
-        // the table outgrows the cache on large tile sets.
-        const uint8_t* forms[3] = {pixels, tile.Get(MirrorLeftRight), tile.Get(MirrorTopBottom)};
-        uint64_t hashes[3];
-        for (int f = 0; f < 3; ++f) {
+        // All hashes first, each slot fetched while the next is made: the
+        // table outgrows the cache on large tile sets.
+        const uint8_t* forms[4] = {pixels, tile.Get(MirrorLeftRight), tile.Get(MirrorTopBottom),
+                                   mergeHalfTurns ? tile.Get(HalfTurn) : nullptr};
+        uint64_t hashes[4];
+        for (int f = 0; f < formCount; ++f) {
             hashes[f] = HashBytes(forms[f], bytes);
             table.Prefetch(hashes[f]);
         }
         uint32_t best = KeptTable::Empty;
         uint8_t bestFlip = 0;
-        for (int f = 0; f < 3; ++f) {
+        for (int f = 0; f < formCount; ++f) {
             const uint32_t m = table.Find(hashes[f], forms[f], images);
             if (m < best) {
                 best = m;
-                bestFlip = f == MirrorLeftRight ? MapCell::XFlipBit : f == MirrorTopBottom ? MapCell::YFlipBit : 0;
+                bestFlip = flipOf[f];
             }
         }
         if (best != KeptTable::Empty) {

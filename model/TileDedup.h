@@ -18,8 +18,8 @@ bool IsTileLayout(const std::vector<MapCell>& cells, const ImageList& images);
 
 /// Removes the tiles of a tile set that repeat the tile of an earlier
 /// position, as they are, mirrored left to right or mirrored top to bottom
-/// (tested in that order; a tile matching only when mirrored both ways
-/// stays). The earliest position keeps its image; every position that
+/// (tested in that order; unless mergeHalfTurns is set, a tile matching
+/// only when mirrored both ways stays). The earliest position keeps its image; every position that
 /// named a removed image names the kept one instead, carries the duplicate
 /// mark and has XFlip or YFlip toggled for a mirrored match; the images
 /// behind a removed one move down and the cells follow. Collision codes and
@@ -29,6 +29,10 @@ bool IsTileLayout(const std::vector<MapCell>& cells, const ImageList& images);
 /// every later unmarked one, but each kept tile's three forms are hashed
 /// once, so the cost grows with the number of positions, not its square.
 ///
+/// With mergeHalfTurns, a tile that matches no earlier tile by those three
+/// tests but equals one turned half round (mirrored both ways) repeats it
+/// too, with both flip bits toggled: the hardware shows it so.
+///
 /// Returns the number of images removed, or -1 (and changes nothing) when
 /// cells and images are not a tile layout (IsTileLayout).
-int RemoveDuplicateTiles(std::vector<MapCell>& cells, ImageList& images);
+int RemoveDuplicateTiles(std::vector<MapCell>& cells, ImageList& images, bool mergeHalfTurns = false);

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   gcc-arm-none-eabi libnewlib-arm-none-eabi
   libmgba-dev
+  zlib1g-dev tiled
   desktop-file-utils shared-mime-info groff-base dpkg-dev file
 )
 

@@ -46,6 +46,10 @@ std::string Described(const ExportArguments& a)
         text += "lz77 ";
     if (!a.rom.empty())
         text += "rom=[" + a.rom + "] ";
+    if (a.fourBpp)
+        text += "4bpp ";
+    if (a.mergeHalfTurns)
+        text += "half-turns ";
     if (a.date)
         text += "date=" + a.date->toString(Qt::ISODate).toStdString();
     return text;
@@ -76,6 +80,9 @@ TEST(ExportArguments, CommandLinesAreReadIntoWhatTheyAsk)
         {{"--rom", "a.gba", "--map", "a", "w.kro"}, "export project=[w.kro] out=[] maps=[a] tiles=rom=[a.gba] "},
         {{"--rom=a.gba", "--map", "a", "--tiles", "t", "w.kro"},
          "export project=[w.kro] out=[] maps=[a] tiles=[t] rom=[a.gba] "},
+        {{"--hw", "--4bpp", "--map", "a", "w.kro"}, "export project=[w.kro] out=[] maps=[a] tiles=hw 4bpp "},
+        {{"--rom", "a.gba", "--map", "a", "--4bpp", "w.kro"},
+         "export project=[w.kro] out=[] maps=[a] tiles=rom=[a.gba] 4bpp "},
         {{"--help"}, "help project=[] out=[] maps=tiles="},
         {{"-h", "--bogus"}, "help project=[] out=[] maps=tiles="},
         {{"--all", "w.kro", "--help", "extra.kro"}, "help project=[w.kro] out=[] maps=tiles=all "},
@@ -84,6 +91,10 @@ TEST(ExportArguments, CommandLinesAreReadIntoWhatTheyAsk)
          "picture project=[level 1] out=[gen] maps=tiles=picture=[forest.bmp] 16x8 const "},
         {{"--picture", "a.bmp", "--hw", "--bin", "--tile-size", "8x8", "m"},
          "picture project=[m] out=[] maps=tiles=picture=[a.bmp] 8x8 hw bin "},
+        {{"--picture", "a.bmp", "--hw", "--4bpp", "--tile-size", "8x8", "m"},
+         "picture project=[m] out=[] maps=tiles=picture=[a.bmp] 8x8 hw 4bpp "},
+        {{"--picture", "a.bmp", "--merge-half-turns", "--tile-size", "8x8", "m"},
+         "picture project=[m] out=[] maps=tiles=picture=[a.bmp] 8x8 half-turns "},
         {{"--tile-size=12X9999", "--picture=a.bmp", "--date=2026-12-21", "--", "-map"},
          "picture project=[-map] out=[] maps=tiles=picture=[a.bmp] 12x9999 date=2026-12-21"},
     };
@@ -127,7 +138,9 @@ TEST(ExportArguments, FaultyCommandLinesAreRefusedWithTheirReason)
         {{"--list"}, "no project file given"},
         {{"--picture", "a.bmp", "m"}, "--picture needs --tile-size WxH"},
         {{"--tile-size", "8x8", "m"}, "--tile-size goes with --picture"},
+        {{"--merge-half-turns", "--all", "w.kro"}, "--merge-half-turns goes with --picture"},
         {{"--picture", "a.bmp", "--tile-size", "8x8"}, "no name given for the map of the picture"},
+        {{"--picture", "a.bmp", "--tile-size", "8x8", "--4bpp", "m"}, "--4bpp belongs to the hardware export: add --hw"},
         {{"--picture", "a.bmp", "--tile-size", "8x8", "--all", "m"},
          "--picture takes neither --map, --tiles, --all nor --list"},
         {{"--picture", "a.bmp", "--tile-size", "8x8", "--map", "x", "m"},
@@ -140,6 +153,8 @@ TEST(ExportArguments, FaultyCommandLinesAreRefusedWithTheirReason)
         {{"--list", "--hw", "w.kro"}, "--list takes no other option than the project file"},
         {{"--bin", "--all", "w.kro"}, "--bin belongs to the hardware export: add --hw"},
         {{"--lz77", "--all", "w.kro"}, "--lz77 belongs to the hardware export: add --hw"},
+        {{"--4bpp", "--all", "w.kro"}, "--4bpp belongs to the hardware export: add --hw"},
+        {{"--list", "--4bpp", "w.kro"}, "--list takes no other option than the project file"},
         {{"--hw", "--all", "--tiles", "a", "--tiles", "b", "w.kro"},
          "--hw takes one --tiles: the tile set the maps are exported with"},
         {{"--hw", "--tiles", "a", "w.kro"}, "nothing to export: give --map NAME or --all with --hw"},
@@ -152,14 +167,29 @@ TEST(ExportArguments, FaultyCommandLinesAreRefusedWithTheirReason)
         {{"--rom", "a.gba", "--map", "a", "--tiles", "t", "--tiles", "u", "w.kro"},
          "--rom takes one --tiles: the tile set the map is shown with"},
         {{"--rom", "a.gba", "--map", "a", "--hw", "w.kro"},
-         "--rom takes only --map NAME and --tiles NAME: the ROM goes to the file it names"},
+         "--rom takes only --map NAME, --tiles NAME and --4bpp: the ROM goes to the file it names"},
         {{"--rom", "a.gba", "--all", "w.kro"},
-         "--rom takes only --map NAME and --tiles NAME: the ROM goes to the file it names"},
+         "--rom takes only --map NAME, --tiles NAME and --4bpp: the ROM goes to the file it names"},
         {{"-o", "gen", "--rom", "a.gba", "--map", "a", "w.kro"},
-         "--rom takes only --map NAME and --tiles NAME: the ROM goes to the file it names"},
+         "--rom takes only --map NAME, --tiles NAME and --4bpp: the ROM goes to the file it names"},
         {{"--list", "--rom", "a.gba", "w.kro"}, "--list takes no other option than the project file"},
         {{"--picture", "p.bmp", "--tile-size", "8x8", "--rom", "a.gba", "level"},
-         "--rom takes only --map NAME and --tiles NAME: the ROM goes to the file it names"},
+         "--rom takes only --map NAME, --tiles NAME and --4bpp: the ROM goes to the file it names"},
+        {{"--list", "--tmx", "w.kro"}, "--list takes no other option than the project file"},
+        {{"--tmx", "w.kro"}, "nothing to export: --tmx needs --map NAME"},
+        {{"--tmx", "--tiles", "t", "w.kro"}, "nothing to export: --tmx needs --map NAME"},
+        {{"--tmx", "--all", "w.kro"}, "--tmx takes --map, --tiles, -o and the project file only"},
+        {{"--tmx", "--const", "--map", "m", "w.kro"}, "--tmx takes --map, --tiles, -o and the project file only"},
+        {{"--tmx", "--date", "2026-12-21", "--map", "m", "w.kro"},
+         "--tmx takes --map, --tiles, -o and the project file only"},
+        {{"--tmx", "--map", "m", "--tiles", "a", "--tiles", "b", "w.kro"},
+         "--tmx takes one --tiles, the tile set the maps show"},
+        {{"--tmx=1", "--map", "m", "w.kro"}, "option '--tmx' takes no value"},
+        {{"--tmx", "--hw", "--map", "m", "w.kro"}, "--tmx takes --map, --tiles, -o and the project file only"},
+        {{"--tmx", "--picture", "a.bmp", "--tile-size", "8x8", "m"},
+         "--tmx takes --map, --tiles, -o and the project file only"},
+        {{"--tmx", "--rom", "a.gba", "--map", "m", "w.kro"},
+         "--tmx takes --map, --tiles, -o and the project file only"},
     };
     for (const auto& [args, error] : cases) {
         const ParsedArguments parsed = Parse(args);

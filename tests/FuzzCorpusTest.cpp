@@ -1,6 +1,7 @@
 #include "files/BmpReader.h"
 #include "files/PngReader.h"
 #include "files/TileSetChunk.h"
+#include "fuzz/TmxFuzzInput.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -104,6 +105,20 @@ TEST(FuzzCorpus, TileSetChunkDecoderAcceptsOrRefusesEveryFileWithAMessage)
         }
         if (Promise(file) != 0) {
             EXPECT_EQ(ok, Promise(file) > 0) << file << ": " << error;
+        }
+    }
+}
+
+TEST(FuzzCorpus, TmxReaderAcceptsOrRefusesEveryFileWithAMessage)
+{
+    const std::vector<fs::path> files = Corpus("tmx");
+    ASSERT_GE(files.size(), 10u);
+    for (const fs::path& file : files) {
+        const std::vector<uint8_t> bytes = ReadBytes(file);
+        const TmxImportResult result = FuzzTmxImport(bytes);
+        EXPECT_TRUE(KeepsTheTmxPromises(result)) << file << ": " << result.message;
+        if (Promise(file) != 0) {
+            EXPECT_EQ(result.ok, Promise(file) > 0) << file << ": " << result.message;
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "render/CellRenderer.h"
 
 #include "support/GbaEmulator.h"
+#include "support/MapPicture.h"
 #include "support/Palette.h"
 
 #include <QImage>
@@ -49,27 +50,6 @@ ImageList FewColourTiles(int side, int count, std::mt19937& rng)
     return images;
 }
 
-/// The map as the editor's renderer draws it, one tile pixel per pixel.
-QImage EditorPicture(const std::vector<MapCell>& cells, int width, int height, const ImageList& images)
-{
-    const int side = images.Width();
-    QImage image(width * side, height * side, QImage::Format_RGB32);
-    image.fill(Qt::magenta);
-    CellRenderCache cache;
-    const CellViewOptions view{side / 8, false, false, false, false};
-    {
-        auto canvas = Canvas::OnImage(image);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const Rect rect{x * side, y * side, (x + 1) * side, (y + 1) * side};
-                DrawTileCell(*canvas, cache, view, &images, &cells[size_t(y * width + x)], 0, rect, {}, side, false);
-            }
-    }
-    return image;
-}
-
-uint16_t To15(QRgb c) { return uint16_t((qRed(c) >> 3) | (qGreen(c) >> 3) << 5 | (qBlue(c) >> 3) << 10); }
-
 void WriteFiles(const std::vector<HardwareExportFile>& files)
 {
     const SaveResult saved = SaveFiles(FilesToSave(files));
@@ -82,7 +62,8 @@ TEST_P(GbaClient, FrameEqualsTheEditorsPictureAtEveryCorner)
 {
     const ClientCase& c = GetParam();
     std::mt19937 rng(uint32_t(c.width * 131 + c.tileSide));
-    const ImageList images = FewColourTiles(c.tileSide, c.tileCount, rng);
+    const ImageList few = FewColourTiles(c.tileSide, c.tileCount, rng);
+    const ImageList images = c.options.fourBpp ? InBanks(few, rng) : few;
     std::vector<MapCell> cells(size_t(c.width * c.height));
     for (MapCell& cell : cells) {
         cell.TileIndex = int(rng() % unsigned(c.tileCount));
@@ -90,8 +71,14 @@ TEST_P(GbaClient, FrameEqualsTheEditorsPictureAtEveryCorner)
         cell.SetYFlip(rng() & 2);
     }
     const Palette256 palette = TestPalette();
-    const HardwareMap map = BuildHardwareMap(cells, c.width, c.height, {&images, &palette});
+    const HardwareMap map =
+        BuildHardwareMap(cells, c.width, c.height, {&images, &palette, c.options.fourBpp ? 4 : 8});
     ASSERT_TRUE(map.warnings.empty()) << map.warnings[0].text;
+    if (c.options.fourBpp) {
+        EXPECT_EQ(map.bitsPerPixel, 4);
+        // TestPalette's colour 0 of each bank differs from entry 0.
+        EXPECT_EQ(map.notices.size(), 1u);
+    }
     ASSERT_EQ(map.streamed, c.streamed);
 
     QTemporaryDir dir;
@@ -119,7 +106,11 @@ TEST_P(GbaClient, FrameEqualsTheEditorsPictureAtEveryCorner)
 
     GbaEmulator gba;
     ASSERT_TRUE(gba.Load(std::move(rom), why)) << why;
-    const QImage picture = EditorPicture(cells, c.width, c.height, images);
+    // The editor shows colour 0 of a bank in its palette colour; the
+    // hardware shows the backdrop there, as the export's notice says.
+    const QImage picture = RendererPicture(cells, c.width, c.height, c.options.fourBpp ? BackdropShown(images) : images);
+    if (c.options.fourBpp)
+        EXPECT_NE(picture, RendererPicture(cells, c.width, c.height, images));
     const int maxX = picture.width() - GbaEmulator::Width;
     const int maxY = picture.height() - GbaEmulator::Height;
     ASSERT_GE(maxX, 0);
@@ -152,7 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
         ClientCase{"Map64x64", 8, 64, 64, 200, {HardwareForm::CArrays, false}, false},
         ClientCase{"Map64x64Lz77", 8, 64, 64, 200, {HardwareForm::CArrays, true}, false},
         ClientCase{"Map64x64Tiles16x16Streamed", 16, 64, 64, 60, {HardwareForm::CArrays, false}, true},
-        ClientCase{"Map64x64Tiles16x16StreamedLz77Binary", 16, 64, 64, 60, {HardwareForm::Binary, true}, true}),
+        ClientCase{"Map64x64Tiles16x16StreamedLz77Binary", 16, 64, 64, 60, {HardwareForm::Binary, true}, true},
+        ClientCase{"FourBpp16x16", 16, 20, 12, 30, {HardwareForm::CArrays, false, true}, false},
+        ClientCase{"FourBpp64x64Lz77Binary", 8, 64, 64, 200, {HardwareForm::Binary, true, true}, false},
+        ClientCase{"FourBppStreamed", 16, 64, 64, 60, {HardwareForm::CArrays, false, true}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -346,4 +346,122 @@ TEST_F(HardwareExportCommand, FileWithoutTheChunkOpensAsBefore)
     EXPECT_NE(header.find("#define m_WIDTH 4 "), std::string::npos) << header;
 }
 
+TEST_F(HardwareExportCommand, SixteenColourTilesFromTheCheckBox)
+{
+    TileSetRecord& big = BigTiles();
+    AddTestMap(*form, 3, 2);
+    form->Tiles->ShowTileSet(big.Tab, &big);
+    Paint(1, 0, 0, 0);
+    EXPECT_NE(Budget().text().toStdString().find("8 tiles (512 B"), std::string::npos) << Budget().text().toStdString();
+
+    // Colour 0 of a bank differs from entry 0 in the test palette, but the
+    // tiles use none: no notice, straight to the file.
+    ui.AnswerModal([](QDialog& d) {
+        auto& dialog = dynamic_cast<TDlgHardwareExport&>(d);
+        EXPECT_FALSE(dialog.Check4Bpp->isChecked());
+        EXPECT_NE(dialog.LabelBudget->text().toStdString().find("8 tiles (512 B"), std::string::npos);
+        dialog.Check4Bpp->setChecked(true);
+        // The budget in the dialog follows the check box.
+        EXPECT_NE(dialog.LabelBudget->text().toStdString().find("8 tiles (256 B"), std::string::npos)
+            << dialog.LabelBudget->text().toStdString();
+        return ModalResult::Ok;
+    });
+    ui.AnswerFile(cwd.File("four.h"));
+    ui.AnswerMessage(MsgResult::Ok);
+    form->MenuExportHardware->trigger();
+    EXPECT_TRUE(form->Project->hardwareOptions.fourBpp);
+    const std::string header = ReadText(cwd.File("four.h"));
+    EXPECT_NE(header.find("_BPP 4 "), std::string::npos) << header;
+    EXPECT_NE(header.find("_TILES_SIZE 256 "), std::string::npos) << header;
+    EXPECT_NE(header.find("_BG_CONTROL 0x0000 "), std::string::npos) << header;
+    // The budget now counts 32-byte tiles.
+    EXPECT_NE(Budget().text().toStdString().find("8 tiles (256 B"), std::string::npos) << Budget().text().toStdString();
+
+    // Kept with the project.
+    const std::string path = form->Project->projectPath;
+    ui.AnswerMessage(MsgResult::Ok);
+    form->MenuFileSave->trigger();
+    const std::string bytes = ReadText(path);
+    const ProjectDecodeResult decoded =
+        DecodeProjectImage({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+    ASSERT_TRUE(decoded.Project.Hardware);
+    EXPECT_TRUE(decoded.Project.Hardware->FourBpp);
+}
+
+TEST_F(HardwareExportCommand, SixteenColourTileOfTwoRowsRefusedWithItsPosition)
+{
+    TestTileSet tileSet;
+    tileSet.palette = TestPalette();
+    tileSet.across = 2;
+    tileSet.tiles = {std::vector<uint8_t>(64, 3), std::vector<uint8_t>(64, 3)};
+    tileSet.tiles[1][9] = 0x41; // row 4 beside row 0
+    TileSetRecord& set = AddTestTileSet(*form, tileSet);
+    AddTestMap(*form, 2, 2);
+    form->Tiles->ShowTileSet(set.Tab, &set);
+    Paint(0, 0, 0, 0);
+
+    ui.AnswerModal([](QDialog& d) {
+        dynamic_cast<TDlgHardwareExport&>(d).Check4Bpp->setChecked(true);
+        return ModalResult::Ok;
+    });
+    ui.AnswerMessage(MsgResult::Ok);
+    form->MenuExportHardware->trigger();
+    EXPECT_TRUE(ui.fileDialogs.empty());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].kind, MsgKind::Warning);
+    EXPECT_NE(ui.boxes[0].text.find("the tile at tile set position (1, 0) has colours of palette rows 0 and 4"),
+              std::string::npos)
+        << ui.boxes[0].text;
+    EXPECT_NE(ui.boxes[0].text.find("Nothing was written."), std::string::npos);
+
+    // With 16 colours kept as the choice, the dialog still opens, so that
+    // 256 colours can be chosen again.
+    form->Project->hardwareOptions.fourBpp = true;
+    ui.boxes.clear();
+    ui.AnswerModal([](QDialog& d) {
+        auto& dialog = dynamic_cast<TDlgHardwareExport&>(d);
+        EXPECT_TRUE(dialog.Check4Bpp->isChecked());
+        EXPECT_NE(dialog.LabelBudget->text().toStdString().find("two palette rows"), std::string::npos);
+        dialog.Check4Bpp->setChecked(false);
+        return ModalResult::Ok;
+    });
+    ui.AnswerFile(cwd.File("eight.h"));
+    ui.AnswerMessage(MsgResult::Ok);
+    form->MenuExportHardware->trigger();
+    EXPECT_NE(ReadText(cwd.File("eight.h")).find("_BPP 8"), std::string::npos);
+    EXPECT_FALSE(form->Project->hardwareOptions.fourBpp);
+}
+
+TEST_F(HardwareExportCommand, SixteenColourBackdropPixelsAskFirst)
+{
+    TestTileSet tileSet;
+    tileSet.palette = TestPalette(); // entry 32 differs from entry 0
+    tileSet.tiles = {std::vector<uint8_t>(64, 33)};
+    tileSet.tiles[0][10] = 32;
+    TileSetRecord& set = AddTestTileSet(*form, tileSet);
+    AddTestMap(*form, 2, 2);
+    form->Tiles->ShowTileSet(set.Tab, &set);
+    Paint(0, 0, 0, 0);
+    form->Project->hardwareOptions.fourBpp = true;
+
+    for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+        ui.boxes.clear();
+        ui.AnswerModal([](QDialog&) { return ModalResult::Ok; });
+        ui.AnswerMessage(answer);
+        if (answer == MsgResult::Yes) {
+            ui.AnswerFile(cwd.File("backdrop.h"));
+            ui.AnswerMessage(MsgResult::Ok);
+        }
+        form->MenuExportHardware->trigger();
+        ASSERT_FALSE(ui.boxes.empty());
+        EXPECT_EQ(ui.boxes[0].kind, MsgKind::Warning);
+        EXPECT_NE(ui.boxes[0].text.find("pixels of palette entry 32 (colour 0 of a bank) are transparent on the "
+                                        "hardware and show the backdrop"),
+                  std::string::npos)
+            << ui.boxes[0].text;
+        EXPECT_NE(ui.boxes[0].text.find("Export it anyway?"), std::string::npos);
+        EXPECT_EQ(fs::exists(cwd.File("backdrop.h")), answer == MsgResult::Yes);
+    }
+}
+
 } // namespace

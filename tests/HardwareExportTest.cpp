@@ -1,11 +1,13 @@
 #include "files/HardwareExport.h"
 #include "files/HardwareMap.h"
 #include "files/Lz77.h"
+#include "files/TileExport.h"
 
 #include "support/Lz77Decode.h"
 #include "support/Palette.h"
 
 #include <gtest/gtest.h>
+#include <array>
 #include <random>
 #include <vector>
 
@@ -49,7 +51,8 @@ HardwareMap Build(const std::vector<MapCell>& cells, int w, int h, const ImageLi
 }
 
 /// The 8-bit picture a hardware map gives, entry (x, y) read where the
-/// hardware reads it: the GBA's view of the data.
+/// hardware reads it: the GBA's view of the data (at 4 bits per pixel the
+/// palette index bank x 16 + nibble, 0 where the backdrop shows).
 std::vector<uint8_t> HardwarePicture(const HardwareMap& m)
 {
     const int pw = m.widthEntries * 8;
@@ -58,12 +61,16 @@ std::vector<uint8_t> HardwarePicture(const HardwareMap& m)
         for (int ex = 0; ex < m.widthEntries; ++ex) {
             const size_t at = m.streamed ? size_t(ey * m.widthEntries + ex) : ScreenblockOffset(ex, ey, m.backgroundWidth);
             const uint16_t e = m.entries[at];
-            const uint8_t* tile = m.tiles.data() + size_t(e & 0x3FF) * 64;
+            const uint8_t* tile = m.tiles.data() + size_t(e & 0x3FF) * m.BytesPerTile();
             for (int y = 0; y < 8; ++y)
                 for (int x = 0; x < 8; ++x) {
                     const int sx = e & HFlip ? 7 - x : x;
                     const int sy = e & VFlip ? 7 - y : y;
-                    out[size_t(ey * 8 + y) * size_t(pw) + size_t(ex * 8 + x)] = tile[sy * 8 + sx];
+                    // At 4 bits: the low nibble is the left pixel; nibble
+                    // 0 is transparent, the backdrop (entry 0) shows.
+                    const int nibble = (tile[(sy * 8 + sx) / 2] >> (sx % 2 * 4)) & 15;
+                    out[size_t(ey * 8 + y) * size_t(pw) + size_t(ex * 8 + x)] =
+                        m.bitsPerPixel == 8 ? tile[sy * 8 + sx] : uint8_t(nibble == 0 ? 0 : (e >> 12) * 16 + nibble);
                 }
         }
     }
@@ -426,6 +433,176 @@ TEST(HardwareExport, BinaryFilesHoldTheArraysLittleEndianAndCompressed)
             EXPECT_EQ(stored, "8");
         }
     }
+}
+
+HardwareMap Build4(const std::vector<MapCell>& cells, int w, int h, const ImageList& images,
+                   const Palette256& palette = TestPalette(), std::span<const MapCell> positions = {},
+                   int tilesAcross = 0)
+{
+    return BuildHardwareMap(cells, w, h, {&images, &palette, 4, positions, tilesAcross});
+}
+
+/// An 8 x 8 image whose pixel i is base + pattern(i).
+ImageList EightByEight(std::initializer_list<std::array<uint8_t, 64>> pictures)
+{
+    ImageList images(8, 8);
+    images.SetPalette(TestPalette());
+    for (const auto& p : pictures)
+        images.AddPixels(p.data());
+    return images;
+}
+
+std::array<uint8_t, 64> Picture(int bank, int colours, int salt = 0)
+{
+    std::array<uint8_t, 64> p{};
+    for (int i = 0; i < 64; ++i)
+        p[size_t(i)] = uint8_t(bank * 16 + (i * 5 + salt + i / 8) % colours);
+    return p;
+}
+
+TEST(HardwareMap4Bpp, NibblesBanksAndBackdrop)
+{
+    // Row 0 of image 0: entries 1..8 of bank 0; image 1 the same nibbles in
+    // bank 5; image 2 has entries 32 and 48 (colour 0 of banks 2 and 3)
+    // among bank 3's colours; image 3 only entries 16 x k.
+    std::array<uint8_t, 64> a{};
+    for (int i = 0; i < 64; ++i)
+        a[size_t(i)] = uint8_t(1 + i % 8);
+    std::array<uint8_t, 64> b = a;
+    for (uint8_t& v : b)
+        v = uint8_t(v + 80);
+    std::array<uint8_t, 64> c{};
+    c.fill(49);
+    c[0] = 32;
+    c[1] = 48;
+    std::array<uint8_t, 64> d{};
+    d.fill(16);
+    d[63] = 0;
+    const ImageList images = EightByEight({a, b, c, d});
+    const std::vector<MapCell> cells = {Cell(0), Cell(1), Cell(2), Cell(3, true)};
+    const HardwareMap m = Build4(cells, 4, 1, images);
+    ASSERT_TRUE(m.warnings.empty());
+    EXPECT_EQ(m.bitsPerPixel, 4);
+    EXPECT_EQ(m.BytesPerTile(), 32u);
+    // Bank-only duplicates are one tile: a and b share tile 0.
+    ASSERT_EQ(m.tileCount, 3);
+    ASSERT_EQ(m.tiles.size(), 3u * 32u);
+    const std::vector<uint8_t> firstRow(m.tiles.begin(), m.tiles.begin() + 4);
+    EXPECT_EQ(firstRow, (std::vector<uint8_t>{0x21, 0x43, 0x65, 0x87}));
+    EXPECT_EQ(m.entries[0], 0x0000);
+    EXPECT_EQ(m.entries[1], 0x5000);
+    EXPECT_EQ(m.entries[2], 0x3001);
+    EXPECT_EQ(m.tiles[32], 0x00); // entries 32 and 48 became nibble 0
+    EXPECT_EQ(m.tiles[33], 0x11);
+    // Only transparent pixels: bank 0, the all-zero tile, its mirror reused.
+    EXPECT_EQ(m.entries[3] & 0xF3FF, 2);
+    EXPECT_EQ(std::vector<uint8_t>(m.tiles.begin() + 64, m.tiles.end()), std::vector<uint8_t>(32, 0));
+    // The entries shown: 1-8, 81-88, 49, and the backdrop for nibble 0.
+    EXPECT_EQ(m.coloursUsed, 18);
+    // Bit 7 clear, all 256 colours.
+    EXPECT_EQ(m.controlBits & HardwareMap::ControlColour256, 0);
+    EXPECT_EQ(m.palette[255], Bgr555(TestPalette()[255]));
+    // TestPalette's entries differ: entries 16, 32 and 48 show the backdrop.
+    ASSERT_EQ(m.notices.size(), 1u);
+    EXPECT_EQ(m.notices[0].problem, HardwareProblem::BackdropColour);
+    EXPECT_NE(m.notices[0].text.find("entries 16, 32, 48"), std::string::npos) << m.notices[0].text;
+    EXPECT_NE(m.notices[0].text.find("tile set image 2"), std::string::npos) << m.notices[0].text;
+
+    Palette256 same = TestPalette();
+    for (int k = 1; k < 16; ++k)
+        same[size_t(16 * k)] = same[0];
+    EXPECT_TRUE(Build4(cells, 4, 1, images, same).notices.empty());
+    EXPECT_TRUE(Build(cells, 4, 1, images).notices.empty()) << "8 bits per pixel shows every entry";
+}
+
+TEST(HardwareMap4Bpp, TileWithTwoRowsRefusedNamingItsPositionAndRows)
+{
+    std::array<uint8_t, 64> two = Picture(1, 16);
+    two[40] = 0x25; // bank 2, colour 5
+    const ImageList images = EightByEight({Picture(0, 16), two, two});
+    // Positions 3 across: image 1 first stands at position 5, (2, 1).
+    std::vector<MapCell> positions(6, Cell(0));
+    positions[5] = Cell(1);
+    positions[4] = Cell(2);
+    const HardwareMap m = Build4({Cell(0)}, 1, 1, images, TestPalette(), positions, 3);
+    ASSERT_EQ(m.warnings.size(), 1u);
+    EXPECT_EQ(m.warnings[0].problem, HardwareProblem::TwoBanks);
+    EXPECT_EQ(m.warnings[0].text.substr(0, 80),
+              "the tile at tile set position (2, 1) has colours of palette rows 1 and 2: a 16-c");
+    EXPECT_NE(m.warnings[0].text.find("(1 more 8 x 8 tile too)"), std::string::npos) << m.warnings[0].text;
+
+    const ImageList big = [&] {
+        ImageList l(16, 8);
+        std::vector<uint8_t> px(128, 3);
+        px[8 * 16 - 1] = 0x33; // right part, bottom row: row 3 beside row 0
+        l.AddPixels(px.data());
+        return l;
+    }();
+    const HardwareMap mb = Build4({Cell(0)}, 1, 1, big);
+    ASSERT_EQ(mb.warnings.size(), 1u);
+    EXPECT_NE(mb.warnings[0].text.find("the tile at tile set image 0 has in its 8 x 8 part (1, 0) colours of "
+                                       "palette rows 0 and 3"),
+              std::string::npos)
+        << mb.warnings[0].text;
+    EXPECT_TRUE(Build(std::vector<MapCell>{Cell(0)}, 1, 1, big).warnings.empty()) << "8 bits: any colours";
+
+    const HardwareBudget budget = HardwareBudgetOf(std::vector<MapCell>{Cell(0)}, 1, 1, images,
+                                                   ScanHardwareTiles(images, 4));
+    EXPECT_TRUE(budget.twoBanks);
+    EXPECT_TRUE(budget.Over());
+    EXPECT_NE(HardwareBudgetText(budget).find(" - a tile uses two palette rows"), std::string::npos);
+}
+
+TEST(HardwareMap4Bpp, RandomBankedMapsShowTheEditorsPictureAtHalfTheBytes)
+{
+    std::mt19937 rng(21);
+    const int sizes[][2] = {{8, 8}, {16, 16}, {16, 8}};
+    for (const auto& s : sizes) {
+        // Each image one of four pictures put in a bank of its own, some
+        // pixels colour 0 of the bank: pictures repeat across banks.
+        ImageList images(s[0], s[1]);
+        const size_t n = size_t(s[0] * s[1]);
+        std::vector<uint8_t> bases(4 * n);
+        for (uint8_t& p : bases)
+            p = uint8_t(rng() % 3);
+        std::vector<uint8_t> px(n);
+        for (int k = 0; k < 16; ++k) {
+            const uint8_t* base = bases.data() + (k % 4) * n;
+            const int bank = int(rng() % 16);
+            for (size_t i = 0; i < n; ++i)
+                px[i] = uint8_t(bank * 16 + base[i]);
+            images.AddPixels(px.data());
+        }
+        const int w = 7;
+        const int h = 4;
+        std::vector<MapCell> cells;
+        for (int i = 0; i < w * h; ++i)
+            cells.push_back(Cell(int(rng() % 16), rng() & 1, rng() & 2));
+        const HardwareMap m4 = Build4(cells, w, h, images);
+        const HardwareMap m8 = Build(cells, w, h, images);
+        EXPECT_TRUE(m4.warnings.empty());
+        std::vector<uint8_t> shown = CellPicture(cells, w, h, images);
+        for (uint8_t& v : shown)
+            v = v % 16 == 0 ? 0 : v; // colour 0 of a bank: the backdrop
+        EXPECT_EQ(HardwarePicture(m4), shown) << s[0] << " x " << s[1];
+        EXPECT_LT(m4.tileCount, m8.tileCount) << "bank-only repeats merge";
+        const HardwareBudget budget =
+            HardwareBudgetOf(cells, w, h, images, ScanHardwareTiles(images, 4));
+        EXPECT_EQ(budget.tileBytes, size_t(m4.tileCount) * 32u);
+        EXPECT_EQ(budget.tileCount, m4.tileCount);
+    }
+}
+
+TEST(HardwareExport, FourBitHeaderSaysSo)
+{
+    const ImageList images = EightByEight({Picture(2, 16)});
+    const HardwareMap m = Build4({Cell(0)}, 1, 1, images);
+    const auto files = BuildHardwareExport(m, "lvl", "/out/lvl.h", {HardwareForm::CArrays, false, true});
+    const std::string& h = files[0].bytes;
+    EXPECT_NE(h.find("#define lvl_BPP 4 "), std::string::npos) << h;
+    EXPECT_NE(h.find("#define lvl_BG_CONTROL 0x0000 "), std::string::npos) << h;
+    EXPECT_NE(h.find("#define lvl_TILES_SIZE 32 "), std::string::npos) << h;
+    EXPECT_NE(h.find("#define lvl_PALETTE_SIZE 512 "), std::string::npos) << h;
 }
 
 } // namespace

@@ -114,6 +114,42 @@ TEST_F(KaroExportHardware, TilePastTheSetFailsNamingTheFirstCellAndWritesNothing
     EXPECT_TRUE(fs::is_empty(dir / "out"));
 }
 
+TEST_F(KaroExportHardware, SixteenColourTilesWithTheirWarningAndRefusal)
+{
+    ASSERT_EQ(Run({"--hw", "--4bpp", "--bin", "--map", "level one"}), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    ProjectTileSet& set = project.TileSets[0];
+    const ProjectGrid& map = project.Maps[0];
+    {
+        const ImageList images = StoredImages(set);
+        const HardwareMap expected = BuildHardwareMap(map.Cells, map.Width, map.Height, {&images, &set.Palette, 4});
+        EXPECT_EQ(expected.tiles.size(), size_t(expected.tileCount) * 32u);
+        const std::string tiles = ReadText(dir / "out" / "level_one_tiles.bin");
+        EXPECT_EQ(std::vector<uint8_t>(tiles.begin(), tiles.end()), expected.tiles);
+        EXPECT_NE(Header("level_one").find("#define level_one_BPP 4 "), std::string::npos);
+    }
+
+    // Colour 0 of bank 1 in image 0: exported, with a warning.
+    set.Pixels[5] = 16;
+    ASSERT_EQ(Run({"--hw", "--4bpp", "--map", "level one"}), 0) << err.str();
+    const std::string start = "karo-export: '" + (dir / "w.kro").string() + "': warning: map 'level one': pixels of";
+    EXPECT_EQ(err.str().substr(0, start.size()), start);
+    EXPECT_NE(err.str().find("the first is in the tile at tile set position (0, 0).\n"), std::string::npos)
+        << err.str();
+
+    // Image 2, at position (2, 0), with a colour of row 2: refused.
+    set.Pixels[2 * 64 + 9] = 0x21;
+    fs::remove_all(dir / "out");
+    EXPECT_EQ(Run({"--hw", "--4bpp", "--map", "level one"}), 1);
+    EXPECT_NE(err.str().find("': map 'level one' with tile set 'small': the tile at tile set position (2, 0) has "
+                             "colours of palette rows 0 and 2"),
+              std::string::npos)
+        << err.str();
+    EXPECT_TRUE(fs::is_empty(dir / "out"));
+    // At 8 bits per pixel the same tile set goes.
+    EXPECT_EQ(Run({"--hw", "--map", "level one"}), 0) << err.str();
+}
+
 // Paths are shown as names are: a line break or an escape sequence in the
 // project's path or in -o neither splits the line nor reaches the terminal.
 TEST_F(KaroExportHardware, ErrorLinesShowPathsAsNamesAreShown)

@@ -4,6 +4,7 @@
 #include "cli/ExportDates.h"
 #include "cli/KaroExport.h"
 #include "files/ProjectFile.h"
+#include "files/TmxFile.h"
 #include "platform/Convert.h"
 #include "files/BmpReader.h"
 #include "support/BmpFixture.h"
@@ -506,6 +507,49 @@ TEST_F(KaroExportTool, AFailedWriteLeavesEveryEarlierExportAsItWas)
     EXPECT_NE(ReadText(dir / "gen" / "level1.c"), "old level1.c");
 }
 
+// --tmx: the three files of each map, all or none, and its refusals.
+TEST_F(KaroExportTool, TmxWritesTheMapItsTileSetAndItsPictureForTheTileMapEditor)
+{
+    EditorProject one;
+    one.AddTileSet("stone", MakeBitmap(24, 8, [](int x, int y) { return uint8_t(x * 3 + y + (x % 8 == 0) * 90); }), 8,
+                   8);
+    const std::vector<MapCell> cells = {{0, 0x00}, {1, 0x01}, {2, 0x02 | (0x1B << 2)}, {1, 0x03 | (0x05 << 2)}};
+    one.AddMap("room 1", 2, 2, cells);
+    one.Save((dir / "one.kro").string());
+    fs::create_directory(dir / "tiled");
+    ExportToolRun run = Run({"--tmx", "--map", "room 1", "-o", "tiled", "one.kro"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string tmx = ReadText(dir / "tiled" / "room_1.tmx");
+    EXPECT_NE(tmx.find("<tileset firstgid=\"1\" source=\"room_1.tsx\"/>"), std::string::npos) << tmx;
+    EXPECT_NE(tmx.find("<data encoding=\"csv\">\n1,2147483650,\n1073741827,3221225474\n</data>"), std::string::npos)
+        << tmx;
+    EXPECT_NE(ReadText(dir / "tiled" / "room_1.tsx").find("<image source=\"room_1.png\" width=\"24\""),
+              std::string::npos);
+
+    const TmxImportResult back = ImportTmx((dir / "tiled" / "room_1.tmx").string());
+    ASSERT_TRUE(back.ok) << back.message;
+    EXPECT_EQ(back.mapName, "room 1");
+    EXPECT_EQ(back.cells, cells);
+    EXPECT_EQ(back.tileSet->Images.Count(), 3);
+
+    // level1 shows tiles its tile set forest (the first) does not have.
+    fs::create_directory(dir / "none");
+    const std::pair<QStringList, std::string> refused[] = {
+        {{"--tmx", "--map", "level1", "--tiles", "jungle", "-o", "none", "world.kro"},
+         "karo-export: 'world.kro': no tile set named 'jungle'. Nothing was written.\n"},
+        {{"--tmx", "--map", "level1", "-o", "none", "world.kro"},
+         "karo-export: 'world.kro': The map 'level1' cell (0, 1) shows tile 1024, but the tile set 'forest' has 6 "
+         "tiles. Nothing was written.\n"},
+    };
+    for (const auto& [args, err] : refused) {
+        run = Run(args);
+        EXPECT_EQ(run.exitCode, 1) << args.join(' ').toStdString();
+        EXPECT_EQ(run.err, err);
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "none"));
+}
+
 // The environment of every run lacks DISPLAY, WAYLAND_DISPLAY and
 // QT_QPA_PLATFORM; a display that cannot be reached and a platform plugin
 // that would need one change nothing either, and the program links neither
@@ -598,6 +642,32 @@ TEST_F(KaroExportTool, PictureIsRefusedOrCutWhole)
     };
     EXPECT_EQ(ReadText(dir / "png" / "m.c"), inFolder(ReadText(dir / "m.c")));
     EXPECT_EQ(ReadText(dir / "png" / "pic.c"), inFolder(ReadText(dir / "pic.c")));
+}
+
+// --merge-half-turns keeps a tile and its half turn once, as New TileSet's
+// check box does; without it they stay two tiles.
+TEST_F(KaroExportTool, PictureWithHalfTurnsMergedKeepsATurnedTileOnce)
+{
+    BmpSpec bmp{.width = 16, .height = 8};
+    bmp.pixels.resize(16 * 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            bmp.pixels[size_t(y * 16 + x)] = uint8_t(1 + y * 8 + x);
+            bmp.pixels[size_t((7 - y) * 16 + 8 + (7 - x))] = uint8_t(1 + y * 8 + x);
+        }
+    WriteFile((dir / "turn.bmp").string(), MakeBmp(bmp));
+    for (const bool merge : {false, true}) {
+        SCOPED_TRACE(merge ? "merged" : "not merged");
+        QStringList args = {"--picture", "turn.bmp", "--tile-size", "8x8", "m"};
+        if (merge)
+            args.prepend("--merge-half-turns");
+        const ExportToolRun run = Run(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string tiles = ReadText(dir / "turn.c");
+        const std::string map = ReadText(dir / "m.c");
+        EXPECT_NE(tiles.find(merge ? "g_puhTileCount_turn = 1;" : "g_puhTileCount_turn = 2;"), std::string::npos);
+        EXPECT_NE(map.find(merge ? "0x0000,0x0c00," : "0x0000,0x0001,"), std::string::npos) << map;
+    }
 }
 
 // --picture with --hw writes the hardware export that --hw writes for a

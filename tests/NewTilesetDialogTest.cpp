@@ -4,6 +4,7 @@
 #include "editor/Tile.h"
 #include "support/Fixtures.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,14 +17,14 @@ TEST_F(NewTilesetDialog, ControlsSitWhereTheFormPutsThem)
 {
     TDialogNewTileset dialog("TileSet1");
     EXPECT_EQ(dialog.windowTitle(), "Create New Tileset");
-    EXPECT_EQ(dialog.size(), QSize(305, 170));
+    EXPECT_EQ(dialog.size(), QSize(305, 194));
     struct Case {
         QWidget* control;
         QRect place;
         QString text;
     };
     const std::vector<Case> cases = {
-        {dialog.Bevel1, {8, 8, 289, 121}, ""},
+        {dialog.Bevel1, {8, 8, 289, 145}, ""},
         {dialog.Label1, {32, 27, 92, 15}, "Tile Set Name :"},
         {dialog.Edit0, {128, 24, 153, 21}, "TileSet1"},
         {dialog.Label2, {32, 59, 76, 15}, "Tiles Width :"},
@@ -33,8 +34,9 @@ TEST_F(NewTilesetDialog, ControlsSitWhereTheFormPutsThem)
         {dialog.Label4, {32, 91, 76, 15}, "Tile Bitmap"},
         {dialog.Edit3, {112, 88, 129, 21}, ""},
         {dialog.ButtonBrowse, {248, 88, 33, 21}, ""},
-        {dialog.OKBtn, {132, 136, 75, 25}, "OK"},
-        {dialog.CancelBtn, {212, 134, 75, 25}, "Cancel"},
+        {dialog.CheckHalfTurns, {28, 120, 265, 19}, "Merge tiles that match turned half round"},
+        {dialog.OKBtn, {132, 160, 75, 25}, "OK"},
+        {dialog.CancelBtn, {212, 158, 75, 25}, "Cancel"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.control->geometry(), c.place) << c.control->objectName().toStdString();
@@ -43,7 +45,7 @@ TEST_F(NewTilesetDialog, ControlsSitWhereTheFormPutsThem)
             text = label->text();
         else if (auto* edit = qobject_cast<QLineEdit*>(c.control))
             text = edit->text();
-        else if (auto* button = qobject_cast<QPushButton*>(c.control))
+        else if (auto* button = qobject_cast<QAbstractButton*>(c.control))
             text = button->text();
         EXPECT_EQ(text, c.text) << c.control->objectName().toStdString();
     }
@@ -52,6 +54,7 @@ TEST_F(NewTilesetDialog, ControlsSitWhereTheFormPutsThem)
     EXPECT_EQ(dialog.Edit2->maxLength(), 2);
     EXPECT_FALSE(dialog.Edit1->testAttribute(Qt::WA_InputMethodEnabled));
     EXPECT_TRUE(dialog.OKBtn->isDefault());
+    EXPECT_FALSE(dialog.CheckHalfTurns->isChecked());
     EXPECT_EQ(dialog.TileBitmapBrowseDlg.filter, "Pictures (*.bmp *.png)|*.bmp;*.png");
 }
 
@@ -61,8 +64,9 @@ TEST_F(NewTilesetDialog, OpensInTheNameAndTabsThroughTheFieldsThenTheButtons)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_EQ(dialog.focusWidget(), dialog.Edit0);
-    const std::vector<QWidget*> order = {dialog.Edit0, dialog.Edit1,      dialog.Edit2,    dialog.Edit3,
-                                         dialog.ButtonBrowse, dialog.OKBtn, dialog.CancelBtn, dialog.Edit0};
+    const std::vector<QWidget*> order = {dialog.Edit0,          dialog.Edit1, dialog.Edit2,     dialog.Edit3,
+                                         dialog.ButtonBrowse,   dialog.CheckHalfTurns,
+                                         dialog.OKBtn,          dialog.CancelBtn, dialog.Edit0};
     for (size_t i = 0; i + 1 < order.size(); ++i) {
         QWidget* next = order[i]->nextInFocusChain();
         while (!(next->focusPolicy() & Qt::TabFocus))

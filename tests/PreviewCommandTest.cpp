@@ -4,6 +4,7 @@
 
 #include "editor/GbaCore.h"
 #include "editor/Map.h"
+#include "editor/Project.h"
 #include "editor/PreviewWindow.h"
 #include "editor/Tile.h"
 #include "support/EditorFixture.h"
@@ -28,10 +29,12 @@ protected:
 
     /// The frame's top-left corner against the editor's renderer drawing
     /// the current map: the pixels that differ in 15-bit colour.
-    int WrongPixels()
+    int WrongPixels(bool backdrop = false)
     {
         const MapRecord& map = *gMap->Current;
-        const QImage picture = RendererPicture(map.Cells, map.Width, map.Height, gTile->Current->Images);
+        const ImageList& images = gTile->Current->Images;
+        const QImage picture =
+            RendererPicture(map.Cells, map.Width, map.Height, backdrop ? BackdropShown(images) : images);
         const QImage frame = form->Preview->Frame();
         int wrong = 0;
         for (int y = 0; y < std::min(picture.height(), GbaCore::Height); ++y)
@@ -159,6 +162,26 @@ TEST_F(PreviewCommand, TheFrameIsEnlargedByAWholeFactorWithoutSmoothing)
                 wrong += shown.pixel(2 + 3 * x + k % 3, 5 + 3 * y + k / 3) != frame.pixel(x, y);
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(shown.pixel(0, 0), qRgb(0, 0, 0)) << "the border around the frame is black";
+}
+
+// With the hardware export set to 16-colour tiles the preview shows the map
+// in palette banks: as the editor draws it, but for colour 0 of each bank,
+// which the hardware shows as the backdrop.
+TEST_F(PreviewCommand, SixteenColourTilesShowInTheirBanks)
+{
+    StripTiles();
+    std::mt19937 rng(9);
+    TileSetRecord& set = *gTile->Current;
+    set.Images = InBanks(set.Images, rng);
+    NumberedMap(40, 30);
+    for (size_t i = 0; i < gMap->Current->Cells.size(); ++i)
+        gMap->Current->Cells[i] = {int32_t(i % 12), uint32_t(i % 4)};
+    gProject->hardwareOptions.fourBpp = true;
+    form->MenuViewPreview->trigger();
+    ASSERT_TRUE(form->Preview);
+    form->Preview->RunFrames(10);
+    EXPECT_EQ(WrongPixels(true), 0);
+    EXPECT_NE(WrongPixels(false), 0) << "colour 0 of the banks differs from entry 0 in the test palette";
 }
 
 TEST_F(PreviewCommand, AMapTheHardwareCannotShowIsReportedAndNothingStarts)

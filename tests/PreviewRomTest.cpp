@@ -24,9 +24,14 @@ constexpr int H = GbaEmulator::Height;
 /// A map of random tiles and flips, its picture and its preview running.
 class Preview {
 public:
-    Preview(int side, int width, int height, int tileCount, bool everyFlip)
-        : rng_(uint32_t(side * 7 + width)), images_(BlockTiles(side, tileCount, rng_)), width_(width), height_(height)
+    /// With bitsPerPixel 4 the tiles lie in random palette banks, and the
+    /// picture shows the backdrop where a tile has colour 0 of its bank.
+    Preview(int side, int width, int height, int tileCount, bool everyFlip, int bitsPerPixel = 8)
+        : rng_(uint32_t(side * 7 + width)), images_(BlockTiles(side, tileCount, rng_)), width_(width),
+          height_(height), bitsPerPixel_(bitsPerPixel)
     {
+        if (bitsPerPixel == 4)
+            images_ = InBanks(images_, rng_);
         cells_.resize(size_t(width * height));
         for (size_t i = 0; i < cells_.size(); ++i) {
             MapCell& cell = cells_[i];
@@ -36,13 +41,13 @@ public:
             cell.SetXFlip(flips & 1);
             cell.SetYFlip(flips & 2);
         }
-        picture_ = RendererPicture(cells_, width, height, images_);
+        picture_ = RendererPicture(cells_, width, height, bitsPerPixel == 4 ? BackdropShown(images_) : images_);
     }
 
     HardwareMap Hardware() const
     {
         const Palette256 palette = TestPalette();
-        return BuildHardwareMap(cells_, width_, height_, {&images_, &palette});
+        return BuildHardwareMap(cells_, width_, height_, {&images_, &palette, bitsPerPixel_});
     }
 
     void Start(PreviewPosition at = {})
@@ -74,6 +79,7 @@ public:
     ImageList images_;
     int width_;
     int height_;
+    int bitsPerPixel_;
     std::vector<MapCell> cells_;
     QImage picture_;
     mutable GbaEmulator gba_;
@@ -87,6 +93,7 @@ struct ViewCase {
     int tileCount;
     bool everyFlip;
     bool streamed;
+    int bitsPerPixel = 8;
 };
 
 void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.name; }
@@ -99,8 +106,9 @@ class PreviewView : public testing::TestWithParam<ViewCase> {};
 TEST_P(PreviewView, FrameEqualsTheRendererAtEveryCornerTheDpadReaches)
 {
     const ViewCase& c = GetParam();
-    Preview p(c.side, c.width, c.height, c.tileCount, c.everyFlip);
+    Preview p(c.side, c.width, c.height, c.tileCount, c.everyFlip, c.bitsPerPixel);
     ASSERT_EQ(p.Hardware().streamed, c.streamed);
+    ASSERT_EQ(p.Hardware().bitsPerPixel, c.bitsPerPixel);
     p.Start();
     QPoint first;
     EXPECT_EQ(p.Wrong(0, 0, first), 0) << "top-left, first at " << first.x() << ", " << first.y();
@@ -124,7 +132,9 @@ INSTANTIATE_TEST_SUITE_P(Maps, PreviewView,
                          testing::Values(ViewCase{"Tiles8x8Map32x32", 8, 32, 32, 300, false, false},
                                          ViewCase{"Tiles16x16EveryFlip", 16, 20, 12, 40, true, false},
                                          ViewCase{"Map64x64", 8, 64, 64, 500, false, false},
-                                         ViewCase{"Map64x64Tiles16x16Streamed", 16, 64, 64, 60, false, true}),
+                                         ViewCase{"Map64x64Tiles16x16Streamed", 16, 64, 64, 60, false, true},
+                                         ViewCase{"FourBppBanks", 8, 40, 30, 200, true, false, 4},
+                                         ViewCase{"FourBppBanksStreamed", 16, 64, 64, 60, true, true, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Without B the d-pad moves 2 pixels a frame, so a view between the tiles

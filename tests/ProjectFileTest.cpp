@@ -582,12 +582,36 @@ TEST(ProjectFile, HardwareChunkComesLastAndRoundTrips)
     EXPECT_EQ(r.Damage, "Hardware chunk refused: its fixed part needs 32 bytes, only 20 are left.");
 
     // A form the reader does not know reads as C arrays; flag bits past
-    // bit 0 are not looked at.
+    // bit 1 are not looked at.
     damaged = image;
     damaged[at + 12] = 7;
-    damaged[at + 13] = 0xFE;
+    damaged[at + 13] = 0xFC;
     r = Decode(damaged);
     ASSERT_TRUE(r.Complete) << r.Damage;
     EXPECT_EQ(r.Project.Hardware->Form, 0);
     EXPECT_FALSE(r.Project.Hardware->Lz77);
+    EXPECT_FALSE(r.Project.Hardware->FourBpp);
+}
+
+TEST(ProjectFile, HardwareChunkKeepsSixteenColourTilesInFlagBitOne)
+{
+    ProjectContents project;
+    project.Maps.push_back(MakeGrid("A", 1, 1));
+    const struct {
+        bool lz77;
+        bool fourBpp;
+        uint8_t flags;
+    } cases[] = {{false, false, 0}, {true, false, 1}, {false, true, 2}, {true, true, 3}};
+    for (const auto& c : cases) {
+        project.Hardware = ProjectHardware{0, c.lz77, {{"", ""}}, c.fourBpp};
+        const std::vector<uint8_t> image = EncodeProject(project);
+        const size_t at = image.size() - (32 + 128);
+        EXPECT_EQ(image[at + 13], c.flags);
+        const ProjectDecodeResult r = Decode(image);
+        ASSERT_TRUE(r.Complete) << r.Damage;
+        EXPECT_EQ(r.Project.Hardware, project.Hardware);
+    }
+    // A chunk from before the option has bit 1 clear: 8 bits per pixel.
+    project.Hardware = ProjectHardware{1, true, {{"", ""}}};
+    EXPECT_FALSE(Decode(EncodeProject(project)).Project.Hardware->FourBpp);
 }

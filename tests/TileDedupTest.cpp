@@ -69,12 +69,12 @@ struct TileSet {
 
 /// Runs the fast scan and the pairwise oracle on copies of set and checks
 /// that they agree on the count, every cell bit and every image.
-void ExpectSameAsPairwise(const TileSet& set, const std::string& what)
+void ExpectSameAsPairwise(const TileSet& set, const std::string& what, bool mergeHalfTurns = false)
 {
     TileSet fast = set;
     TileSet slow = set;
-    const int fastRemoved = RemoveDuplicateTiles(fast.cells, fast.images);
-    const int slowRemoved = PairwiseRemoveDuplicates(slow.cells, slow.images, slow.palette);
+    const int fastRemoved = RemoveDuplicateTiles(fast.cells, fast.images, mergeHalfTurns);
+    const int slowRemoved = PairwiseRemoveDuplicates(slow.cells, slow.images, slow.palette, mergeHalfTurns);
     ASSERT_EQ(fastRemoved, slowRemoved) << what;
     ASSERT_EQ(fast.images.Count(), slow.images.Count()) << what;
     for (size_t p = 0; p < fast.cells.size(); ++p) {
@@ -251,5 +251,69 @@ TEST(TileDedup, AgreesWithPairwiseScanOnRandomTileSets)
         }
         ASSERT_TRUE(IsTileLayout(set.cells, set.images));
         ExpectSameAsPairwise(set, "round " + std::to_string(round));
+        ExpectSameAsPairwise(set, "round " + std::to_string(round) + " with half turns", true);
     }
+}
+
+// With half turns merged, a tile turned half round repeats the earlier tile
+// with both flip bits; the three mirror tests still come first.
+TEST(TileDedup, HalfTurnsMergedOnlyWhenAsked)
+{
+    const Tile p = Ramp(Eight, 1);
+    const Tile q = Ramp(Eight, 2);
+    const uint32_t D = MapCell::DuplicateBit, X = MapCell::XFlipBit, Y = MapCell::YFlipBit;
+    struct Case {
+        const char* name;
+        std::vector<Tile> tiles;
+        std::vector<MapCell> withHalfTurns;
+        std::vector<MapCell> without;
+    };
+    const std::vector<Case> cases = {
+        {"half turn", {p, Rotate180(p, Eight)}, {{0, 0}, {0, D | X | Y}}, {{0, 0}, {1, 0}}},
+        {"all four orientations",
+         {p, MirrorLeftRight(p, Eight), MirrorTopBottom(p, Eight), Rotate180(p, Eight)},
+         {{0, 0}, {0, D | X}, {0, D | Y}, {0, D | X | Y}},
+         {{0, 0}, {0, D | X}, {0, D | Y}, {1, 0}}},
+        {"earliest tile wins over a half turn of a later one",
+         {q, p, Rotate180(q, Eight), Rotate180(p, Eight)},
+         {{0, 0}, {1, 0}, {0, D | X | Y}, {1, D | X | Y}},
+         {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
+        {"a mirror match comes before a half-turn match of the same tile",
+         {Rotate180(p, Eight), MirrorTopBottom(p, Eight)},
+         {{0, 0}, {0, D | X}},
+         {{0, 0}, {0, D | X}}},
+    };
+    for (const Case& c : cases) {
+        TileSet on(Eight, c.tiles);
+        TileSet off = on;
+        ExpectSameAsPairwise(on, c.name, true);
+        RemoveDuplicateTiles(on.cells, on.images, true);
+        RemoveDuplicateTiles(off.cells, off.images);
+        EXPECT_EQ(on.cells, c.withHalfTurns) << c.name;
+        EXPECT_EQ(off.cells, c.without) << c.name;
+    }
+}
+
+// A picture of 200 distinct tiles, each standing in its four orientations:
+// merging half turns keeps the 200, the mirror tests alone keep 400.
+TEST(TileDedup, TwoHundredTilesInFourOrientations)
+{
+    std::mt19937 rng(7);
+    std::vector<Tile> tiles;
+    for (int k = 0; k < 200; ++k) {
+        Tile t(64);
+        for (uint8_t& v : t)
+            v = uint8_t(rng());
+        tiles.push_back(t);
+        tiles.push_back(MirrorLeftRight(t, Eight));
+        tiles.push_back(MirrorTopBottom(t, Eight));
+        tiles.push_back(Rotate180(t, Eight));
+    }
+    std::shuffle(tiles.begin(), tiles.end(), rng);
+    TileSet on(Eight, tiles);
+    TileSet off = on;
+    EXPECT_EQ(RemoveDuplicateTiles(on.cells, on.images, true), 600);
+    EXPECT_EQ(on.images.Count(), 200);
+    EXPECT_EQ(RemoveDuplicateTiles(off.cells, off.images), 400);
+    EXPECT_EQ(off.images.Count(), 400);
 }

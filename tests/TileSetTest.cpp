@@ -9,7 +9,9 @@
 #include "widgets/PageControl.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -85,12 +87,14 @@ protected:
 
     /// Answers the next New Tileset dialog with these texts and OK.
     void AnswerDialog(const std::string& name, const std::string& width, const std::string& height,
-                      const std::string& path, std::string* proposed = nullptr)
+                      const std::string& path, std::string* proposed = nullptr, bool mergeHalfTurns = false)
     {
         ui.AnswerModal([=](QDialog& d) {
             auto& dialog = dynamic_cast<TDialogNewTileset&>(d);
             if (proposed)
                 *proposed = dialog.Edit0->text().toStdString();
+            if (mergeHalfTurns)
+                QTest::mouseClick(dialog.CheckHalfTurns, Qt::LeftButton);
             dialog.Edit0->setText(QString::fromStdString(name));
             dialog.Edit1->setText(QString::fromStdString(width));
             dialog.Edit2->setText(QString::fromStdString(height));
@@ -126,6 +130,28 @@ protected:
 };
 
 } // namespace
+
+// The half-turn option of the dialog: a tile and its half turn are one
+// tile with both flip bits when ticked, two tiles as before when not.
+TEST_F(TileSetTest, HalfTurnOptionMergesATileTurnedHalfRound)
+{
+    std::vector<uint8_t> turned = Ramp(1);
+    std::reverse(turned.begin(), turned.end());
+    const std::string path = Bmp("turn.bmp", StripOf({Ramp(1), turned, MirrorLeftRight(Ramp(1))}, 3));
+    for (const bool merge : {false, true}) {
+        SCOPED_TRACE(merge ? "ticked" : "not ticked");
+        AnswerDialog(merge ? "on" : "off", "8", "8", path, nullptr, merge);
+        form->MenuFileNewTileSet->trigger();
+        ASSERT_NE(Tiles().Current, nullptr);
+        const TileSetRecord& set = *Tiles().Current;
+        EXPECT_EQ(set.TileCount, merge ? 1 : 2);
+        ASSERT_EQ(set.Cells.size(), 3u);
+        const MapCell expected = merge ? MapCell{0, MapCell::DuplicateBit | MapCell::XFlipBit | MapCell::YFlipBit}
+                                       : MapCell{1, 0};
+        EXPECT_EQ(set.Cells[1], expected);
+        EXPECT_EQ(set.Cells[2], (MapCell{0, MapCell::DuplicateBit | MapCell::XFlipBit}));
+    }
+}
 
 TEST_F(TileSetTest, CutsRowByRowAndSizesStripAndPanel)
 {

@@ -36,3 +36,30 @@ ImageList BlockTiles(int side, int count, std::mt19937& rng)
     }
     return images;
 }
+
+ImageList InBanks(const ImageList& tiles, std::mt19937& rng)
+{
+    ImageList images(tiles.Width(), tiles.Height());
+    images.SetPalette(tiles.Palette());
+    std::vector<uint8_t> px(tiles.ImageBytes());
+    for (int k = 0; k < tiles.Count(); ++k) {
+        const int bank = int(rng() % 16);
+        for (size_t i = 0; i < px.size(); ++i)
+            px[i] = uint8_t(bank * 16 + tiles.Pixels(k)[i] % 16);
+        images.AddPixels(px.data());
+    }
+    return images;
+}
+
+ImageList BackdropShown(const ImageList& tiles)
+{
+    ImageList images(tiles.Width(), tiles.Height());
+    images.SetPalette(tiles.Palette());
+    std::vector<uint8_t> px(tiles.ImageBytes());
+    for (int k = 0; k < tiles.Count(); ++k) {
+        for (size_t i = 0; i < px.size(); ++i)
+            px[i] = tiles.Pixels(k)[i] % 16 == 0 ? 0 : tiles.Pixels(k)[i];
+        images.AddPixels(px.data());
+    }
+    return images;
+}

@@ -5,7 +5,8 @@
 
 #include <cstring>
 
-int PairwiseRemoveDuplicates(std::vector<MapCell>& cells, ImageList& images, const Palette256& palette)
+int PairwiseRemoveDuplicates(std::vector<MapCell>& cells, ImageList& images, const Palette256& palette,
+                             bool mergeHalfTurns)
 {
     if (images.Count() == 0)
         return 0;
@@ -44,16 +45,23 @@ int PairwiseRemoveDuplicates(std::vector<MapCell>& cells, ImageList& images, con
                     for (int x = 0; x < w && topBottom; ++x)
                         topBottom = b[size_t((h - 1 - y) * w + x)] == a[size_t(y * w + x)];
             }
-            if (!same && !leftRight && !topBottom)
+            bool halfTurn = false;
+            if (mergeHalfTurns && !same && !leftRight && !topBottom) {
+                halfTurn = true;
+                for (int y = 0; y < h && halfTurn; ++y)
+                    for (int x = 0; x < w && halfTurn; ++x)
+                        halfTurn = b[size_t((h - 1 - y) * w + (w - 1 - x))] == a[size_t(y * w + x)];
+            }
+            if (!same && !leftRight && !topBottom && !halfTurn)
                 continue;
             images.Delete(tb);
             for (MapCell& cell : cells) {
                 if (cell.TileIndex == tb) {
                     cell.TileIndex = ta;
                     cell.SetDuplicate(true);
-                    if (leftRight)
+                    if (leftRight || halfTurn)
                         cell.ToggleXFlip();
-                    if (topBottom)
+                    if (topBottom || halfTurn)
                         cell.ToggleYFlip();
                 } else if (cell.TileIndex > tb) {
                     --cell.TileIndex;
