@@ -332,7 +332,6 @@ HardwareTileScan ScanHardwareTiles(const ImageList& images, int bitsPerPixel)
         }
     }
     scan.tileCount = int(kept.size());
-    std::bitset<256> used;
     if (nibbles) {
         // Two pixels a byte, the left one in the low nibble.
         scan.tiles.resize(kept.size() * HardwareMap::TileBytes4);
@@ -344,18 +343,27 @@ HardwareTileScan ScanHardwareTiles(const ImageList& images, int bitsPerPixel)
         }
         // The entries the hardware shows: 16 x bank + nibble, and for
         // nibble 0 the backdrop, entry 0.
+        std::bitset<256> used;
         for (int b = 0; b < 16; ++b)
             for (int n = 0; n < 16; ++n)
                 if (shownByBank[b] >> n & 1)
                     used.set(n == 0 ? 0 : size_t(16 * b + n));
+        scan.coloursUsed = int(used.count());
     } else {
         scan.tiles.resize(kept.size() * HardwareMap::TileBytes);
         if (!kept.empty())
             std::memcpy(scan.tiles.data(), kept.data(), scan.tiles.size());
-        for (uint8_t v : scan.tiles)
-            used.set(v);
+        // Counted as the bytes come, stopping once every index has turned
+        // up: a large set of many colours is not read to its end.
+        bool used[256] = {};
+        for (uint8_t v : scan.tiles) {
+            if (!used[v]) {
+                used[v] = true;
+                if (++scan.coloursUsed == 256)
+                    break;
+            }
+        }
     }
-    scan.coloursUsed = int(used.count());
     return scan;
 }
 

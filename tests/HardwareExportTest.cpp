@@ -311,6 +311,42 @@ TEST(HardwareMap, BudgetLimits)
     }
 }
 
+// The colours counted are those of the distinct tiles, each index once,
+// also when the last one first turns up in the last tile or all 256 come
+// early.
+TEST(HardwareMap, ScanCountsTheColoursOfTheTiles)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::vector<uint8_t>> tiles; // 64 pixels each
+        int colours;
+    };
+    std::vector<uint8_t> ramp(64);
+    for (size_t i = 0; i < 64; ++i)
+        ramp[i] = uint8_t(i);
+    std::vector<uint8_t> lastNew(64, 7);
+    lastNew[63] = 255;
+    std::vector<Case> cases = {
+        {"one colour", {std::vector<uint8_t>(64, 0)}, 1},
+        {"a new colour in the last pixel of the last tile", {std::vector<uint8_t>(64, 7), lastNew}, 2},
+    };
+    Case all{"all 256, then more tiles", {}, 256};
+    for (int t = 0; t < 6; ++t) {
+        std::vector<uint8_t> tile = ramp;
+        for (uint8_t& p : tile)
+            p = uint8_t(p + 64 * t);
+        all.tiles.push_back(tile);
+    }
+    cases.push_back(all);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageList images(8, 8);
+        for (const std::vector<uint8_t>& tile : c.tiles)
+            images.AddPixels(tile.data());
+        EXPECT_EQ(ScanHardwareTiles(images).coloursUsed, c.colours);
+    }
+}
+
 TEST(HardwareMap, BudgetTextSaysWhatIsWrong)
 {
     HardwareBudget b{1, 64, 1, 1, false};

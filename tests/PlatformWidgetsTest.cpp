@@ -114,6 +114,46 @@ TEST(PageControl, ChangeFiresOnlyOnAUsersPick)
     EXPECT_EQ(pages.ActivePage(), b);
 }
 
+// Pages added and removed in a batch end with the tab bar a control that
+// got them one by one shows: the same tab sizes and places, shown or not
+// while the batch ran.
+TEST(PageControl, ABatchLaysTheTabsOutAsOneByOne)
+{
+    for (const bool shownDuring : {true, false}) {
+        SCOPED_TRACE(shownDuring);
+        PageControl single;
+        PageControl batch;
+        for (PageControl* pages : {&single, &batch}) {
+            pages->resize(400, 200);
+            if (shownDuring)
+                pages->show();
+        }
+        const auto fill = [](PageControl& pages) {
+            QWidget* gone = pages.AddSheet("Removed again");
+            for (int i = 0; i < 20; ++i)
+                pages.SetActivePage(pages.AddSheet(std::string(size_t(i % 7 + 1), 'W') + std::to_string(i)));
+            pages.DeleteSheet(gone);
+        };
+        fill(single);
+        batch.BeginUpdate();
+        batch.BeginUpdate();
+        fill(batch);
+        batch.EndUpdate();
+        EXPECT_TRUE(batch.tabBar()->isHidden()) << "laid out only at the last EndUpdate";
+        batch.EndUpdate();
+        single.show();
+        batch.show();
+        QApplication::processEvents();
+        ASSERT_EQ(batch.count(), 20);
+        EXPECT_EQ(batch.tabBar()->geometry(), single.tabBar()->geometry());
+        EXPECT_EQ(batch.currentIndex(), single.currentIndex());
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(batch.tabBar()->tabRect(i), single.tabBar()->tabRect(i)) << i;
+            EXPECT_GT(batch.tabBar()->tabRect(i).width(), 20) << i;
+        }
+    }
+}
+
 TEST(OnMousePress, ReachesTheHandlerAlsoOnAnAlreadyCheckedButton)
 {
     QWidget panel;

@@ -31,6 +31,8 @@ public:
     std::function<void()> OnChange;
 
 private:
+    class Bar;
+    Bar* bar_;
     int updating_ = 0;
     bool barWasHidden_ = false;
 };
