@@ -25,30 +25,84 @@ bool IsTileLayout(const std::vector<MapCell>& cells, const ImageList& images)
 
 namespace {
 
-enum Form : uint32_t { Same = 0, MirrorLeftRight = 1, MirrorTopBottom = 2, HalfTurn = 3 };
+enum Form : uint32_t { Same = 0, MirrorLeftRight = 1, MirrorTopBottom = 2, HalfTurn = 3, Skip = 4 };
 
-// Each 8-byte word is mixed on its own, so the multiplications of a tile
-// run side by side instead of one after another; matches are confirmed byte
-// for byte, so the hash need only spread tiles well.
-uint64_t HashBytes(const uint8_t* p, size_t n)
+// Each 8-byte word of a row is mixed on its own, with a salt for its place
+// in the row, so the multiplications run side by side instead of one after
+// another; the sum of the mixed words is the row's part of the tile's hash.
+// Matches are confirmed byte for byte, so the hash need only spread tiles
+// well.
+uint64_t MixRow(const uint8_t* p, size_t n)
 {
     constexpr uint64_t K = 0x9E3779B97F4A7C15ull;
-    uint64_t h = 0x243F6A8885A308D3ull ^ n;
+    uint64_t h = 0;
     uint64_t salt = K;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8, salt += K) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
+    for (size_t i = 0; i < n; i += 8, salt += K) {
+        uint64_t w = 0;
+        std::memcpy(&w, p + i, std::min<size_t>(8, n - i));
         const unsigned __int128 m = (unsigned __int128)(w ^ salt) * (salt | 1);
         h += uint64_t(m) ^ uint64_t(m >> 64);
     }
-    for (; i < n; ++i)
-        h = std::rotl((h ^ p[i]) * K, 31);
+    return h;
+}
+
+uint64_t Avalanche(uint64_t h)
+{
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
     h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
     return h;
 }
+
+/// Row of w bytes in reverse order into out; tile rows are whole 8-byte
+/// words, reversed a word at a time.
+void ReverseRow(const uint8_t* row, uint8_t* out, size_t w)
+{
+    if (w % 8 != 0) {
+        std::reverse_copy(row, row + w, out);
+        return;
+    }
+    for (size_t x = 0; x < w; x += 8) {
+        uint64_t word;
+        std::memcpy(&word, row + x, 8);
+        word = __builtin_bswap64(word);
+        std::memcpy(out + w - 8 - x, &word, 8);
+    }
+}
+
+/// The two hashes that serve a tile's four forms. A tile hashes to the sum
+/// of its rows' hashes, so turning it upside down (its rows in reverse
+/// order) keeps its hash; its rows read right to left hash to the hash of
+/// its left-right mirror and of its half turn alike.
+struct FormHashes {
+    uint64_t upright = 0;  ///< the tile as it is, and upside down
+    uint64_t mirrored = 0; ///< mirrored left to right, and turned half round
+};
+
+class FormHasher {
+public:
+    FormHasher(int width, int height) : w_(size_t(width)), h_(size_t(height)), row_(w_) {}
+
+    FormHashes Hash(const uint8_t* pixels)
+    {
+        uint64_t upright = 0;
+        uint64_t mirrored = 0;
+        for (size_t y = 0; y < h_; ++y) {
+            const uint8_t* row = pixels + y * w_;
+            upright += MixRow(row, w_);
+            ReverseRow(row, row_.data(), w_);
+            mirrored += MixRow(row_.data(), w_);
+        }
+        return {Avalanche(upright), Avalanche(mirrored)};
+    }
+
+private:
+    size_t w_;
+    size_t h_;
+    std::vector<uint8_t> row_;
+};
 
 /// One tile's pixels and, made when first asked for, its two mirror images
 /// and its half turn.
@@ -62,7 +116,7 @@ public:
     void Reset(const uint8_t* pixels)
     {
         pixels_ = pixels;
-        haveLr_ = haveTb_ = false;
+        haveLr_ = haveTb_ = haveTurn_ = false;
     }
 
     const uint8_t* Get(Form form)
@@ -70,7 +124,7 @@ public:
         if (form == MirrorLeftRight) {
             if (!haveLr_) {
                 for (size_t y = 0; y < h_; ++y)
-                    ReverseRow(pixels_ + y * w_, &lr_[y * w_]);
+                    ReverseRow(pixels_ + y * w_, &lr_[y * w_], w_);
                 haveLr_ = true;
             }
             return lr_.data();
@@ -84,32 +138,19 @@ public:
             return tb_.data();
         }
         if (form == HalfTurn) {
-            // The left-right mirror with its rows in reverse order.
-            const uint8_t* lr = Get(MirrorLeftRight);
-            for (size_t y = 0; y < h_; ++y)
-                CopyRow(lr + y * w_, &turn_[(h_ - 1 - y) * w_]);
+            if (!haveTurn_) {
+                // The left-right mirror with its rows in reverse order.
+                const uint8_t* lr = Get(MirrorLeftRight);
+                for (size_t y = 0; y < h_; ++y)
+                    CopyRow(lr + y * w_, &turn_[(h_ - 1 - y) * w_]);
+                haveTurn_ = true;
+            }
             return turn_.data();
         }
         return pixels_;
     }
 
 private:
-    /// Row in reverse order; tile rows are whole 8-byte words, reversed a
-    /// word at a time.
-    void ReverseRow(const uint8_t* row, uint8_t* out) const
-    {
-        if (w_ % 8 != 0) {
-            std::reverse_copy(row, row + w_, out);
-            return;
-        }
-        for (size_t x = 0; x < w_; x += 8) {
-            uint64_t word;
-            std::memcpy(&word, row + x, 8);
-            word = __builtin_bswap64(word);
-            std::memcpy(out + w_ - 8 - x, &word, 8);
-        }
-    }
-
     void CopyRow(const uint8_t* row, uint8_t* out) const
     {
         if (w_ == 8)
@@ -126,6 +167,7 @@ private:
     std::vector<uint8_t> turn_;
     bool haveLr_ = false;
     bool haveTb_ = false;
+    bool haveTurn_ = false;
 };
 
 /// Open-addressing table from the hash of a kept image's pixels to the
@@ -151,16 +193,24 @@ public:
 
     void Prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[size_t(hash) & mask_]); }
 
-    /// The kept image whose pixels hash to hash and are block, or Empty.
-    uint32_t Find(uint64_t hash, const uint8_t* block, const ImageList& images) const
+    /// The kept images that hash to hash and equal form first, and form
+    /// second unless it is Skip, of tile (made only when a kept image has
+    /// that hash), in found[first] and found[second]; Empty where none.
+    void Find(uint64_t hash, TileForms& tile, Form first, Form second, const ImageList& images,
+              uint32_t found[4]) const
     {
         const uint32_t tag = uint32_t(hash >> 32);
+        const size_t bytes = images.ImageBytes();
         for (size_t i = size_t(hash) & mask_; slots_[i].image != Empty; i = (i + 1) & mask_) {
             const Slot& s = slots_[i];
-            if (s.tag == tag && std::memcmp(block, images.Pixels(int(s.image)), images.ImageBytes()) == 0)
-                return s.image;
+            if (s.tag != tag)
+                continue;
+            const uint8_t* kept = images.Pixels(int(s.image));
+            if (found[first] == Empty && std::memcmp(tile.Get(first), kept, bytes) == 0)
+                found[first] = s.image;
+            else if (second != Skip && found[second] == Empty && std::memcmp(tile.Get(second), kept, bytes) == 0)
+                found[second] = s.image;
         }
-        return Empty;
     }
 
     static constexpr uint32_t Empty = 0xFFFFFFFFu;
@@ -194,36 +244,33 @@ int RemoveDuplicateTiles(std::vector<MapCell>& cells, ImageList& images, bool me
     // image k, as each mirror (and the half turn) undoes itself; so k's
     // three forms (four with half turns) are looked up among the kept
     // images, and the earliest image found wins, the forms being tried in
-    // test order for a tie.
+    // test order for a tie. Kept images are all different, so each form
+    // matches at most one.
     KeptTable table{size_t(count)};
     TileForms tile(images.Width(), images.Height());
+    FormHasher hasher(images.Width(), images.Height());
     std::vector<int32_t> target(size_t(count), 0);
     std::vector<uint8_t> flip(size_t(count), 0);
     std::vector<bool> keep(size_t(count), false);
-    const int formCount = mergeHalfTurns ? 4 : 3;
     constexpr uint8_t flipOf[4] = {0, MapCell::XFlipBit, MapCell::YFlipBit, MapCell::XFlipBit | MapCell::YFlipBit};
     int32_t kept = 0;
     for (int k = 0; k < count; ++k) {
-        const uint8_t* pixels = images.Pixels(k);
-        tile.Reset(pixels);
-        // All hashes first, each slot fetched while the next is made: the
+        tile.Reset(images.Pixels(k));
+        // Both hashes first, each slot fetched while the next is made: the
         // table outgrows the cache on large tile sets.
-        const uint8_t* forms[4] = {pixels, tile.Get(MirrorLeftRight), tile.Get(MirrorTopBottom),
-                                   mergeHalfTurns ? tile.Get(HalfTurn) : nullptr};
-        uint64_t hashes[4];
-        for (int f = 0; f < formCount; ++f) {
-            hashes[f] = HashBytes(forms[f], bytes);
-            table.Prefetch(hashes[f]);
-        }
+        const FormHashes hashes = hasher.Hash(images.Pixels(k));
+        table.Prefetch(hashes.upright);
+        table.Prefetch(hashes.mirrored);
+        uint32_t found[4] = {KeptTable::Empty, KeptTable::Empty, KeptTable::Empty, KeptTable::Empty};
+        table.Find(hashes.upright, tile, Same, MirrorTopBottom, images, found);
+        table.Find(hashes.mirrored, tile, MirrorLeftRight, mergeHalfTurns ? HalfTurn : Skip, images, found);
         uint32_t best = KeptTable::Empty;
         uint8_t bestFlip = 0;
-        for (int f = 0; f < formCount; ++f) {
-            const uint32_t m = table.Find(hashes[f], forms[f], images);
-            if (m < best) {
-                best = m;
+        for (int f = 0; f < 4; ++f)
+            if (found[f] < best) {
+                best = found[f];
                 bestFlip = flipOf[f];
             }
-        }
         if (best != KeptTable::Empty) {
             target[size_t(k)] = target[best];
             flip[size_t(k)] = bestFlip;
@@ -231,7 +278,7 @@ int RemoveDuplicateTiles(std::vector<MapCell>& cells, ImageList& images, bool me
         }
         keep[size_t(k)] = true;
         target[size_t(k)] = kept++;
-        table.Add(hashes[Same], uint32_t(k));
+        table.Add(hashes.upright, uint32_t(k));
     }
     const int removed = count - kept;
     if (removed == 0)
