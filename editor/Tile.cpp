@@ -495,12 +495,16 @@ std::vector<MapRecord*> AllMaps()
     return maps;
 }
 
-/// The maps whose cells name tiles of tiles: all but those last painted
-/// with another tile set.
+/// The maps whose cells name tiles of tiles: those last painted with it,
+/// and those never painted when tiles is the first set, the one they are
+/// exported with.
 std::vector<MapRecord*> MapsOf(const TileSetRecord& tiles)
 {
     std::vector<MapRecord*> maps = AllMaps();
-    std::erase_if(maps, [&](const MapRecord* m) { return !m->TileSetName.empty() && m->TileSetName != tiles.Name; });
+    const bool first = gTile->First.get() == &tiles;
+    std::erase_if(maps, [&](const MapRecord* m) {
+        return m->TileSetName.empty() ? !first : m->TileSetName != tiles.Name;
+    });
     return maps;
 }
 
@@ -511,6 +515,16 @@ std::vector<BrushRecord*> AllBrushes()
         brushes.push_back(b);
     brushes.push_back(&gBrush->UserBrush);
     return brushes;
+}
+
+/// The brushes whose cells name tiles of tiles. A brush does not record the
+/// set it was grabbed from, so they follow a reload only while the project
+/// has that one tile set.
+std::vector<BrushRecord*> BrushesOf(const TileSetRecord& tiles)
+{
+    if (gTile->First.get() != &tiles || tiles.Next)
+        return {};
+    return AllBrushes();
 }
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
@@ -541,7 +555,7 @@ bool KRTile::ReloadPicture(TileSetRecord* record)
         return false;
     }
     const std::vector<MapRecord*> maps = MapsOf(*record);
-    const std::vector<BrushRecord*> brushes = AllBrushes();
+    const std::vector<BrushRecord*> brushes = BrushesOf(*record);
     const std::vector<ReloadGrid> grids = GridsOf(maps, brushes);
     TileReload plan;
     {

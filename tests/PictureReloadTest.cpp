@@ -320,3 +320,38 @@ TEST_F(PictureReload, PicturePathSurvivesSaveAndOpen)
     form->MenuTilesReloadPicture->trigger();
     EXPECT_EQ(form->Tiles->Current->TileCount, 4);
 }
+
+// With two tile sets, a map never painted goes out with the first set and
+// follows only its reload; brushes, which do not say which set they were
+// grabbed from, are left as they are.
+TEST_F(PictureReload, ReloadOfTheSecondSetLeavesUnboundMapsAndBrushesAlone)
+{
+    const std::string second = cwd.File("second.png");
+    WriteFile(picture, SheetPng({1, 2, 3}));
+    NewTileSet(picture);
+    TileSetRecord* first = form->Tiles->Current;
+    WriteFile(second, SheetPng({4, 5, 6}));
+    NewTileSet(second, "Second");
+    ASSERT_NE(form->Tiles->Current, first);
+    MapRecord& map = Map();
+    ASSERT_TRUE(map.TileSetName.empty());
+    const std::vector<MapCell> before = map.Cells;
+    const std::vector<MapCell> brush = {{0, MapCell::XFlipBit}, {2, 0x04}};
+    form->Brushes->UserBrush.SetCells(2, 1, brush);
+
+    WriteFile(second, SheetPng({6, 5, 4}));
+    form->MenuTilesReloadPicture->trigger();
+    EXPECT_EQ(form->StatusBar1->currentMessage().toStdString().rfind("Reloaded second.png", 0), 0u);
+    EXPECT_EQ(map.Cells, before);
+    EXPECT_EQ(std::vector<MapCell>(form->Brushes->UserBrush.Cells().begin(), form->Brushes->UserBrush.Cells().end()),
+              brush);
+
+    form->Tiles->Reveal(*first);
+    ASSERT_EQ(form->Tiles->Current, first);
+    WriteFile(picture, SheetPng({3, 2, 1}));
+    form->MenuTilesReloadPicture->trigger();
+    EXPECT_EQ(map.Cells[0].TileIndex, 2);
+    EXPECT_EQ(map.Cells[2].TileIndex, 0);
+    EXPECT_EQ(std::vector<MapCell>(form->Brushes->UserBrush.Cells().begin(), form->Brushes->UserBrush.Cells().end()),
+              brush);
+}
