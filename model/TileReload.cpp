@@ -89,7 +89,11 @@ TileReload PlanTileReload(const TileSetRecord& tiles, const Bitmap& picture, std
     // The new tile set, cut and scanned as New TileSet does.
     std::unique_ptr<TileSetRecord> fresh = TileSetFromBitmap(picture, tw, th);
     EnsureCells(*fresh);
-    RemoveDuplicateTiles(fresh->Cells, fresh->Images);
+    // Whether the set was made with half-turned tiles merged is not kept,
+    // but a position drawn turned both ways shows it was.
+    const bool halfTurns = std::any_of(tiles.Cells.begin(), tiles.Cells.end(),
+                                       [](const MapCell& c) { return (c.Attributes & FlipBits) == FlipBits; });
+    RemoveDuplicateTiles(fresh->Cells, fresh->Images, halfTurns);
     fresh->TileCount = fresh->Images.Count();
 
     const ImageList& oldImages = tiles.Images;
@@ -109,12 +113,15 @@ TileReload PlanTileReload(const TileSetRecord& tiles, const Bitmap& picture, std
     };
 
     // Old tiles found again, tried as they are, then mirrored left to right,
-    // then top to bottom, as the duplicate scan tries them.
+    // then top to bottom, then (with half turns merged) both ways, as the
+    // duplicate scan tries them.
     std::vector<Target> target(size_t(std::max(oldCount, 0)));
     std::vector<bool> claimed(size_t(newCount), false);
     std::vector<uint8_t> form;
     for (int32_t k = 0; k < oldCount; ++k) {
-        for (uint32_t flips : {0u, MapCell::XFlipBit, MapCell::YFlipBit}) {
+        for (uint32_t flips : {0u, MapCell::XFlipBit, MapCell::YFlipBit, FlipBits}) {
+            if (flips == FlipBits && !halfTurns)
+                break;
             Flipped(oldImages.Pixels(k), tw, th, flips, form);
             const int32_t j = find(form);
             if (j >= 0) {

@@ -294,3 +294,32 @@ TEST(TileReload, LayoutOfAnotherSizeIsNotRead)
     ApplyTileReload(reload, *f.tiles, grids, false);
     EXPECT_EQ(f.tiles->Cells.size(), 2u);
 }
+
+// A set made with half-turned tiles merged reads its unchanged sheet again
+// as it was, and a moved half-turned tile is found again turned.
+TEST(TileReload, HalfTurnMergedSetReloadsAsItWas)
+{
+    const Bitmap sheet = Sheet({{1}, {1, MapCell::XFlipBit | MapCell::YFlipBit}}, 2);
+    auto tiles = TileSetFromBitmap(sheet, 8, 8);
+    EnsureCells(*tiles);
+    RemoveDuplicateTiles(tiles->Cells, tiles->Images, true);
+    tiles->TileCount = tiles->Images.Count();
+    ASSERT_EQ(tiles->TileCount, 1);
+    std::vector<MapCell> map = {{0, 0}, {0, MapCell::YFlipBit}};
+    const std::vector<ReloadGrid> grids = {{"Level", 2, map}};
+
+    const TileReload same = PlanTileReload(*tiles, sheet, grids, "s.png");
+    ASSERT_TRUE(same.Ok);
+    EXPECT_TRUE(same.ChangesNothing());
+
+    // The turned drawing alone, then the plain one: tile 0 is found again
+    // turned both ways, and the map still shows the same pictures.
+    const TileReload turned = PlanTileReload(
+        *tiles, Sheet({{1, MapCell::XFlipBit | MapCell::YFlipBit}, {2}}, 2), grids, "s.png");
+    ASSERT_TRUE(turned.Ok);
+    EXPECT_EQ(turned.Kept, 1);
+    const std::vector<std::vector<uint8_t>> before = {Shows(*tiles, map[0]), Shows(*tiles, map[1])};
+    ApplyTileReload(turned, *tiles, grids, false);
+    EXPECT_EQ(Shows(*tiles, map[0]), before[0]);
+    EXPECT_EQ(Shows(*tiles, map[1]), before[1]);
+}
