@@ -764,5 +764,7 @@ TmxImportResult ImportTmx(const std::string& path)
     TmxImportResult result = AssembleTmxImport(parsed.map, picture, fs::path(path).stem().string());
     if (!result.ok)
         result.message = "'" + path + "': " + result.message;
+    else
+        result.tileSet->PicturePath = picturePath;
     return result;
 }

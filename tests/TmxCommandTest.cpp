@@ -11,6 +11,7 @@
 #include "widgets/PageControl.h"
 
 #include <QAction>
+#include <QStatusBar>
 #include <fstream>
 
 namespace {
@@ -64,6 +65,21 @@ TEST_F(TmxCommand, ImportAddsTheTileSetAndTheMapThenExportWritesThemBack)
     EXPECT_EQ(back.cells, cells);
     EXPECT_NE(ReadText(cwd.File("again.tmx")).find("source=\"again.tsx\""), std::string::npos);
     EXPECT_NE(ReadText(cwd.File("again.tsx")).find("source=\"again.png\""), std::string::npos);
+}
+
+// An imported tile set knows the picture it was cut from: Tiles > Reload
+// Picture reads it again.
+TEST_F(TmxCommand, ImportedTileSetReloadsItsPicture)
+{
+    const auto set = MirroredTileSet(8, 8, 3);
+    const auto tmx = WriteTmxExport(cwd.Path(), "room", EveryFlipAndCode(3, 1, 3), 3, 1, *set);
+    Import(tmx.string());
+    ASSERT_NE(form->Tiles->Current, nullptr);
+    EXPECT_EQ(form->Tiles->Current->PicturePath, cwd.File("room.png"));
+    form->MenuTilesReloadPicture->trigger();
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(form->StatusBar1->currentMessage().toStdString().rfind("Reloaded room.png", 0), 0u)
+        << form->StatusBar1->currentMessage().toStdString();
 }
 
 // Maps find their tile set by name: a second import of the same tile set
