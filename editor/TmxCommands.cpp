@@ -49,9 +49,10 @@ void ExportMapTmx(FileDialogSpec& dialog)
                                std::filesystem::path(tsxPath).filename().string(),
                                std::filesystem::path(pngPath).filename().string());
     }
-    // The file dialog asked about the map it chose; the tile set and the
-    // picture beside it are asked about here, before anything is written.
-    for (const std::string& beside : {tsxPath, pngPath}) {
+    // The file dialog asked about the file it chose; the map (when another
+    // name was picked, x.png for x.tmx), the tile set and the picture beside
+    // it are asked about here, before anything is written.
+    for (const std::string& beside : {tmxPath, tsxPath, pngPath}) {
         std::error_code error;
         if (beside != dialog.fileName && std::filesystem::exists(std::filesystem::symlink_status(beside, error)) &&
             CurrentUi().MessageBox(MsgKind::Confirmation, "'" + beside + "' already exists. Replace it?",

@@ -199,3 +199,20 @@ TEST_F(TmxCommand, AFailedPictureLeavesTheEarlierMapAndTileSetFiles)
     EXPECT_EQ(ReadText(cwd.File("level.tmx")), earlierMap);
     EXPECT_EQ(ReadText(cwd.File("level.tsx")), earlierSet);
 }
+
+// The picture's name picked in the dialog writes the map beside it: an
+// existing map of that name is asked about first, and No writes nothing.
+TEST_F(TmxCommand, PickingThePictureAsksBeforeReplacingTheMap)
+{
+    const auto set = MirroredTileSet(8, 8, 3);
+    const auto tmx = WriteTmxExport(cwd.Path(), "level", EveryFlipAndCode(3, 2, 3), 3, 2, *set);
+    Import(tmx.string());
+    form->Maps->Current->Cells[0].TileIndex = 2;
+    const std::string earlierMap = ReadText(cwd.File("level.tmx"));
+    ui.AnswerMessage(MsgResult::No);
+    ui.AnswerFile(cwd.File("level.png"));
+    form->MenuExportMapTmx->trigger();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "'" + cwd.File("level.tmx") + "' already exists. Replace it?");
+    EXPECT_EQ(ReadText(cwd.File("level.tmx")), earlierMap);
+}
