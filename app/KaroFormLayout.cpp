@@ -4,6 +4,7 @@
 #include "app/KaroForm.h"
 
 #include "app/Glyphs.h"
+#include "editor/Project.h"
 #include "widgets/Controls.h"
 #include "widgets/Handler.h"
 #include "widgets/ImageControl.h"
@@ -382,7 +383,9 @@ void TKaroForm::BuildPanels()
     StatusBar1->addPermanentWidget(ButtonReloadPicture);
     LabelPictureChanged->setVisible(false);
     ButtonReloadPicture->setVisible(false);
-    AcceptPictureDrops(PanelBottom, [this](const std::string& path) { PanelBottomDropPicture(path); });
+    AcceptPictureDrops(
+        PanelBottom, [this] { return Project->projectOpen; },
+        [this](const std::string& path) { PanelBottomDropPicture(path); });
     LabelVramBudget = new QLabel(StatusBar1);
     LabelVramBudget->setObjectName("LabelVramBudget");
     // It takes the room the bar has and never widens the window: a long

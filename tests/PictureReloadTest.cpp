@@ -283,6 +283,10 @@ TEST_F(PictureReload, DroppedPngOpensNewTileSetFilledIn)
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form->PanelBottom, &drop);
+    // The dialog opens after the drop event has returned.
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(name.empty());
+    QApplication::processEvents();
     EXPECT_EQ(name, "forest");
     EXPECT_EQ(path, forest);
     ASSERT_NE(form->Tiles->Current, nullptr);
@@ -295,6 +299,26 @@ TEST_F(PictureReload, DroppedPngOpensNewTileSetFilledIn)
     QDragEnterEvent other(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form->PanelBottom, &other);
     EXPECT_FALSE(other.isAccepted());
+}
+
+// With no project open, a dropped picture is not taken.
+using PictureDropWithoutProject = FormTest;
+TEST_F(PictureDropWithoutProject, IsNotTaken)
+{
+    const std::string forest = cwd.File("forest.png");
+    WriteFile(forest, SheetPng({1, 2}));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(forest))});
+    const QPoint at(10, 10);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form->PanelBottom, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.ignore();
+    QApplication::sendEvent(form->PanelBottom, &drop);
+    QApplication::processEvents();
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_TRUE(ui.modals.empty());
 }
 
 // Saved and opened again, the tile set still knows its picture (stored

@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -25,8 +26,8 @@ QString DroppedPicture(const QMimeData* data)
 
 class PictureDropFilter : public QObject {
 public:
-    PictureDropFilter(QWidget* target, std::function<void(const std::string&)> dropped)
-        : QObject(target), dropped_(std::move(dropped))
+    PictureDropFilter(QWidget* target, std::function<bool()> taking, std::function<void(const std::string&)> dropped)
+        : QObject(target), taking_(std::move(taking)), dropped_(std::move(dropped))
     {
     }
 
@@ -37,7 +38,7 @@ protected:
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (DroppedPicture(drag->mimeData()).isEmpty())
+            if (!taking_() || DroppedPicture(drag->mimeData()).isEmpty())
                 drag->ignore();
             else
                 drag->acceptProposedAction();
@@ -45,12 +46,11 @@ protected:
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            const QString path = DroppedPicture(drop->mimeData());
+            const QString path = taking_() ? DroppedPicture(drop->mimeData()) : QString();
             if (path.isEmpty())
                 return QObject::eventFilter(watched, event);
             drop->acceptProposedAction();
-            const std::string file = path.toStdString();
-            RunHandler([&] { dropped_(file); });
+            QTimer::singleShot(0, this, [this, file = path.toStdString()] { RunHandler([&] { dropped_(file); }); });
             return true;
         }
         default:
@@ -59,13 +59,15 @@ protected:
     }
 
 private:
+    std::function<bool()> taking_;
     std::function<void(const std::string&)> dropped_;
 };
 
 } // namespace
 
-void AcceptPictureDrops(QWidget* target, std::function<void(const std::string&)> dropped)
+void AcceptPictureDrops(QWidget* target, std::function<bool()> taking,
+                        std::function<void(const std::string&)> dropped)
 {
     target->setAcceptDrops(true);
-    target->installEventFilter(new PictureDropFilter(target, std::move(dropped)));
+    target->installEventFilter(new PictureDropFilter(target, std::move(taking), std::move(dropped)));
 }
