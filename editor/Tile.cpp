@@ -39,19 +39,35 @@ KRTile::KRTile(const EditorControls& controls) : Controls(controls)
     gTile = this;
     // Pictures are often saved by writing a new file over the old one, which
     // ends the watch: it is taken up again for every change.
-    QObject::connect(&watcher_, &QFileSystemWatcher::fileChanged, [this](const QString& changed) {
-        const std::string path = changed.toStdString();
-        for (TileSetRecord* t = First.get(); t; t = t->Next.get()) {
-            // A change the tile set has already read (a reload that came
-            // before the watch's report) is not offered.
-            const auto read = readStamps_.find(t);
-            if (t->PicturePath == path && (read == readStamps_.end() || read->second != PictureStamp(path))) {
-                OfferChangedPicture(t);
-                break;
+    QObject::connect(&watcher_, &QFileSystemWatcher::fileChanged,
+                     [this](const QString& changed) { PictureChanged(changed.toStdString()); });
+    // A picture saved by deleting it and writing it anew is missing for a
+    // moment, and so not watched; its folder tells when it is back.
+    QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged, [this](const QString& folder) {
+        const QStringList watched = watcher_.files();
+        for (const TileSetRecord* t = First.get(); t; t = t->Next.get()) {
+            const QString path = QString::fromStdString(t->PicturePath);
+            if (!path.isEmpty() && QFileInfo(path).absolutePath() == QFileInfo(folder).absoluteFilePath() &&
+                !watched.contains(path) && QFileInfo::exists(path)) {
+                PictureChanged(t->PicturePath);
+                return;
             }
         }
-        WatchPictures();
     });
+}
+
+void KRTile::PictureChanged(const std::string& path)
+{
+    for (TileSetRecord* t = First.get(); t; t = t->Next.get()) {
+        // A change the tile set has already read (a reload that came
+        // before the watch's report) is not offered.
+        const auto read = readStamps_.find(t);
+        if (t->PicturePath == path && (read == readStamps_.end() || read->second != PictureStamp(path))) {
+            OfferChangedPicture(t);
+            break;
+        }
+    }
+    WatchPictures();
 }
 
 KRTile::~KRTile() { gTile = nullptr; }
@@ -658,11 +674,18 @@ void KRTile::WatchPictures()
 {
     if (!watcher_.files().isEmpty())
         watcher_.removePaths(watcher_.files());
+    if (!watcher_.directories().isEmpty())
+        watcher_.removePaths(watcher_.directories());
     QStringList paths;
     for (const TileSetRecord* t = First.get(); t; t = t->Next.get()) {
         const QString path = QString::fromStdString(t->PicturePath);
-        if (!path.isEmpty() && !paths.contains(path) && QFileInfo::exists(path))
+        if (path.isEmpty())
+            continue;
+        if (!paths.contains(path) && QFileInfo::exists(path))
             paths << path;
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!paths.contains(folder) && QFileInfo(folder).isDir())
+            paths << folder;
     }
     if (!paths.isEmpty())
         watcher_.addPaths(paths);

@@ -91,6 +91,10 @@ private:
     /// changed on disk; HideChangedPicture takes the offer away.
     void OfferChangedPicture(TileSetRecord* record);
     void HideChangedPicture();
+    /// The watch saw the picture at path change, vanish or come back:
+    /// offers its reload unless the tile set has read it so, and watches
+    /// the pictures again.
+    void PictureChanged(const std::string& path);
     /// Whether record is one of the tile sets.
     bool Holds(const TileSetRecord* record) const;
 

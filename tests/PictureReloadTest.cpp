@@ -252,11 +252,24 @@ TEST_F(PictureReload, ChangedPictureIsOfferedInTheStatusBar)
     QTest::mouseClick(form->ButtonReloadPicture, Qt::LeftButton);
     EXPECT_EQ(form->Tiles->Current->TileCount, 5);
 
+    // Saved by deleting it and writing it anew a moment later, it is
+    // watched again once it is back.
+    std::filesystem::remove(picture);
+    QTest::qWait(200);
+    WriteFile(picture, SheetPng({1, 2, 3, 4, 5, 6, 7}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ButtonReloadPicture->isVisibleTo(form.get()); }, 5000));
+    QTest::mouseClick(form->ButtonReloadPicture, Qt::LeftButton);
+    EXPECT_EQ(form->Tiles->Current->TileCount, 7);
+    WriteFile(picture, SheetPng({1, 2, 3, 4, 5, 6, 7, 8}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ButtonReloadPicture->isVisibleTo(form.get()); }, 5000));
+    QTest::mouseClick(form->ButtonReloadPicture, Qt::LeftButton);
+    EXPECT_EQ(form->Tiles->Current->TileCount, 8);
+
     // Reloaded through the menu before the watch reports the change, the
     // change is not offered afterwards.
-    WriteFile(picture, SheetPng({1, 2, 3, 4, 5, 6}));
+    WriteFile(picture, SheetPng({1, 2, 3, 4, 5, 6, 7, 8, 9}));
     form->MenuTilesReloadPicture->trigger();
-    EXPECT_EQ(form->Tiles->Current->TileCount, 6);
+    EXPECT_EQ(form->Tiles->Current->TileCount, 9);
     QTest::qWait(200);
     EXPECT_FALSE(form->ButtonReloadPicture->isVisibleTo(form.get()));
 }
