@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <cstdlib>
 
 extern "C" {
 #include <mgba-util/vfs.h>
@@ -25,8 +26,12 @@ GbaCore::GbaCore() : frame_(size_t(Width) * Height, 0)
 {
     mLogSetDefaultLogger(&quietLogger);
     core_ = GBACoreCreate();
-    if (core_ && !core_->init(core_))
+    if (core_ && !core_->init(core_)) {
+        // A core that did not start has nothing for deinit to take down:
+        // only its own block, from malloc, is freed.
+        std::free(core_);
         core_ = nullptr;
+    }
     if (core_) {
         mCoreInitConfig(core_, nullptr);
         core_->setVideoBuffer(core_, reinterpret_cast<color_t*>(frame_.data()), Width);
@@ -58,6 +63,9 @@ bool GbaCore::Load(std::vector<uint8_t> rom, std::string& why)
     rom_ = std::move(rom);
     struct VFile* file = VFileFromConstMemory(rom_.data(), rom_.size());
     if (!file || !core_->loadROM(core_, file)) {
+        // The core keeps the file only when it takes the ROM.
+        if (file)
+            file->close(file);
         why = "the mGBA emulator did not take the ROM";
         return false;
     }
