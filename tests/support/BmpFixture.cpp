@@ -61,6 +61,10 @@ std::vector<uint8_t> MakeBmp(const BmpSpec& bmp)
         std::copy(bmp.pixelData.begin(), bmp.pixelData.end(), b.begin() + ptrdiff_t(pixelOffset));
         return b;
     }
+    // The pixels are packed as palette indices; a deeper picture (one the
+    // reader refuses) keeps them zero.
+    if (bpp > 8)
+        return b;
     for (int y = 0; y < bmp.height; ++y) {
         const int fileRow = bmp.topDown ? y : bmp.height - 1 - y;
         uint8_t* row = &b[pixelOffset + size_t(fileRow) * rowBytes];
