@@ -74,7 +74,8 @@ public:
 
     /// The Reload Picture command: reads record's picture again (the current
     /// tile set's when record is null) and matches its tiles with the old
-    /// ones over every map and brush, as one step of the history. Says why
+    /// ones over the maps and brushes that show its tiles (MapsOf,
+    /// BrushesOf in Tile.cpp), as one step of the history. Says why
     /// when the picture cannot be read or cut; lists the cells of tiles
     /// that are gone. True when the tile set was reloaded.
     bool ReloadPicture(TileSetRecord* record = nullptr);
