@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -165,6 +166,37 @@ TEST_F(PictureReload, UnchangedOrUnknownPictureAddsNoStep)
     form->MenuTilesReloadPicture->trigger();
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text.rfind("The tile set 'Sheet' does not know the picture it was cut from", 0), 0u);
+    EXPECT_EQ(form->MenuEditUndo->text().toStdString(), undo);
+}
+
+// A set made with half-turned tiles merged, its picture read again as it
+// was: nothing changes.
+TEST_F(PictureReload, UnchangedPictureOfAHalfTurnMergedSetChangesNothing)
+{
+    PngSpec png{.width = 16, .height = 8};
+    for (int i = 0; i < 256; ++i)
+        png.palette.push_back(uint32_t(i * 0x010101));
+    png.samples.resize(16 * 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            png.samples[size_t(y * 16 + x)] = uint16_t(y * 8 + x);
+            png.samples[size_t((7 - y) * 16 + 8 + (7 - x))] = uint16_t(y * 8 + x);
+        }
+    WriteFile(picture, MakePng(png));
+    ui.AnswerModal([=](QDialog& d) {
+        auto& dialog = dynamic_cast<TDialogNewTileset&>(d);
+        dialog.Edit0->setText("Turned");
+        dialog.Edit3->setText(QString::fromStdString(picture));
+        dialog.CheckHalfTurns->setChecked(true);
+        return ModalResult::Ok;
+    });
+    form->MenuFileNewTileSet->trigger();
+    ASSERT_NE(form->Tiles->Current, nullptr);
+    ASSERT_EQ(form->Tiles->Current->Images.Count(), 1);
+    const std::string undo = form->MenuEditUndo->text().toStdString();
+    form->MenuTilesReloadPicture->trigger();
+    EXPECT_EQ(form->StatusBar1->currentMessage().toStdString(), "Reloaded sheet.png: nothing changed.");
+    EXPECT_EQ(form->Tiles->Current->Images.Count(), 1);
     EXPECT_EQ(form->MenuEditUndo->text().toStdString(), undo);
 }
 
