@@ -96,7 +96,7 @@ TEST_F(ArrangePalette, PictureStaysTilesFitOneRowAndCtrlZRestoresBitForBit)
             EXPECT_EQ(p[i] >> 4, p[0] >> 4) << "image " << k;
     }
     EXPECT_EQ(Pictures(), before) << "the picture on screen does not change";
-    const HardwareMap four = BuildHardwareMap(form->Maps->Current->Cells, 6, 2, {&set.Images, &set.Palette, 4});
+    const HardwareMap four = BuildHardwareMap(form->Maps->Current->Cells, 6, 2, {&set.Images, &set.Palette, 4, set.Cells, set.TilesAcross});
     EXPECT_TRUE(four.warnings.empty()) << "the tile set now goes to 16-colour tiles";
     EXPECT_TRUE(four.notices.empty());
 

@@ -309,9 +309,10 @@ TEST_F(HardwareExportCommand, DeletingTheMapsTileSetUnbindsItUntilTheUndo)
     const ProjectDecodeResult decoded =
         DecodeProjectImage({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
     ASSERT_EQ(decoded.Project.TileSets.size(), 1u);
-    if (decoded.Project.Hardware)
+    if (decoded.Project.Hardware) {
         for (const ProjectMapHardware& m : decoded.Project.Hardware->Maps)
             EXPECT_EQ(m.TileSet, "");
+    }
 }
 
 TEST_F(HardwareExportCommand, FileWithoutTheChunkOpensAsBefore)

@@ -183,7 +183,7 @@ TEST_F(PictureReload, UnchangedPictureOfAHalfTurnMergedSetChangesNothing)
             png.samples[size_t((7 - y) * 16 + 8 + (7 - x))] = uint16_t(y * 8 + x);
         }
     WriteFile(picture, MakePng(png));
-    ui.AnswerModal([=](QDialog& d) {
+    ui.AnswerModal([=, this](QDialog& d) {
         auto& dialog = dynamic_cast<TDialogNewTileset&>(d);
         dialog.Edit0->setText("Turned");
         dialog.Edit3->setText(QString::fromStdString(picture));
