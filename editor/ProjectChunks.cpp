@@ -82,4 +82,6 @@ void ApplyProjectChunks(ProjectContents&& project, const std::string& projectFil
         if (MapRecord* map = gMap->Current)
             gMap->ShowMap(map->Tab, map);
     }
+    // Once, with the file's hardware options and every tile set in.
+    gTile->UpdateBudget();
 }

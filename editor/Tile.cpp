@@ -259,6 +259,14 @@ bool KRTile::NewTileSet(const std::string& picture)
 
 void KRTile::ShowTileSet(QWidget* tab, TileSetRecord* record)
 {
+    ShowOnStrip(tab, record);
+    UpdateBudget();
+}
+
+void KRTile::UpdateBudget() const { UpdateVramBudget(Controls.LabelVramBudget); }
+
+void KRTile::ShowOnStrip(QWidget* tab, TileSetRecord* record)
+{
     if (!tab)
         return;
     if (!record)
@@ -275,7 +283,6 @@ void KRTile::ShowTileSet(QWidget* tab, TileSetRecord* record)
     EnsureCells(*record);
     Current = record;
     strip->Repaint();
-    UpdateVramBudget(Controls.LabelVramBudget);
 }
 
 void KRTile::AddTileSetFromChunk(ProjectTileSet&& chunk)
@@ -283,7 +290,9 @@ void KRTile::AddTileSetFromChunk(ProjectTileSet&& chunk)
     std::unique_ptr<TileSetRecord> record = TileSetFromProject(std::move(chunk));
     const std::string name = record->Name;
     TileSetRecord* added = AddRecord(std::move(record), name);
-    ShowTileSet(added->Tab, added);
+    // The budget waits for the whole file: the hardware options and the
+    // tile sets after this one are not read yet.
+    ShowOnStrip(added->Tab, added);
     InvalidateGrids();
 }
 

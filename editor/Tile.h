@@ -36,9 +36,12 @@ public:
     /// Makes the tile set of tab (or record) current and moves the tile
     /// strip onto its tab, with cells of three times its tile size.
     void ShowTileSet(QWidget* tab, TileSetRecord* record);
+    /// Shows the current map's VRAM budget in the status bar.
+    void UpdateBudget() const;
     /// Rebuilds one tile set from its chunk of the project file, as the
     /// project decoder read it, on a new tab captioned with its name; makes
     /// it current and shows it. Its cells stay as stored: no duplicate scan.
+    /// The budget is left to the reader, once every chunk is in.
     void AddTileSetFromChunk(ProjectTileSet&& chunk);
     /// Adds a tile set cut and scanned elsewhere (a TMX import) on a new tab
     /// captioned with its name; makes it current and shows it. Returns the
@@ -122,6 +125,8 @@ private:
     /// bottom panel has room for one row of them, but never more than half
     /// the window: taller tiles scroll.
     void SizeStripFor(const TileSetRecord& record) const;
+    /// ShowTileSet without the budget.
+    void ShowOnStrip(QWidget* tab, TileSetRecord* record);
 
     EditorControls Controls;
 };
