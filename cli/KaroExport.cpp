@@ -199,15 +199,28 @@ std::optional<HardwareMap> MapForHardware(const ProjectContents& project, size_t
     return hardware;
 }
 
+// The line of a map export that writes nothing: the project, why (its own
+// closing full stop left to the line) and "Nothing was written.".
+int NothingWritten(const ExportArguments& arguments, std::string why, std::ostream& err)
+{
+    while (!why.empty() && why.back() == '.')
+        why.pop_back();
+    err << kProgram << "'" << ShownName(arguments.project) << "': " << why << ". Nothing was written.\n";
+    return ExportFailed;
+}
+
+// The maps a map-only export (--hw, --rom, --tmx) asks for: --tiles names
+// the tile set they are exported with, not tile sets to export.
+ExportPlan PlanMapExports(const ProjectContents& project, ExportArguments arguments)
+{
+    arguments.tileSets.clear();
+    return PlanExports(project, arguments);
+}
+
 int ExportHardware(const ExportArguments& arguments, const ProjectContents& project, std::ostream& err)
 {
-    ExportArguments mapsOnly = arguments;
-    mapsOnly.tileSets.clear();
-    const ExportPlan plan = PlanExports(project, mapsOnly);
-    const auto fail = [&](const std::string& why) {
-        err << kProgram << "'" << ShownName(arguments.project) << "': " << why << ". Nothing was written.\n";
-        return ExportFailed;
-    };
+    const ExportPlan plan = PlanMapExports(project, arguments);
+    const auto fail = [&](const std::string& why) { return NothingWritten(arguments, why, err); };
     if (!plan.ok)
         return fail(plan.error);
     const HardwareExportOptions options{arguments.binary ? HardwareForm::Binary : HardwareForm::CArrays,
@@ -249,13 +262,8 @@ int ExportHardware(const ExportArguments& arguments, const ProjectContents& proj
 // --tiles names or the one the map was painted with.
 int ExportRom(const ExportArguments& arguments, const ProjectContents& project, std::ostream& err)
 {
-    ExportArguments mapsOnly = arguments;
-    mapsOnly.tileSets.clear();
-    const ExportPlan plan = PlanExports(project, mapsOnly);
-    const auto fail = [&](const std::string& why) {
-        err << kProgram << "'" << ShownName(arguments.project) << "': " << why << ". Nothing was written.\n";
-        return ExportFailed;
-    };
+    const ExportPlan plan = PlanMapExports(project, arguments);
+    const auto fail = [&](const std::string& why) { return NothingWritten(arguments, why, err); };
     if (!plan.ok)
         return fail(plan.error);
     for (const PlannedExport& e : plan.exports) {
@@ -278,15 +286,8 @@ int ExportRom(const ExportArguments& arguments, const ProjectContents& project, 
 // hardware export would take for it; all files of the run or none.
 int ExportTmx(const ExportArguments& arguments, const ProjectContents& project, std::ostream& err)
 {
-    ExportArguments mapsOnly = arguments;
-    mapsOnly.tileSets.clear();
-    const ExportPlan plan = PlanExports(project, mapsOnly);
-    const auto fail = [&](std::string why) {
-        while (!why.empty() && why.back() == '.')
-            why.pop_back();
-        err << kProgram << "'" << arguments.project << "': " << why << ". Nothing was written.\n";
-        return ExportFailed;
-    };
+    const ExportPlan plan = PlanMapExports(project, arguments);
+    const auto fail = [&](const std::string& why) { return NothingWritten(arguments, why, err); };
     if (!plan.ok)
         return fail(plan.error);
     // Reserved at once: the files refer to the texts.
