@@ -400,7 +400,7 @@ HardwareMap BuildHardwareMap(std::span<const MapCell> cells, int width, int heig
     }
     out.sizeCode = (out.backgroundWidth == 64 ? 1 : 0) | (out.backgroundHeight == 64 ? 2 : 0);
     out.controlBits = uint16_t(out.sizeCode << 14) | (out.bitsPerPixel == 8 ? HardwareMap::ControlColour256 : 0);
-    out.screenblocks = out.backgroundWidth / 32 * (out.backgroundHeight / 32);
+    out.screenblocks = ScreenblocksFor(out.widthEntries, out.heightEntries);
 
     const size_t entryCount = out.streamed ? size_t(out.widthEntries) * size_t(out.heightEntries)
                                            : size_t(out.backgroundWidth) * size_t(out.backgroundHeight);

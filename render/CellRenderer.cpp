@@ -288,7 +288,13 @@ QImage* CellRenderCache::Scratch(int width, int height)
 void DrawTileImage(Canvas& canvas, CellRenderCache& cache, const ImageList& tiles, int index, int flips,
                    const Rect& dest)
 {
-    if (const QImage* form = cache.TileForm(tiles, index, flips, dest.Width(), dest.Height())) {
+    DrawTileImage(canvas, cache.TileForm(tiles, index, flips, dest.Width(), dest.Height()), tiles, index, flips, dest);
+}
+
+void DrawTileImage(Canvas& canvas, const QImage* form, const ImageList& tiles, int index, int flips,
+                   const Rect& dest)
+{
+    if (form) {
         if (form->width() == dest.Width() && form->height() == dest.Height())
             canvas.Draw(dest.left, dest.top, *form);
         else
@@ -451,7 +457,7 @@ void DrawTileCell(Canvas& canvas, CellRenderCache& cache, const CellViewOptions&
     }
 
     if (tiles)
-        DrawTileImage(canvas, cache, *tiles, tile, flips, d);
+        DrawTileImage(canvas, form, *tiles, tile, flips, d);
     if (hatch) {
         canvas.SetBrushStyle(BrushStyle::DiagCross);
         canvas.FillRect(rect.Inset(2, 2, 2, 2));

@@ -151,6 +151,10 @@ private:
 /// canvas can draw. Draws nothing when the list has no such image.
 void DrawTileImage(Canvas& canvas, CellRenderCache& cache, const ImageList& tiles, int index, int flips,
                    const Rect& dest);
+/// The same with the cache's form already looked up (TileForm for dest's
+/// size), so that a caller that needed it first does not ask twice.
+void DrawTileImage(Canvas& canvas, const QImage* form, const ImageList& tiles, int index, int flips,
+                   const Rect& dest);
 
 /// Paints one cell of the map grid or the tile strip with the images of
 /// tiles (none without a current tile set) onto canvas: the tile with its
