@@ -62,8 +62,6 @@ void BM_HardwareExport(benchmark::State& state)
     state.counters["text_bytes"] = double(bytes);
 }
 
-/// What the status bar's budget costs a paint step: the cells' check and
-/// the text, with the 8 x 8 scan kept from the step before.
 // The same map as 16-colour tiles: the scan also finds each part's bank
 // and compares nibbles.
 void BM_HardwareExport4Bpp(benchmark::State& state)
@@ -81,6 +79,8 @@ void BM_HardwareExport4Bpp(benchmark::State& state)
     }
 }
 
+/// What the status bar's budget costs a paint step: the cells' check and
+/// the text, with the 8 x 8 scan kept from the step before.
 void BM_VramBudget(benchmark::State& state)
 {
     static const MetatileMap data;
@@ -88,6 +88,30 @@ void BM_VramBudget(benchmark::State& state)
     for (auto _ : state) {
         const HardwareBudget budget = HardwareBudgetOf(data.cells, 64, 64, data.images, scan);
         benchmark::DoNotOptimize(HardwareBudgetText(budget));
+    }
+}
+
+/// The 8 x 8 scan an opened project's budget starts with. Arg 0: the
+/// metatile set above, 16,384 parts of 800 pictures; arg 1: 16,384 distinct
+/// 8 x 8 tiles, as in the benchmark project.
+void BM_ScanHardwareTiles(benchmark::State& state)
+{
+    static const MetatileMap shared;
+    static const ImageList distinct = [] {
+        ImageList images(8, 8);
+        std::mt19937 rng(8);
+        std::vector<uint8_t> px(64);
+        for (int k = 0; k < 16384; ++k) {
+            for (uint8_t& p : px)
+                p = uint8_t(rng());
+            images.AddPixels(px.data());
+        }
+        return images;
+    }();
+    const ImageList& images = state.range(0) == 0 ? shared.images : distinct;
+    for (auto _ : state) {
+        const HardwareTileScan scan = ScanHardwareTiles(images);
+        benchmark::DoNotOptimize(scan.tileCount);
     }
 }
 
@@ -205,5 +229,6 @@ void BM_Lz77Exhaustive(benchmark::State& state)
 BENCHMARK(BM_HardwareExport)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HardwareExport4Bpp)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VramBudget)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScanHardwareTiles)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Lz77)->Name("BM_Lz77/1MiB")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lz77Exhaustive)->Name("BM_Lz77Exhaustive/1MiB")->Unit(benchmark::kMillisecond);

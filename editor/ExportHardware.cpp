@@ -27,7 +27,7 @@ const HardwareTileScan& ScanOf(const ImageList& images, int bitsPerPixel)
     static const ImageList* scanned = nullptr;
     static HardwareTileScan scan;
     if (scanned != &images || generation != images.Generation() || scan.bitsPerPixel != bitsPerPixel) {
-        scan = ScanHardwareTiles(images, bitsPerPixel);
+        scan = ScanHardwareTiles(images, bitsPerPixel, false);
         scanned = &images;
         generation = images.Generation();
     }

@@ -87,6 +87,27 @@ uint16_t NibblesUsed(const Tile8& t)
     return used;
 }
 
+bool Before(const Tile8& a, const Tile8& b)
+{
+    for (int r = 0; r < 8; ++r)
+        if (a.rows[r] != b.rows[r])
+            return a.rows[r] < b.rows[r];
+    return false;
+}
+
+/// The one of t's four mirrorings that comes first in word order: the same
+/// tile for every mirroring of one picture.
+Tile8 KeyOf(const Tile8& t)
+{
+    Tile8 key = t;
+    for (int f = 1; f < 4; ++f) {
+        const Tile8 form = Flipped(t, f & 1, f & 2);
+        if (Before(form, key))
+            key = form;
+    }
+    return key;
+}
+
 uint64_t HashOf(const Tile8& t)
 {
     uint64_t h = 0x9E3779B97F4A7C15ull;
@@ -111,13 +132,14 @@ public:
         mask_ = size - 1;
     }
 
-    /// The kept tile equal to t, or -1.
-    int Find(const Tile8& t, uint64_t hash, const std::vector<Tile8>& kept) const
+    /// The first tile of hash that matches accepts, or -1.
+    template <typename Accept>
+    int Find(uint64_t hash, Accept accepts) const
     {
         for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
             if (slots_[i] == 0)
                 return -1;
-            if (hashes_[i] == hash && kept[slots_[i] - 1] == t)
+            if (hashes_[i] == hash && accepts(int(slots_[i] - 1)))
                 return int(slots_[i] - 1);
         }
     }
@@ -264,7 +286,7 @@ size_t ScreenblockOffset(int x, int y, int backgroundWidth)
     return block * 1024 + size_t(y % 32) * 32 + size_t(x % 32);
 }
 
-HardwareTileScan ScanHardwareTiles(const ImageList& images, int bitsPerPixel)
+HardwareTileScan ScanHardwareTiles(const ImageList& images, int bitsPerPixel, bool withTiles)
 {
     HardwareTileScan scan;
     const bool nibbles = bitsPerPixel == 4;
@@ -273,21 +295,36 @@ HardwareTileScan ScanHardwareTiles(const ImageList& images, int bitsPerPixel)
     const int down = images.Height() / 8;
     const size_t partCount = size_t(images.Count()) * size_t(across) * size_t(down);
     scan.parts.resize(partCount);
-    std::vector<Tile8> kept;
-    kept.reserve(std::min<size_t>(partCount, 4096));
+    // The part whose top-left pixel is at.
+    const size_t stride = size_t(images.Width());
+    const auto partAt = [stride](const uint8_t* at) {
+        Tile8 t;
+        for (int r = 0; r < 8; ++r)
+            std::memcpy(&t.rows[r], at + size_t(r) * stride, 8);
+        return t;
+    };
+    const auto masked = [nibbles](Tile8 t) {
+        if (nibbles)
+            for (uint64_t& word : t.rows)
+                word &= LowNibbles;
+        return t;
+    };
+    // Each kept tile by the top-left pixel of the part it first appears as:
+    // the images hold its pixels, so nothing is copied while scanning.
+    std::vector<const uint8_t*> kept;
     TileTable table(partCount);
     // At 4 bits: the nibbles each kept tile uses, and those shown in each
-    // bank.
+    // bank. At 8 bits: the indices the kept tiles use.
     std::vector<uint16_t> nibblesOf;
     uint16_t shownByBank[16] = {};
+    bool used[256] = {};
     size_t part = 0;
     for (int image = 0; image < images.Count(); ++image) {
         const uint8_t* pixels = images.Pixels(image);
         for (int py = 0; py < down; ++py) {
             for (int px = 0; px < across; ++px, ++part) {
-                Tile8 t;
-                for (int r = 0; r < 8; ++r)
-                    std::memcpy(&t.rows[r], pixels + size_t(py * 8 + r) * size_t(images.Width()) + size_t(px) * 8, 8);
+                const uint8_t* at = pixels + size_t(py) * 8 * stride + size_t(px) * 8;
+                Tile8 t = partAt(at);
                 uint16_t bank = 0;
                 if (nibbles) {
                     // The bank is the row of the pixels that are not
@@ -302,26 +339,40 @@ HardwareTileScan ScanHardwareTiles(const ImageList& images, int bitsPerPixel)
                     }
                     bank = uint16_t(row);
                     MarkColourZero(t, image, scan);
-                    for (uint64_t& word : t.rows)
-                        word &= LowNibbles;
+                    t = masked(t);
                 }
-                // The part as it is, then mirrored: a mirrored form equal
-                // to a kept tile is that tile with the same mirror bits.
-                int found = -1;
+                // Every mirroring of a picture has the same key, and no two
+                // kept tiles are mirrorings of each other: one look-up finds
+                // the kept tile the part shows, named by the first of the
+                // part as it is, mirrored left to right, upside down, or
+                // both, that equals it.
+                const uint64_t hash = HashOf(KeyOf(t));
                 uint16_t flips = 0;
-                const uint64_t hash = HashOf(t);
-                for (int f = 0; f < 4 && found < 0; ++f) {
-                    const Tile8 form = f == 0 ? t : Flipped(t, f & 1, f & 2);
-                    found = table.Find(form, f == 0 ? hash : HashOf(form), kept);
-                    flips = uint16_t((f & 1 ? EntryXFlip : 0) | (f & 2 ? EntryYFlip : 0));
-                }
+                int found = table.Find(hash, [&](int k) {
+                    const Tile8 tile = masked(partAt(kept[size_t(k)]));
+                    for (int f = 0; f < 4; ++f) {
+                        if ((f == 0 ? t : Flipped(t, f & 1, f & 2)) == tile) {
+                            flips = uint16_t((f & 1 ? EntryXFlip : 0) | (f & 2 ? EntryYFlip : 0));
+                            return true;
+                        }
+                    }
+                    return false;
+                });
                 if (found < 0) {
                     found = int(kept.size());
-                    flips = 0;
-                    kept.push_back(t);
+                    kept.push_back(at);
                     table.Insert(hash, found);
-                    if (nibbles)
+                    if (nibbles) {
                         nibblesOf.push_back(NibblesUsed(t));
+                    } else if (scan.coloursUsed < 256) {
+                        for (const uint64_t word : t.rows) {
+                            for (int b = 0; b < 64; b += 8) {
+                                bool& seen = used[word >> b & 0xFF];
+                                scan.coloursUsed += !seen;
+                                seen = true;
+                            }
+                        }
+                    }
                 }
                 if (nibbles)
                     shownByBank[bank] |= nibblesOf[size_t(found)];
@@ -333,34 +384,28 @@ HardwareTileScan ScanHardwareTiles(const ImageList& images, int bitsPerPixel)
     }
     scan.tileCount = int(kept.size());
     if (nibbles) {
-        // Two pixels a byte, the left one in the low nibble.
-        scan.tiles.resize(kept.size() * HardwareMap::TileBytes4);
-        uint8_t* out = scan.tiles.data();
-        for (const Tile8& t : kept) {
-            const auto* p = reinterpret_cast<const uint8_t*>(t.rows);
-            for (int i = 0; i < 64; i += 2)
-                *out++ = uint8_t(p[i] | p[i + 1] << 4);
-        }
         // The entries the hardware shows: 16 x bank + nibble, and for
         // nibble 0 the backdrop, entry 0.
-        std::bitset<256> used;
+        std::bitset<256> shown;
         for (int b = 0; b < 16; ++b)
             for (int n = 0; n < 16; ++n)
                 if (shownByBank[b] >> n & 1)
-                    used.set(n == 0 ? 0 : size_t(16 * b + n));
-        scan.coloursUsed = int(used.count());
-    } else {
-        scan.tiles.resize(kept.size() * HardwareMap::TileBytes);
-        if (!kept.empty())
-            std::memcpy(scan.tiles.data(), kept.data(), scan.tiles.size());
-        // Counted as the bytes come, stopping once every index has turned
-        // up: a large set of many colours is not read to its end.
-        bool used[256] = {};
-        for (uint8_t v : scan.tiles) {
-            if (!used[v]) {
-                used[v] = true;
-                if (++scan.coloursUsed == 256)
-                    break;
+                    shown.set(n == 0 ? 0 : size_t(16 * b + n));
+        scan.coloursUsed = int(shown.count());
+    }
+    if (withTiles) {
+        scan.tiles.resize(kept.size() * (nibbles ? HardwareMap::TileBytes4 : HardwareMap::TileBytes));
+        uint8_t* out = scan.tiles.data();
+        for (const uint8_t* first : kept) {
+            const Tile8 t = masked(partAt(first));
+            const auto* p = reinterpret_cast<const uint8_t*>(t.rows);
+            if (nibbles) {
+                // Two pixels a byte, the left one in the low nibble.
+                for (int i = 0; i < 64; i += 2)
+                    *out++ = uint8_t(p[i] | p[i + 1] << 4);
+            } else {
+                std::memcpy(out, p, HardwareMap::TileBytes);
+                out += HardwareMap::TileBytes;
             }
         }
     }
@@ -458,7 +503,7 @@ HardwareBudget HardwareBudgetOf(std::span<const MapCell> cells, int width, int h
 {
     HardwareBudget budget;
     budget.tileCount = scan.tileCount;
-    budget.tileBytes = scan.tiles.size();
+    budget.tileBytes = size_t(scan.tileCount) * (scan.bitsPerPixel == 4 ? HardwareMap::TileBytes4 : HardwareMap::TileBytes);
     budget.coloursUsed = scan.coloursUsed;
     const int we = width * (images.Width() / 8);
     const int he = height * (images.Height() / 8);

@@ -200,7 +200,8 @@ struct HardwareTileScan {
     uint16_t colourZeroRows = 0;
     int colourZeroImage[16] = {};
 };
-HardwareTileScan ScanHardwareTiles(const ImageList& images, int bitsPerPixel = 8);
+/// withTiles false leaves tiles empty (the budget needs only their count).
+HardwareTileScan ScanHardwareTiles(const ImageList& images, int bitsPerPixel = 8, bool withTiles = true);
 
 /// The budget of the hardware export of a map of width x height cells
 /// painted with images, whose scan (ScanHardwareTiles) the caller keeps

@@ -234,6 +234,76 @@ TEST(HardwareMap, RescanKeepsEachEightByEightPictureOnce)
     EXPECT_EQ(HardwarePicture(m), CellPicture(cells, 2, 1, images));
 }
 
+// The scan against the plain reading of its rule: each part is compared
+// with every kept tile in turn, as it is, mirrored left to right, upside
+// down, then both; the first equal one names it, else the part is kept.
+// Symmetric pictures equal a kept tile in several forms.
+TEST(HardwareMap, ScanKeepsWhatAPairwiseComparisonKeeps)
+{
+    std::mt19937 rng(23);
+    for (const int bits : {8, 4}) {
+        SCOPED_TRACE(bits);
+        using Part = std::array<uint8_t, 64>;
+        const auto form = [](const Part& p, int f) {
+            Part out;
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    out[size_t(y * 8 + x)] = p[size_t((f & 2 ? 7 - y : y) * 8 + (f & 1 ? 7 - x : x))];
+            return out;
+        };
+        // Six two-colour pictures: symmetric left to right, top to bottom,
+        // both, flat, and two without symmetry.
+        std::vector<Part> pool(6);
+        for (size_t i = 0; i < pool.size(); ++i)
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x) {
+                    const int sx = (i == 0 || i == 2) && x >= 4 ? 7 - x : x;
+                    const int sy = (i == 1 || i == 2) && y >= 4 ? 7 - y : y;
+                    pool[i][size_t(y * 8 + x)] =
+                        i == 3 ? 1 : sx == x && sy == y ? uint8_t(rng() % 2) : pool[i][size_t(sy * 8 + sx)];
+                }
+        // Images of two parts, each a picture of the pool in a random
+        // mirroring; at 4 bits with random high nibbles, which the scan
+        // does not compare.
+        ImageList images(16, 8);
+        std::vector<uint8_t> px(128);
+        for (int k = 0; k < 40; ++k) {
+            for (int half = 0; half < 2; ++half) {
+                const Part p = form(pool[rng() % pool.size()], int(rng() % 4));
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x)
+                        px[size_t(y * 16 + half * 8 + x)] =
+                            uint8_t(p[size_t(y * 8 + x)] | (bits == 4 ? (rng() % 16) << 4 : 0));
+            }
+            images.AddPixels(px.data());
+        }
+        const HardwareTileScan scan = ScanHardwareTiles(images, bits);
+
+        std::vector<Part> kept;
+        size_t part = 0;
+        for (int image = 0; image < images.Count(); ++image) {
+            for (int px0 = 0; px0 < 16; px0 += 8, ++part) {
+                Part p;
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x)
+                        p[size_t(y * 8 + x)] = uint8_t(images.Pixels(image)[y * 16 + px0 + x] & (bits == 4 ? 15 : 255));
+                uint16_t entry = 0xFFFF;
+                for (size_t k = 0; k < kept.size() && entry == 0xFFFF; ++k)
+                    for (int f = 0; f < 4 && entry == 0xFFFF; ++f)
+                        if (form(p, f) == kept[k])
+                            entry = uint16_t(k | (f & 1 ? HFlip : 0) | (f & 2 ? VFlip : 0));
+                if (entry == 0xFFFF) {
+                    entry = uint16_t(kept.size());
+                    kept.push_back(p);
+                }
+                ASSERT_EQ(scan.parts[part] & 0x0FFF, entry) << "part " << part;
+            }
+        }
+        EXPECT_EQ(scan.tileCount, int(kept.size()));
+        EXPECT_EQ(kept.size(), pool.size()) << "each picture once, in the mirroring it came first";
+    }
+}
+
 TEST(HardwareMap, RandomMapsShowTheEditorsPicture)
 {
     std::mt19937 rng(20);
