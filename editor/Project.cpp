@@ -8,12 +8,14 @@
 #include "editor/Tile.h"
 #include "files/ReadFiles.h"
 #include "files/SaveFiles.h"
+#include "widgets/DrawGrid.h"
 #include "widgets/PageControl.h"
 
 #include <QAction>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QWidget>
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -23,15 +25,17 @@ namespace {
 
 constexpr const char* kSettingsFile = "KARO.ini";
 
-/// Holds the main window's painting back while the project is replaced:
-/// each map added would repaint the map grid at once, and only the last one
-/// stays on screen; the tab bars are laid out once, not for every tab that
-/// comes or goes. The window repaints once afterwards.
+/// Holds back the painting of what a project replaces, the map and tile-set
+/// tabs and the brush grid: each map added would repaint the map grid at
+/// once, and only the last one stays on screen; the tab bars are laid out
+/// once, not for every tab that comes or goes. They repaint once afterwards,
+/// and the rest of the window (tool bar, menus, panels) not at all.
 class PaintingHeldBack {
 public:
     explicit PaintingHeldBack(const EditorControls& controls) : controls_(controls)
     {
-        controls_.Window->setUpdatesEnabled(false);
+        for (QWidget* widget : Held())
+            widget->setUpdatesEnabled(false);
         controls_.PageControl->BeginUpdate();
         controls_.PageControlTiles->BeginUpdate();
     }
@@ -39,12 +43,17 @@ public:
     {
         controls_.PageControlTiles->EndUpdate();
         controls_.PageControl->EndUpdate();
-        controls_.Window->setUpdatesEnabled(true);
+        for (QWidget* widget : Held())
+            widget->setUpdatesEnabled(true);
     }
     PaintingHeldBack(const PaintingHeldBack&) = delete;
     PaintingHeldBack& operator=(const PaintingHeldBack&) = delete;
 
 private:
+    std::array<QWidget*, 3> Held() const
+    {
+        return {controls_.PageControl, controls_.PageControlTiles, controls_.DrawGrid3->viewport()};
+    }
     const EditorControls& controls_;
 };
 

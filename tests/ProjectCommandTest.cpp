@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTabBar>
+#include <QToolBar>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -684,7 +685,8 @@ TEST_F(ProjectCommands, CaptionShowsUnsavedChanges)
 }
 
 // Opening a project of 64 maps and 16,384 tiles over another one as large:
-// the map grid paints once, after the load, and the tab bar, laid out once,
+// the map grid paints once, after the load, the tool bar not at all, and the
+// tab bar, laid out once,
 // shows every map's tab in file order, the last one current.
 TEST_F(ProjectCommands, OpeningALargeProjectPaintsTheMapGridOnce)
 {
@@ -697,11 +699,13 @@ TEST_F(ProjectCommands, OpeningALargeProjectPaintsTheMapGridOnce)
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         const PaintedRegion painted(form->DrawGrid1->viewport());
+        const PaintedRegion toolBar(form->ToolBar1);
         Open(path);
         EXPECT_EQ(painted.events, 0) << "nothing paints while the project is replaced";
         QApplication::processEvents();
         EXPECT_EQ(painted.events, 1);
         EXPECT_FALSE(painted.region.isEmpty());
+        EXPECT_EQ(toolBar.events, 0) << "what the project does not change is not painted again";
         QTabBar* bar = form->PageControl->tabBar();
         ASSERT_EQ(bar->count(), 64);
         EXPECT_TRUE(bar->isVisible());
