@@ -24,6 +24,10 @@ DrawGrid::DrawGrid(QWidget* parent) : QAbstractScrollArea(parent)
 {
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
+    // Every pixel of the exposed area is painted here (cells, lines and the
+    // background past them), so nothing beneath the view need be painted
+    // first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     horizontalScrollBar()->setSingleStep(1);
     verticalScrollBar()->setSingleStep(1);
