@@ -184,7 +184,8 @@ size_t OverlayKeyHash::operator()(const OverlayKey& k) const
 void CellRenderCache::Clear()
 {
     tiles_ = nullptr;
-    forms_.clear();
+    formAt_.clear();
+    made_.clear();
     reduced_.clear();
     overlays_.clear();
     formBytes_ = 0;
@@ -193,8 +194,8 @@ void CellRenderCache::Clear()
 
 void CellRenderCache::DropForms()
 {
-    for (QImage& f : forms_)
-        f = QImage();
+    std::fill(formAt_.begin(), formAt_.end(), -1);
+    made_.clear();
     reduced_.clear();
     formBytes_ = 0;
 }
@@ -209,7 +210,8 @@ void CellRenderCache::UseTiles(const ImageList& images)
     colors_.resize(256);
     for (int i = 0; i < 256; ++i)
         colors_[i] = images.Palette()[size_t(i)].ToRgb();
-    forms_.assign(size_t(count_) * 4, QImage());
+    formAt_.assign(size_t(count_) * 4, -1);
+    made_.clear();
     reduced_.clear();
     formBytes_ = 0;
 }
@@ -235,29 +237,37 @@ const QImage* CellRenderCache::TileForm(const ImageList& images, int index, int 
     if (reduced) {
         if (const auto it = reduced_.find(key); it != reduced_.end())
             return &it->second;
-    } else if (const QImage& form = forms_[size_t(index) * 4 + size_t(flips)]; !form.isNull()) {
-        return &form;
+    } else if (const int32_t at = formAt_[size_t(index) * 4 + size_t(flips)]; at >= 0) {
+        return &made_[size_t(at)];
     }
 
     if (formBytes_ + size_t(w) * size_t(h) * 4 > MaxFormBytes)
         DropForms();
     QImage made(w, h, QImage::Format_RGB32);
+    const QRgb* colors = colors_.constData();
     for (int y = 0; y < h; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(made.scanLine(y));
         // The image pixel a stretched drawing takes for form pixel (x, y).
-        const int sy = int(int64_t(y) * ih / h);
+        const int sy = reduced ? int(int64_t(y) * ih / h) : y;
         const uint8_t* in = src + size_t((flips & 2) ? ih - 1 - sy : sy) * size_t(iw);
-        for (int x = 0; x < w; ++x) {
-            const int sx = int(int64_t(x) * iw / w);
-            row[x] = colors_[in[(flips & 1) ? iw - 1 - sx : sx]];
+        if (!reduced && !(flips & 1)) {
+            for (int x = 0; x < w; ++x)
+                row[x] = colors[in[x]];
+        } else if (!reduced) {
+            for (int x = 0; x < w; ++x)
+                row[x] = colors[in[iw - 1 - x]];
+        } else {
+            for (int x = 0; x < w; ++x) {
+                const int sx = int(int64_t(x) * iw / w);
+                row[x] = colors[in[(flips & 1) ? iw - 1 - sx : sx]];
+            }
         }
     }
     formBytes_ += ImageBytes(made);
     if (reduced)
         return &reduced_.emplace(key, std::move(made)).first->second;
-    QImage& form = forms_[size_t(index) * 4 + size_t(flips)];
-    form = std::move(made);
-    return &form;
+    formAt_[size_t(index) * 4 + size_t(flips)] = int32_t(made_.size());
+    return &made_.emplace_back(std::move(made));
 }
 
 const CellOverlay* CellRenderCache::Overlay(const OverlayKey& key)

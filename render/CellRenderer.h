@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <climits>
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -135,7 +136,11 @@ private:
     uint64_t generation_ = 0;
     int count_ = 0;
     QList<QRgb> colors_;
-    std::vector<QImage> forms_;
+    /// Where each image's form in each flip lives in made_, index x 4 +
+    /// flips; -1 when it is not converted yet. Cheap to reset for a tile
+    /// set of many images, most never drawn.
+    std::vector<int32_t> formAt_;
+    std::deque<QImage> made_;
     /// Reduced forms of images larger than their cells, by index, flips and
     /// the cell's size.
     std::unordered_map<uint64_t, QImage> reduced_;
