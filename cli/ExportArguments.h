@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDate>
+#include "platform/CalendarDate.h"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -44,7 +45,7 @@ struct ExportArguments {
     /// turned half round is kept once, as New TileSet's check box does.
     bool mergeHalfTurns = false;
     /// The day given with --date.
-    std::optional<QDate> date;
+    std::optional<CalendarDate> date;
     /// --tmx: the maps as TMX maps with their tile set as TSX and PNG, for
     /// the general-purpose tile map editor, instead of C.
     bool tmx = false;

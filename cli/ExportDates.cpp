@@ -17,7 +17,7 @@ int Number(std::string_view digits)
 
 } // namespace
 
-std::optional<QDate> ParseIsoDay(std::string_view text)
+std::optional<CalendarDate> ParseIsoDay(std::string_view text)
 {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-')
         return std::nullopt;
@@ -25,13 +25,13 @@ std::optional<QDate> ParseIsoDay(std::string_view text)
         if (!IsDigit(text[at]))
             return std::nullopt;
     }
-    const QDate day(Number(text.substr(0, 4)), Number(text.substr(5, 2)), Number(text.substr(8, 2)));
-    if (!day.isValid())
+    const CalendarDate day{Number(text.substr(0, 4)), Number(text.substr(5, 2)), Number(text.substr(8, 2))};
+    if (!day.IsValid())
         return std::nullopt;
     return day;
 }
 
-std::optional<QDate> DayOfSourceDateEpoch(std::string_view value)
+std::optional<CalendarDate> DayOfSourceDateEpoch(std::string_view value)
 {
     // Digits only: no sign, no blanks, no fraction, no other base.
     if (value.empty())
@@ -44,10 +44,10 @@ std::optional<QDate> DayOfSourceDateEpoch(std::string_view value)
         if (seconds > LatestSourceDateEpoch)
             return std::nullopt;
     }
-    return QDate(1970, 1, 1).addDays(seconds / 86400);
+    return CalendarDate::FromDaysSinceEpoch(seconds / 86400);
 }
 
-FramingDates ExportFramingDates(const std::optional<QDate>& day)
+FramingDates ExportFramingDates(const std::optional<CalendarDate>& day)
 {
     FramingDates dates = CurrentFramingDates();
     if (day)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "files/ExportFraming.h"
+#include "platform/CalendarDate.h"
 
-#include <QDate>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,13 +13,13 @@ constexpr long long LatestSourceDateEpoch = 253402300799;
 
 /// A day written as YYYY-MM-DD (four, two and two digits, a real calendar
 /// day), or nothing.
-std::optional<QDate> ParseIsoDay(std::string_view text);
+std::optional<CalendarDate> ParseIsoDay(std::string_view text);
 
 /// The UTC day of a SOURCE_DATE_EPOCH value, the reproducible-builds
 /// convention: decimal seconds since 1970-01-01 00:00 UTC, digits only, from 0
 /// to LatestSourceDateEpoch. Anything else gives nothing.
-std::optional<QDate> DayOfSourceDateEpoch(std::string_view value);
+std::optional<CalendarDate> DayOfSourceDateEpoch(std::string_view value);
 
 /// The dates of the banners: the editor's current ones (CurrentFramingDates),
 /// with the export day replaced by day when one is given.
-FramingDates ExportFramingDates(const std::optional<QDate>& day);
+FramingDates ExportFramingDates(const std::optional<CalendarDate>& day);

@@ -94,7 +94,7 @@ int Saved(const SaveResult& saved, std::ostream& err)
     return ExportSucceeded;
 }
 
-int Export(const ExportArguments& arguments, const ProjectContents& project, const std::optional<QDate>& day,
+int Export(const ExportArguments& arguments, const ProjectContents& project, const std::optional<CalendarDate>& day,
            std::ostream& err)
 {
     const std::string shownProject = ShownName(arguments.project);
@@ -344,7 +344,7 @@ int RunKaroExport(std::span<const std::string> args, const ExportEnvironment& en
     // The command line's day wins over the environment's; a malformed
     // SOURCE_DATE_EPOCH fails the run, as the convention asks, rather than
     // letting today's date into a build meant to be reproducible.
-    std::optional<QDate> day = arguments.date;
+    std::optional<CalendarDate> day = arguments.date;
     const std::optional<std::string>& epoch = environment.sourceDateEpoch;
     const bool exports = arguments.action == ExportAction::Export || arguments.action == ExportAction::Picture;
     if (exports && !day && epoch && !epoch->empty()) {

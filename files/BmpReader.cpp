@@ -1,7 +1,8 @@
 #include "files/BmpReader.h"
 
-#include <QFile>
-#include <QtEndian>
+#include "files/LittleEndian.h"
+#include "files/ReadOnlyFile.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -44,7 +45,7 @@ namespace {
 constexpr size_t kHeadBytes = 14 + 124 + 256 * 4;
 // What the largest bitmap accepted can take, run-length encoded one pixel
 // per run.
-constexpr qint64 kMaxFileBytes = 2 * qint64(MaxBmpSide) * (MaxBmpSide + 1) + 65536;
+constexpr int64_t kMaxFileBytes = 2 * int64_t(MaxBmpSide) * (MaxBmpSide + 1) + 65536;
 
 std::string Num(int64_t v) { return std::to_string(v); }
 
@@ -54,13 +55,13 @@ std::string Truncated(const std::string& what, uint64_t needed, uint64_t held)
            Num(int64_t(held)) + ".";
 }
 
-uint32_t U16(const uint8_t* p) { return qFromLittleEndian<quint16>(p); }
-uint32_t U32(const uint8_t* p) { return qFromLittleEndian<quint32>(p); }
+uint32_t U16(const uint8_t* p) { return GetLe16(p); }
+uint32_t U32(const uint8_t* p) { return GetLe32(p); }
 
 /// The bytes of a file from where it stands, through a fixed buffer.
 class FileBytes {
 public:
-    explicit FileBytes(QFile& file) : file_(file), buffer_(64 * 1024) {}
+    explicit FileBytes(ReadOnlyFile& file) : file_(file), buffer_(64 * 1024) {}
 
     /// The next byte; false once the file has ended.
     bool Next(uint8_t& byte)
@@ -74,20 +75,20 @@ public:
 private:
     bool Fill()
     {
-        const qint64 n = file_.read(reinterpret_cast<char*>(buffer_.data()), qint64(buffer_.size()));
+        const int64_t n = file_.Read(buffer_.data(), buffer_.size());
         at_ = 0;
         held_ = n > 0 ? size_t(n) : 0;
         return held_ > 0;
     }
 
-    QFile& file_;
+    ReadOnlyFile& file_;
     std::vector<uint8_t> buffer_;
     size_t at_ = 0;
     size_t held_ = 0;
 };
 
 /// Decodes uncompressed rows into picture; what is wrong, or nothing.
-std::string DecodeRows(QFile& file, Bitmap& picture, int bits, bool topDown)
+std::string DecodeRows(ReadOnlyFile& file, Bitmap& picture, int bits, bool topDown)
 {
     const int width = picture.Width();
     const int height = picture.Height();
@@ -95,7 +96,7 @@ std::string DecodeRows(QFile& file, Bitmap& picture, int bits, bool topDown)
     // 8-bit rows go straight into the picture; only their padding does not.
     std::vector<uint8_t> packed(bits == 8 ? rowBytes - size_t(width) : rowBytes);
     const auto readInto = [&](uint8_t* into, size_t bytes) {
-        return bytes == 0 || file.read(reinterpret_cast<char*>(into), qint64(bytes)) == qint64(bytes);
+        return bytes == 0 || file.Read(into, bytes) == int64_t(bytes);
     };
     for (int r = 0; r < height; ++r) {
         uint8_t* row = picture.ScanLine(topDown ? r : height - 1 - r);
@@ -180,18 +181,18 @@ std::string DecodeRle(FileBytes& in, Bitmap& picture, int bits)
 BmpReadResult ReadBmp(const std::string& path, Bitmap& out)
 {
     auto fail = [&](const std::string& what) { return BmpReadResult{false, "The bitmap " + path + " " + what}; };
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return fail("cannot be opened: " + file.errorString().toStdString() + ".");
-    const qint64 fileSize = file.size();
+    ReadOnlyFile file(path);
+    if (!file.IsOpen())
+        return fail("cannot be opened: " + file.Error() + ".");
+    const int64_t fileSize = file.Size();
     if (fileSize > kMaxFileBytes)
         return fail("is " + Num(fileSize) + " bytes long, more than any bitmap of at most " + Num(MaxBmpSide) + " x " +
                     Num(MaxBmpSide) + " pixels needs.");
-    const uint64_t size = uint64_t(std::max<qint64>(fileSize, 0));
+    const uint64_t size = uint64_t(std::max<int64_t>(fileSize, 0));
     std::array<uint8_t, kHeadBytes> head{};
-    const qint64 headHeld = file.read(reinterpret_cast<char*>(head.data()), qint64(std::min<uint64_t>(size, kHeadBytes)));
+    const int64_t headHeld = file.Read(head.data(), size_t(std::min<uint64_t>(size, kHeadBytes)));
     if (headHeld < 0 || uint64_t(headHeld) != std::min<uint64_t>(size, kHeadBytes))
-        return fail("cannot be read: " + file.errorString().toStdString() + ".");
+        return fail("cannot be read: " + file.Error() + ".");
     const uint8_t* h = head.data();
 
     if (size < 18)
@@ -269,8 +270,8 @@ BmpReadResult ReadBmp(const std::string& path, Bitmap& out)
     Bitmap picture(w, ht);
     if (picture.IsEmpty())
         return fail("is " + Num(width) + " x " + Num(height) + " pixels, more than there is memory for.");
-    if (!file.seek(pixelStart))
-        return fail("cannot be read: " + file.errorString().toStdString() + ".");
+    if (!file.Seek(int64_t(pixelStart)))
+        return fail("cannot be read: " + file.Error() + ".");
     std::string error;
     if (rle) {
         FileBytes in(file);

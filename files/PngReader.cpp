@@ -1,6 +1,7 @@
 #include "files/PngReader.h"
 
-#include <QFile>
+#include "files/ReadOnlyFile.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <png.h>
@@ -17,8 +18,8 @@ std::string Num(int64_t v) { return std::to_string(v); }
 
 /// The file libpng reads from and the message of the error that stopped it.
 struct PngSource {
-    QFile* file = nullptr;
-    qint64 size = 0;
+    ReadOnlyFile* file = nullptr;
+    int64_t size = 0;
     bool truncated = false;
     char message[200] = {};
 };
@@ -40,9 +41,8 @@ void OnRead(png_structp png, png_bytep data, size_t length)
     auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
     // A length past the file's end is refused before it is read: a chunk
     // length field may claim gigabytes.
-    QFile& file = *source->file;
-    if (qint64(length) > source->size - file.pos() ||
-        file.read(reinterpret_cast<char*>(data), qint64(length)) != qint64(length)) {
+    ReadOnlyFile& file = *source->file;
+    if (length > uint64_t(source->size - file.Position()) || file.Read(data, length) != int64_t(length)) {
         source->truncated = true;
         png_error(png, "the file ends early");
     }
@@ -116,16 +116,16 @@ private:
 PictureReadResult ReadPng(const std::string& path, Bitmap& out)
 {
     auto fail = [&](const std::string& what) { return PictureReadResult{false, "The picture " + path + " " + what}; };
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return fail("cannot be opened: " + file.errorString().toStdString() + ".");
+    ReadOnlyFile file(path);
+    if (!file.IsOpen())
+        return fail("cannot be opened: " + file.Error() + ".");
     png_byte signature[8] = {};
-    if (file.read(reinterpret_cast<char*>(signature), 8) != 8 || png_sig_cmp(signature, 0, 8) != 0)
+    if (file.Read(signature, 8) != 8 || png_sig_cmp(signature, 0, 8) != 0)
         return fail("is not a PNG file.");
 
     PngSource source;
     source.file = &file;
-    source.size = file.size();
+    source.size = file.Size();
     const auto libpngFailed = [&] {
         if (source.truncated)
             return fail("is truncated: the file ends before its last chunk.");

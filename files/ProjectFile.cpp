@@ -1,11 +1,10 @@
 #include "files/ProjectFile.h"
 
+#include "files/LittleEndian.h"
 #include "files/TileSetChunk.h"
 #include "model/Names.h"
 #include "platform/ImageList.h"
 
-#include <QtEndian>
-#include <QtNumeric>
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -92,21 +91,21 @@ constexpr size_t HardwareEntrySize = 2 * HardwareNameField;
 size_t Mul(size_t a, size_t b)
 {
     size_t product = 0;
-    return qMulOverflow(a, b, &product) ? SIZE_MAX : product;
+    return __builtin_mul_overflow(a, b, &product) ? SIZE_MAX : product;
 }
 size_t Add(size_t a, size_t b)
 {
     size_t sum = 0;
-    return qAddOverflow(a, b, &sum) ? SIZE_MAX : sum;
+    return __builtin_add_overflow(a, b, &sum) ? SIZE_MAX : sum;
 }
 
 // A side as a count of cells or tiles; a negative side holds none.
 size_t Side(int32_t side) { return side > 0 ? size_t(side) : 0; }
 
-void PutI32(uint8_t* at, int32_t value) { qToLittleEndian(value, at); }
-void PutU32(uint8_t* at, uint32_t value) { qToLittleEndian(value, at); }
-int32_t GetI32(const uint8_t* at) { return qFromLittleEndian<int32_t>(at); }
-uint32_t GetU32(const uint8_t* at) { return qFromLittleEndian<uint32_t>(at); }
+void PutI32(uint8_t* at, int32_t value) { PutLe32(at, uint32_t(value)); }
+void PutU32(uint8_t* at, uint32_t value) { PutLe32(at, value); }
+int32_t GetI32(const uint8_t* at) { return GetLeI32(at); }
+uint32_t GetU32(const uint8_t* at) { return GetLe32(at); }
 
 // The type byte and the seven unused bytes after it.
 void PutChunkType(uint8_t* chunk, uint8_t type)

@@ -1,6 +1,8 @@
 #include "files/TextChars.h"
 
-#include <QChar>
+#include "NonPrintableRanges.h"
+
+#include <algorithm>
 #include <cstdint>
 
 std::pair<char32_t, size_t> DecodeUtf8(std::string_view text, size_t i)
@@ -34,5 +36,11 @@ bool IsHiddenCharacter(char32_t c)
     if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0x061C ||
         c == 0x2028 || c == 0x2029)
         return true;
-    return c >= 0x80 && !QChar::isPrint(c);
+    if (c < 0x80)
+        return false;
+    // The ranges are sorted and apart: the one that could hold c is the last
+    // that starts at or before it.
+    const auto after = std::upper_bound(std::begin(NonPrintableRanges), std::end(NonPrintableRanges), c,
+                                        [](char32_t value, const NonPrintableRange& range) { return value < range.first; });
+    return after != std::begin(NonPrintableRanges) && c <= std::prev(after)->last;
 }

@@ -1,8 +1,8 @@
 #include "files/TileSetChunk.h"
 
+#include "files/LittleEndian.h"
 #include "model/Names.h"
 
-#include <QtEndian>
 #include <algorithm>
 #include <string_view>
 
@@ -25,8 +25,8 @@
 
 namespace {
 
-uint32_t U32(const uint8_t* p) { return qFromLittleEndian<quint32>(p); }
-int32_t I32(const uint8_t* p) { return qFromLittleEndian<qint32>(p); }
+uint32_t U32(const uint8_t* p) { return GetLe32(p); }
+int32_t I32(const uint8_t* p) { return GetLeI32(p); }
 
 bool Refuse(std::string& error, const std::string& why)
 {

@@ -8,6 +8,18 @@
 #include <QImage>
 #include <cstring>
 
+namespace {
+
+QList<QRgb> ColorTable(const Palette256& palette)
+{
+    QList<QRgb> table(256);
+    for (int i = 0; i < 256; ++i)
+        table[i] = palette[size_t(i)].ToRgb();
+    return table;
+}
+
+} // namespace
+
 QImage Bitmap::ToImage() const
 {
     if (IsEmpty())
@@ -17,10 +29,7 @@ QImage Bitmap::ToImage() const
         return image;
     for (int y = 0; y < height_; ++y)
         std::memcpy(image.scanLine(y), ScanLine(y), size_t(width_));
-    QList<QRgb> table(256);
-    for (int i = 0; i < 256; ++i)
-        table[i] = palette_[i].ToRgb();
-    image.setColorTable(table);
+    image.setColorTable(ColorTable(palette_));
     return image;
 }
 
@@ -30,7 +39,7 @@ QImage ImageList::ToImage(int index) const
     if (!src)
         return {};
     QImage image(src, width_, height_, width_, QImage::Format_Indexed8);
-    image.setColorTable(colorTable_);
+    image.setColorTable(ColorTable(palette_));
     return image.copy();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/Canvas.h"
 
+#include "platform/QtRect.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPolygon>
@@ -80,7 +82,7 @@ void Canvas::FillRect(const Rect& rect)
     if (!painter_)
         return;
     EnterMode();
-    FillRectNow(rect.ToQRect());
+    FillRectNow(ToQRect(rect));
     Restore();
 }
 
@@ -211,7 +213,7 @@ void Canvas::Draw(int x, int y, const QImage& image)
 void Canvas::StretchDraw(const Rect& dest, const QImage& image)
 {
     if (painter_ && !image.isNull())
-        painter_->drawImage(dest.ToQRect(), image);
+        painter_->drawImage(ToQRect(dest), image);
 }
 
 void Canvas::CopyRect(const Rect& dest, const QImage& image, const Rect& source)
@@ -225,5 +227,5 @@ void Canvas::CopyRect(const Rect& dest, const QImage& image, const Rect& source)
     QImage part = image.copy(area);
     if (mirrorX || mirrorY)
         part = part.mirrored(mirrorX, mirrorY);
-    painter_->drawImage(dest.ToQRect(), part);
+    painter_->drawImage(ToQRect(dest), part);
 }

@@ -1,8 +1,8 @@
 #include "platform/Convert.h"
 
-#include <QDate>
-#include <QLocale>
 #include <charconv>
+#include <ctime>
+#include <locale.h>
 
 int StrToInt(const std::string& text)
 {
@@ -23,6 +23,25 @@ int StrToInt(const std::string& text)
 
 std::string IntToStr(int value) { return std::to_string(value); }
 
-std::string DateToStr() { return DateToStr(QDate::currentDate()); }
+std::string DateToStr() { return DateToStr(CalendarDate::Today()); }
 
-std::string DateToStr(const QDate& day) { return QLocale::system().toString(day, QLocale::ShortFormat).toStdString(); }
+std::string DateToStr(const CalendarDate& day)
+{
+    // A locale object of its own rather than setlocale, so that the rest of
+    // the program keeps the global locale it has.
+    locale_t locale = newlocale(LC_TIME_MASK, "", nullptr);
+    if (!locale)
+        locale = newlocale(LC_TIME_MASK, "C", nullptr);
+    std::tm tm{};
+    tm.tm_year = day.year - 1900;
+    tm.tm_mon = day.month - 1;
+    tm.tm_mday = day.day;
+    tm.tm_wday = day.DayOfWeek();
+    tm.tm_yday = int(day.DaysSinceEpoch() - CalendarDate{day.year, 1, 1}.DaysSinceEpoch());
+    tm.tm_isdst = -1;
+    char text[128];
+    const size_t length = locale ? strftime_l(text, sizeof text, "%x", &tm, locale) : 0;
+    if (locale)
+        freelocale(locale);
+    return std::string(text, length);
+}

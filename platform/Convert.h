@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDate>
+#include "platform/CalendarDate.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -15,7 +16,9 @@ public:
 /// "'ab' is not a valid integer value".
 int StrToInt(const std::string& text);
 std::string IntToStr(int value);
-/// Today's date in the system's short date format.
+/// Today's date in the user's short date format.
 std::string DateToStr();
-/// day in the system's short date format.
-std::string DateToStr(const QDate& day);
+/// day in the user's short date format: the C library's date format (%x) of
+/// the locale LC_ALL, LC_TIME or LANG names, or of the "C" locale when that
+/// one is not installed.
+std::string DateToStr(const CalendarDate& day);

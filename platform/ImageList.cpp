@@ -102,7 +102,5 @@ void ImageList::Reserve(int count) { pixels_.reserve(size_t(std::max(0, count)) 
 void ImageList::SetPalette(const Palette256& palette)
 {
     palette_ = palette;
-    for (int i = 0; i < 256; ++i)
-        colorTable_[i] = palette[i].ToRgb();
     generation_ = NextGeneration();
 }

@@ -3,7 +3,6 @@
 #include "platform/Bitmap.h"
 #include "platform/PaletteEntry.h"
 
-#include <QList>
 #include <cstdint>
 #include <vector>
 
@@ -84,7 +83,5 @@ private:
     };
     std::vector<uint8_t, Uninitialised<uint8_t>> pixels_;
     Palette256 palette_{};
-    /// The palette as Qt colour values, ready for ToImage.
-    QList<uint32_t> colorTable_ = QList<uint32_t>(256, PaletteEntry{}.ToRgb());
     uint64_t generation_ = 0;
 };

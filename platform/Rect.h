@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QRect>
-
 /// A rectangle in the classic desktop convention: right and bottom are
 /// exclusive, so a rectangle from (0, 0) to (8, 8) covers 8 x 8 pixels.
-/// Convert to and from QRect (whose right() is inclusive) only here.
+/// Convert to QRect (whose right() is inclusive) only with ToQRect
+/// (platform/QtRect.h).
 struct Rect {
     int left = 0;
     int top = 0;
@@ -15,8 +14,6 @@ struct Rect {
     int Height() const { return bottom - top; }
     bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
     Rect Inset(int dl, int dt, int dr, int db) const { return {left + dl, top + dt, right - dr, bottom - db}; }
-    QRect ToQRect() const { return QRect(left, top, right - left, bottom - top); }
-    static Rect FromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
     bool operator==(const Rect&) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include "model/MapCell.h"
 #include "platform/ImageList.h"
+#include "platform/QtRect.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -124,7 +125,7 @@ QImage DirectTarget(QPainter& painter, const Rect& d)
     const QTransform& t = painter.deviceTransform();
     if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
         return {};
-    const QRect area = d.ToQRect().translated(int(t.dx()), int(t.dy()));
+    const QRect area = ToQRect(d).translated(int(t.dx()), int(t.dy()));
     if (!image->rect().contains(area))
         return {};
     return QImage(image->scanLine(area.top()) + size_t(area.left()) * sizeof(QRgb), area.width(), area.height(),
@@ -325,7 +326,7 @@ void DrawTileImage(Canvas& canvas, const QImage* form, const ImageList& tiles, i
         reach = painter->deviceTransform().inverted().mapRect(QRect(0, 0, device->width(), device->height()));
     if (painter->hasClipping())
         reach &= painter->clipBoundingRect().toAlignedRect();
-    const QRect area = reach & dest.ToQRect();
+    const QRect area = reach & ToQRect(dest);
     if (area.isEmpty())
         return;
     const auto at = [](int offset, int image, int drawn) { return int(int64_t(offset) * image / drawn); };

@@ -13,6 +13,7 @@ packages=(
   libmgba-dev
   zlib1g-dev tiled
   desktop-file-utils shared-mime-info groff-base dpkg-dev file
+  locales
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include "cli/KaroExport.h"
 #include "platform/Convert.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -50,8 +51,11 @@ std::string Described(const ExportArguments& a)
         text += "4bpp ";
     if (a.mergeHalfTurns)
         text += "half-turns ";
-    if (a.date)
-        text += "date=" + a.date->toString(Qt::ISODate).toStdString();
+    if (a.date) {
+        char day[16];
+        std::snprintf(day, sizeof day, "%04d-%02d-%02d", a.date->year, a.date->month, a.date->day);
+        text += "date=" + std::string(day);
+    }
     return text;
 }
 
@@ -208,7 +212,7 @@ TEST(ExportArguments, FaultyCommandLinesAreRefusedWithTheirReason)
 
 TEST(ExportDates, IsoDaysAreTakenOnlyWhenWrittenInFullAndReal)
 {
-    const std::pair<const char*, QDate> taken[] = {
+    const std::pair<const char*, CalendarDate> taken[] = {
         {"2026-12-21", {2026, 12, 21}}, {"0001-01-01", {1, 1, 1}},    {"9999-12-31", {9999, 12, 31}},
         {"2024-02-29", {2024, 2, 29}},  {"1970-01-01", {1970, 1, 1}},
     };
@@ -222,7 +226,7 @@ TEST(ExportDates, IsoDaysAreTakenOnlyWhenWrittenInFullAndReal)
 
 TEST(ExportDates, SourceDateEpochGivesItsDayInUtc)
 {
-    const std::pair<const char*, QDate> taken[] = {
+    const std::pair<const char*, CalendarDate> taken[] = {
         {"0", {1970, 1, 1}},
         {"86399", {1970, 1, 1}},
         {"86400", {1970, 1, 2}},
@@ -245,7 +249,7 @@ TEST(ExportDates, SourceDateEpochGivesItsDayInUtc)
 TEST(ExportDates, FixedDayIsWrittenInTheEditorsShortDateFormat)
 {
     const std::string before = DateToStr();
-    const std::string today = DateToStr(QDate::currentDate());
+    const std::string today = DateToStr(CalendarDate::Today());
     const std::string after = DateToStr();
     EXPECT_TRUE(today == before || today == after) << today << " / " << before;
 
@@ -254,9 +258,9 @@ TEST(ExportDates, FixedDayIsWrittenInTheEditorsShortDateFormat)
     EXPECT_TRUE(unfixed.created == before || unfixed.created == after) << unfixed.created;
     EXPECT_EQ(unfixed.built, current.built);
 
-    const FramingDates fixed = ExportFramingDates(QDate(2026, 12, 21));
-    EXPECT_EQ(fixed.created, DateToStr(QDate(2026, 12, 21)));
-    EXPECT_NE(fixed.created, DateToStr(QDate(2026, 12, 22)));
+    const FramingDates fixed = ExportFramingDates(CalendarDate{2026, 12, 21});
+    EXPECT_EQ(fixed.created, DateToStr(CalendarDate{2026, 12, 21}));
+    EXPECT_NE(fixed.created, DateToStr(CalendarDate{2026, 12, 22}));
     EXPECT_EQ(fixed.built, current.built);
 }
 

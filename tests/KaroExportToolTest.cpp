@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const QDate kDay(2026, 12, 21);
+const CalendarDate kDay{2026, 12, 21};
 // 2026-12-21 00:00 UTC.
 const QString kDayEpoch = "1797811200";
 
@@ -136,7 +136,7 @@ protected:
     EditorProject project;
 };
 
-FramingDates DatesOf(const QDate& day) { return {DateToStr(day), CurrentFramingDates().built}; }
+FramingDates DatesOf(const CalendarDate& day) { return {DateToStr(day), CurrentFramingDates().built}; }
 
 } // namespace
 
@@ -198,8 +198,9 @@ TEST_F(KaroExportTool, ConstDeclaresTheDataOfEveryFileConst)
 }
 
 // Each row: how the day is given and the CREATED ON line it gives. --date
-// wins over SOURCE_DATE_EPOCH, which wins over today; the format is the
-// locale's short one, as in the editor.
+// wins over SOURCE_DATE_EPOCH, which wins over today; the format is the C
+// library's date format (%x) of the locale LC_ALL, LC_TIME or LANG names, as
+// in the editor.
 TEST_F(KaroExportTool, DayComesFromDateThenSourceDateEpochThenToday)
 {
     struct Case {
@@ -211,14 +212,21 @@ TEST_F(KaroExportTool, DayComesFromDateThenSourceDateEpochThenToday)
     const Case cases[] = {
         {{"--date", "2026-12-21"}, {}, DateToStr(kDay)},
         {{}, {{"SOURCE_DATE_EPOCH", kDayEpoch}}, DateToStr(kDay)},
-        {{}, {{"SOURCE_DATE_EPOCH", "1797811199"}}, DateToStr(QDate(2026, 12, 20))},
-        {{"--date=2027-01-02"}, {{"SOURCE_DATE_EPOCH", kDayEpoch}}, DateToStr(QDate(2027, 1, 2))},
-        {{"--date=2027-01-02"}, {{"SOURCE_DATE_EPOCH", "not a number"}}, DateToStr(QDate(2027, 1, 2))},
+        {{}, {{"SOURCE_DATE_EPOCH", "1797811199"}}, DateToStr({2026, 12, 20})},
+        {{"--date=2027-01-02"}, {{"SOURCE_DATE_EPOCH", kDayEpoch}}, DateToStr({2027, 1, 2})},
+        {{"--date=2027-01-02"}, {{"SOURCE_DATE_EPOCH", "not a number"}}, DateToStr({2027, 1, 2})},
         {{}, {{"SOURCE_DATE_EPOCH", ""}}, today},
         {{}, {}, today},
-        {{"--date", "2026-12-21"}, {{"LC_ALL", "de_DE.UTF-8"}}, "21.12.26"},
-        {{}, {{"SOURCE_DATE_EPOCH", kDayEpoch}, {"LC_ALL", "en_US.UTF-8"}}, "12/21/26"},
-        {{"--date", "2026-12-21"}, {{"LC_ALL", "C"}}, "21 Dec 2026"},
+        {{"--date", "2026-12-21"}, {{"LC_ALL", "de_DE.UTF-8"}, {"LOCPATH", KARO_TEST_LOCALES}}, "21.12.2026"},
+        {{"--date", "2026-12-21"},
+         {{"LC_ALL", ""}, {"LC_TIME", "de_DE.UTF-8"}, {"LANG", "C"}, {"LOCPATH", KARO_TEST_LOCALES}},
+         "21.12.2026"},
+        {{"--date", "2026-12-21"},
+         {{"LC_ALL", ""}, {"LC_TIME", ""}, {"LANG", "de_DE.UTF-8"}, {"LOCPATH", KARO_TEST_LOCALES}},
+         "21.12.2026"},
+        {{"--date", "2026-12-21"}, {{"LC_ALL", "C"}}, "12/21/26"},
+        // A locale that is not installed falls back to "C".
+        {{}, {{"SOURCE_DATE_EPOCH", kDayEpoch}, {"LC_ALL", "xx_XX.UTF-8"}}, "12/21/26"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString() + " " + c.created);

@@ -7,6 +7,7 @@
 #include "editor/Project.h"
 #include "support/EditorFixture.h"
 #include "support/Records.h"
+#include "platform/QtRect.h"
 #include "support/ToolRun.h"
 #include "widgets/DrawGrid.h"
 
@@ -59,7 +60,7 @@ protected:
         QRegion region;
         for (int r = rect.Top; r <= rect.Bottom; ++r)
             for (int c = rect.Left; c <= rect.Right; ++c)
-                region += form->DrawGrid1->CellRect(c, r).ToQRect();
+                region += ToQRect(form->DrawGrid1->CellRect(c, r));
         return region;
     }
 

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -117,6 +118,23 @@ TEST(TmxExport, NamesAreEscapedAndACellPastTheTileSetIsRefused)
         FAIL() << "a cell past the tile set was exported";
     } catch (const std::invalid_argument& e) {
         EXPECT_STREQ(e.what(), "The map 'm' cell (0, 0) shows tile 2, but the tile set 'a<b>&\"c\"\x01\xff' has 2 tiles.");
+    }
+}
+
+// A name that is no UTF-8 is repaired the way Qt's decoder, which shows the
+// name in the editor, repairs it: one U+FFFD for each byte that starts no
+// whole character, the bytes after it read again.
+TEST(TmxExport, NamesThatAreNoUtf8AreRepairedAsQtDecodesThem)
+{
+    const auto set = MirroredTileSet(8, 8, 2);
+    std::vector<MapCell> cells(1);
+    for (const char* name : {"\xE2\x82", "\xE2\x82\xACz", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                             "\x80\xBFx", "\xF0\x9F\x98\x80", "a\xF0\x9F\x98", "\xEF\xBF\xBE", "\xE0\x80\x80"}) {
+        set->Name = name;
+        const TmxExportFiles files =
+            BuildTmxExport({"m", cells, 1, 1, set->Name, &set->Images, &set->Palette}, "m.tsx", "m.png");
+        const std::string repaired = QString::fromUtf8(name).toUtf8().toStdString();
+        EXPECT_NE(files.tsx.find("name=\"" + repaired + "\""), std::string::npos) << files.tsx;
     }
 }
 
