@@ -1,20 +1,19 @@
 #include "files/SaveFiles.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
-#include <QString>
+#include "files/NewFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <random>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-#ifdef Q_OS_WIN
+#ifdef _WIN32
 #include <io.h>
 #else
 #include <fcntl.h>
@@ -91,7 +90,7 @@ struct Staged {
     fs::path target;
     bool existed = false;
     fs::path temp;   ///< empty once renamed or removed
-    std::unique_ptr<QFile> out; ///< the new file, open until the batch is on the disk
+    std::unique_ptr<NewFile> out; ///< the new file, open until the batch is on the disk
     fs::path backup; ///< empty unless the earlier file is kept aside
     bool committed = false;
 };
@@ -107,7 +106,7 @@ struct Directory {
     Directory& operator=(const Directory&) = delete;
     ~Directory()
     {
-#ifndef Q_OS_WIN
+#ifndef _WIN32
         if (handle >= 0)
             ::close(handle);
 #endif
@@ -119,7 +118,7 @@ SaveResult Failure(const std::string& path, const std::string& what, const std::
     return {false, path, what + " '" + path + "': " + why};
 }
 
-std::string Reason(const QFile& file) { return file.errorString().toStdString(); }
+std::string Reason(const NewFile& file) { return file.Error(); }
 
 std::string ErrnoText() { return std::generic_category().message(errno); }
 
@@ -141,9 +140,11 @@ fs::path ResolveLinks(const fs::path& path)
 fs::path Sibling(const fs::path& target, const char* tag)
 {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
     std::string name = target.filename().string() + "." + tag + "-";
     for (int i = 0; i < 6; ++i)
-        name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+        name += kLetters[letter(random)];
     return target.parent_path() / name;
 }
 
@@ -162,18 +163,14 @@ SaveResult WriteStaged(Staged& s)
         return Failure(path, "Cannot create", fs::is_directory(status) ? "it is a directory" : "it is not a regular file");
     // A file the user may not write stays as it is, though its directory
     // would let a new one take its place.
-    if (s.existed && !QFileInfo(QString::fromStdString(s.target.string())).isWritable())
+    if (s.existed && ::access(s.target.c_str(), W_OK) != 0)
         return Failure(path, "Cannot create", "Permission denied");
 
-    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered;
-    if (s.file->mode == SaveMode::Text)
-        mode |= QIODevice::Text;
-    s.out = std::make_unique<QFile>();
-    QFile& out = *s.out;
+    s.out = std::make_unique<NewFile>();
+    NewFile& out = *s.out;
     for (int attempt = 0;; ++attempt) {
         s.temp = Sibling(s.target, "saving");
-        out.setFileName(QString::fromStdString(s.temp.string()));
-        if (out.open(mode))
+        if (out.Create(s.temp.string()))
             break;
         const bool taken = fs::exists(fs::symlink_status(s.temp, ec));
         s.temp.clear();
@@ -185,9 +182,9 @@ SaveResult WriteStaged(Staged& s)
 
     std::string writeError;
     ByteStream stream([&](std::string_view bytes) {
-        const qint64 size = qint64(bytes.size());
+        const int64_t size = int64_t(bytes.size());
         const bool fault = Injected(SaveStep::Write, path);
-        const qint64 written = out.write(bytes.data(), fault ? size / 2 : size);
+        const int64_t written = out.Write(bytes.data(), fault ? size / 2 : size);
         if (!fault && written == size)
             return true;
         writeError = fault ? kInjectedFault
@@ -205,10 +202,10 @@ SaveResult WriteStaged(Staged& s)
     }
     if (!stream.Finish())
         return Failure(path, "Cannot write", writeError);
+    // The writes go straight to the system, so no bytes wait here to be
+    // flushed; the step stays one the fault table can fail.
     if (Injected(SaveStep::Flush, path))
         return Failure(path, "Cannot write", kInjectedFault);
-    if (!out.flush())
-        return Failure(path, "Cannot write", Reason(out));
     return {};
 }
 
@@ -227,7 +224,7 @@ Directory& DirectoryOf(std::vector<std::unique_ptr<Directory>>& directories, con
     auto d = std::make_unique<Directory>();
     d->path = dir;
     d->firstFile = &s.file->path;
-#ifndef Q_OS_WIN
+#ifndef _WIN32
     d->handle = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 #endif
     directories.push_back(std::move(d));
@@ -245,7 +242,7 @@ Directory& DirectoryOf(std::vector<std::unique_ptr<Directory>>& directories, con
 // checked.
 SaveResult SyncBatch(std::vector<Staged>& staged, const std::vector<std::unique_ptr<Directory>>& directories)
 {
-#ifdef Q_OS_LINUX
+#ifdef __linux__
     std::vector<dev_t> synced;
     for (const auto& d : directories) {
         if (staged.size() < FileSystemSyncBatch)
@@ -266,25 +263,25 @@ SaveResult SyncBatch(std::vector<Staged>& staged, const std::vector<std::unique_
         const std::string& path = s.file->path;
         if (Injected(SaveStep::Sync, path))
             return Failure(path, "Cannot sync", kInjectedFault);
-#if defined(Q_OS_WIN)
-        const int failed = _commit(s.out->handle());
-#elif defined(Q_OS_LINUX)
+#if defined(_WIN32)
+        const int failed = _commit(s.out->Handle());
+#elif defined(__linux__)
         // Waits for what the file-system sync has not written yet and
         // reports any write-back error of this file since it was opened.
-        const int failed = sync_file_range(s.out->handle(), 0, 0,
+        const int failed = sync_file_range(s.out->Handle(), 0, 0,
                                            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
                                                SYNC_FILE_RANGE_WAIT_AFTER);
         // A small batch, or a directory that could not be opened, left the
         // file system unsynced: the file is synced on its own.
         const bool unsynced = !failed && [&] {
             struct stat info {};
-            return fstat(s.out->handle(), &info) != 0 ||
+            return fstat(s.out->Handle(), &info) != 0 ||
                    std::find(synced.begin(), synced.end(), info.st_dev) == synced.end();
         }();
-        if (unsynced && fdatasync(s.out->handle()) != 0)
+        if (unsynced && fdatasync(s.out->Handle()) != 0)
             return Failure(path, "Cannot sync", ErrnoText());
 #else
-        const int failed = fsync(s.out->handle());
+        const int failed = fsync(s.out->Handle());
 #endif
         if (failed != 0)
             return Failure(path, "Cannot sync", ErrnoText());
@@ -292,10 +289,10 @@ SaveResult SyncBatch(std::vector<Staged>& staged, const std::vector<std::unique_
     for (Staged& s : staged) {
         const std::string& path = s.file->path;
         const bool closeFault = Injected(SaveStep::Close, path);
-        s.out->close();
+        const bool closed = s.out->Close();
         if (closeFault)
             return Failure(path, "Cannot close", kInjectedFault);
-        if (s.out->error() != QFileDevice::NoError)
+        if (!closed)
             return Failure(path, "Cannot close", Reason(*s.out));
     }
     return {};
@@ -308,7 +305,7 @@ SaveResult SyncDirectories(const std::vector<std::unique_ptr<Directory>>& direct
     for (const auto& d : directories) {
         if (Injected(SaveStep::SyncDirectory, *d->firstFile))
             return Failure(*d->firstFile, "Cannot sync the directory of", kInjectedFault);
-#ifndef Q_OS_WIN
+#ifndef _WIN32
         if (d->handle < 0)
             return Failure(*d->firstFile, "Cannot sync the directory of", "it cannot be opened for reading");
         if (fsync(d->handle) != 0)

@@ -560,9 +560,9 @@ TEST_F(KaroExportTool, TmxWritesTheMapItsTileSetAndItsPictureForTheTileMapEditor
 
 // The environment of every run lacks DISPLAY, WAYLAND_DISPLAY and
 // QT_QPA_PLATFORM; a display that cannot be reached and a platform plugin
-// that would need one change nothing either, and the program links neither
-// Qt Widgets nor Qt Gui: it loads no display code at all.
-TEST_F(KaroExportTool, RunsWithoutADisplayAndLinksNoWidgets)
+// that would need one change nothing either, and the program links no Qt
+// library at all: it loads no display code, and starts like a C program.
+TEST_F(KaroExportTool, RunsWithoutADisplayAndLinksNoQt)
 {
     ASSERT_EQ(Run({"--all", "world.kro"}).exitCode, 0);
     const ExportToolRun run = Run({"--all", "world.kro"}, {{"DISPLAY", ":97"}, {"QT_QPA_PLATFORM", "xcb"}});
@@ -572,9 +572,9 @@ TEST_F(KaroExportTool, RunsWithoutADisplayAndLinksNoWidgets)
     const RunResult dynamic = RunTool(KARO_READELF, {"-d", KARO_EXPORT_TOOL}, Dir());
     ASSERT_TRUE(dynamic.started) << "readelf not found: " << KARO_READELF;
     ASSERT_EQ(dynamic.exitCode, 0) << dynamic.output;
-    EXPECT_NE(dynamic.output.find("libQt6Core"), std::string::npos) << dynamic.output;
-    EXPECT_EQ(dynamic.output.find("libQt6Widgets"), std::string::npos) << dynamic.output;
-    EXPECT_EQ(dynamic.output.find("libQt6Gui"), std::string::npos) << dynamic.output;
+    EXPECT_NE(dynamic.output.find("(NEEDED)"), std::string::npos) << dynamic.output;
+    EXPECT_NE(dynamic.output.find("libpng16"), std::string::npos) << dynamic.output;
+    EXPECT_EQ(dynamic.output.find("libQt"), std::string::npos) << dynamic.output;
 }
 
 // The exports are written, so the run succeeds; an earlier file's copy left

@@ -1,9 +1,11 @@
 #include "support/ScratchDir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,66 @@ std::vector<std::string> WindowIncludesOfEditor(const fs::path& root)
     });
 }
 
+/// Whether an angled include names a header of any Qt module (<QString>,
+/// <QtEndian>, <QtCore/qglobal.h>, ...), found beside Qt Widgets' headers.
+bool IsQtHeader(const std::string& header)
+{
+    const fs::path qtRoot = fs::path(KARO_QT_WIDGETS_INCLUDE).parent_path();
+    if (fs::exists(qtRoot / header))
+        return true;
+    for (const auto& module : fs::directory_iterator(qtRoot))
+        if (module.is_directory() && module.path().filename().string().rfind("Qt", 0) == 0 &&
+            fs::exists(module.path() / header))
+            return true;
+    return false;
+}
+
+/// Every Qt header that the given files of root, or the headers of root
+/// they include (followed to the end), include, as "file:line: header".
+std::vector<std::string> QtIncludesReached(const fs::path& root, const std::vector<std::string>& files)
+{
+    static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    std::vector<std::string> found;
+    std::vector<std::string> pending = files;
+    std::set<std::string> seen;
+    while (!pending.empty()) {
+        const std::string file = pending.back();
+        pending.pop_back();
+        if (!seen.insert(file).second)
+            continue;
+        std::ifstream in(root / file);
+        int number = 0;
+        for (std::string line; std::getline(in, line);) {
+            ++number;
+            std::smatch m;
+            if (!std::regex_search(line, m, include))
+                continue;
+            const std::string header = m[2].str();
+            if (m[1] == "\"" && fs::exists(root / header))
+                pending.push_back(header);
+            else if (m[1] == "<" && IsQtHeader(header))
+                found.push_back(file + ":" + std::to_string(number) + ": " + header);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+/// The files CMake builds into karo_model, relative to the source folder
+/// (the generated ones, in the build tree, left out).
+std::vector<std::string> ModelSources()
+{
+    std::vector<std::string> files;
+    std::ifstream in(KARO_MODEL_SOURCES);
+    for (std::string line; std::getline(in, line);) {
+        const fs::path path(line);
+        if (line.empty() || (path.is_absolute() && path.string().rfind(KARO_SOURCE_DIR, 0) != 0))
+            continue;
+        files.push_back(path.is_absolute() ? fs::relative(path, KARO_SOURCE_DIR).string() : line);
+    }
+    return files;
+}
+
 } // namespace
 
 TEST(Layers, CoreFilesIncludeNoWidgetCode)
@@ -99,6 +161,33 @@ TEST(Layers, EverySpellingOfAWidgetIncludeIsCaught)
                                                  "#include <QApplication>\n";
     std::ofstream(root / "render" / "Bad.h") << "#include \"widgets/DrawGrid.h\"\n#include \"editor/Map.h\"\n";
     EXPECT_EQ(WidgetIncludes(root).size(), 5u);
+}
+
+// karo_model links no Qt, so that karo-export loads none: neither its
+// files nor any header they reach include one.
+TEST(Layers, ModelFilesReachNoQtHeader)
+{
+    const std::vector<std::string> files = ModelSources();
+    ASSERT_GT(files.size(), 30u) << KARO_MODEL_SOURCES;
+    ASSERT_NE(std::find(files.begin(), files.end(), "files/SaveFiles.cpp"), files.end());
+    for (const std::string& offence : QtIncludesReached(KARO_SOURCE_DIR, files))
+        ADD_FAILURE() << offence;
+}
+
+TEST(Layers, AQtHeaderReachedThroughAnyIncludeIsCaught)
+{
+    const ScratchDir scratch;
+    const fs::path& root = scratch.Path();
+    fs::create_directories(root / "model");
+    fs::create_directories(root / "platform");
+    std::ofstream(root / "model" / "Fine.cpp") << "#include \"model/Fine.h\"\n#include <vector>\n#include <png.h>\n";
+    std::ofstream(root / "model" / "Fine.h") << "#include \"platform/Deep.h\"\n#include \"model/Fine.h\"\n";
+    std::ofstream(root / "platform" / "Deep.h") << "#include <cstdint>\n  #  include <QString>\n#include <QtEndian>\n"
+                                                   "#include <QtCore/qglobal.h>\n";
+    std::ofstream(root / "platform" / "Other.h") << "#include <QImage>\n";
+    EXPECT_EQ(QtIncludesReached(root, {"model/Fine.cpp"}),
+              (std::vector<std::string>{"platform/Deep.h:2: QString", "platform/Deep.h:3: QtEndian",
+                                        "platform/Deep.h:4: QtCore/qglobal.h"}));
 }
 
 TEST(Layers, EditorFilesIncludeNothingOfTheMainWindow)
