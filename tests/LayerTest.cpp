@@ -95,10 +95,13 @@ bool IsQtHeader(const std::string& header)
 }
 
 /// Every Qt header that the given files of root, or the headers of root
-/// they include (followed to the end), include, as "file:line: header".
+/// they include (followed to the end), include, as "file:line: header", and
+/// every use of Qt's platform macros (Q_OS_LINUX, ...), which without Qt are
+/// silently undefined, as "file:line: Q_OS_...".
 std::vector<std::string> QtIncludesReached(const fs::path& root, const std::vector<std::string>& files)
 {
     static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    static const std::regex qtMacro(R"(\bQ_OS_[A-Z0-9_]+)");
     std::vector<std::string> found;
     std::vector<std::string> pending = files;
     std::set<std::string> seen;
@@ -112,6 +115,8 @@ std::vector<std::string> QtIncludesReached(const fs::path& root, const std::vect
         for (std::string line; std::getline(in, line);) {
             ++number;
             std::smatch m;
+            if (std::regex_search(line, m, qtMacro))
+                found.push_back(file + ":" + std::to_string(number) + ": " + m[0].str());
             if (!std::regex_search(line, m, include))
                 continue;
             const std::string header = m[2].str();
@@ -164,7 +169,7 @@ TEST(Layers, EverySpellingOfAWidgetIncludeIsCaught)
 }
 
 // karo_model links no Qt, so that karo-export loads none: neither its
-// files nor any header they reach include one.
+// files nor any header they reach include one or test Qt's platform macros.
 TEST(Layers, ModelFilesReachNoQtHeader)
 {
     const std::vector<std::string> files = ModelSources();
@@ -185,9 +190,10 @@ TEST(Layers, AQtHeaderReachedThroughAnyIncludeIsCaught)
     std::ofstream(root / "platform" / "Deep.h") << "#include <cstdint>\n  #  include <QString>\n#include <QtEndian>\n"
                                                    "#include <QtCore/qglobal.h>\n";
     std::ofstream(root / "platform" / "Other.h") << "#include <QImage>\n";
+    std::ofstream(root / "model" / "Fine.cpp", std::ios::app) << "#ifdef Q_OS_LINUX\n#endif\n";
     EXPECT_EQ(QtIncludesReached(root, {"model/Fine.cpp"}),
-              (std::vector<std::string>{"platform/Deep.h:2: QString", "platform/Deep.h:3: QtEndian",
-                                        "platform/Deep.h:4: QtCore/qglobal.h"}));
+              (std::vector<std::string>{"model/Fine.cpp:4: Q_OS_LINUX", "platform/Deep.h:2: QString",
+                                        "platform/Deep.h:3: QtEndian", "platform/Deep.h:4: QtCore/qglobal.h"}));
 }
 
 TEST(Layers, EditorFilesIncludeNothingOfTheMainWindow)
