@@ -42,7 +42,7 @@ void OnRead(png_structp png, png_bytep data, size_t length)
     // A length past the file's end is refused before it is read: a chunk
     // length field may claim gigabytes.
     ReadOnlyFile& file = *source->file;
-    if (length > uint64_t(source->size - file.Position()) || file.Read(data, length) != int64_t(length)) {
+    if (int64_t(length) > source->size - file.Position() || file.Read(data, length) != int64_t(length)) {
         source->truncated = true;
         png_error(png, "the file ends early");
     }

@@ -31,6 +31,8 @@ ReadOnlyFile::ReadOnlyFile(const std::string& path)
         return;
     }
     size_ = S_ISREG(status.st_mode) ? int64_t(status.st_size) : 0;
+    // What a caller shows for a read that came up short without an error.
+    error_ = "Unknown error";
 }
 
 ReadOnlyFile::~ReadOnlyFile() { Close(); }

@@ -16,7 +16,8 @@ public:
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
     bool IsOpen() const { return fd_ >= 0; }
-    /// Why the open or the last read failed.
+    /// Why the open or the last read failed ("Unknown error" when the
+    /// system reported nothing, as for a file that got shorter).
     const std::string& Error() const { return error_; }
     /// The file's length when it was opened.
     int64_t Size() const { return size_; }

@@ -223,3 +223,24 @@ TEST_F(PngReaderTest, ReadPictureTellsBmpFromPngByContent)
     const std::string missing = dir.filePath("missing.png").toStdString();
     EXPECT_EQ(ReadPicture(missing, out).message.rfind("The picture " + missing + " cannot be opened: ", 0), 0u);
 }
+
+// Each reader names why a picture cannot be opened in the system's words;
+// a directory opens but is no file, and says so.
+TEST_F(PngReaderTest, APictureThatCannotBeOpenedSaysWhyInEachReader)
+{
+    Bitmap out;
+    const std::string folder = dir.path().toStdString();
+    const std::string missing = dir.filePath("missing.png").toStdString();
+    const std::pair<std::string, std::string> cases[] = {
+        {missing, "No such file or directory"},
+        {folder, "file to open is a directory"},
+        {"", "No file name specified"},
+    };
+    for (const auto& [path, why] : cases) {
+        EXPECT_EQ(ReadPicture(path, out).message, "The picture " + path + " cannot be opened: " + why + ".");
+        EXPECT_EQ(ReadPng(path, out).message, "The picture " + path + " cannot be opened: " + why + ".");
+        EXPECT_EQ(ReadBmp(path, out).message, "The bitmap " + path + " cannot be opened: " + why + ".");
+    }
+    const std::string empty = Write("empty.png", {});
+    EXPECT_EQ(ReadPicture(empty, out).message, "The picture " + empty + " is neither a BMP nor a PNG file.");
+}
