@@ -132,7 +132,7 @@ QImage DirectTarget(QPainter& painter, const Rect& d)
 }
 
 // A fixed cell: grey, with its label centred where it fits strictly.
-void DrawFixedCell(Canvas& canvas, const Rect& d, int label)
+void PaintFixedCell(Canvas& canvas, const Rect& d, int label)
 {
     canvas.SetBrushStyle(BrushStyle::Solid);
     canvas.SetBrushColor(FixedGrey);
@@ -144,6 +144,27 @@ void DrawFixedCell(Canvas& canvas, const Rect& d, int label)
     if (tw < d.Width() && th < d.Height()) {
         canvas.SetFontColor(Qt::black);
         canvas.TextOut(d.left + (d.Width() - tw) / 2, d.top + (d.Height() - th) / 2, text);
+    }
+}
+
+// A fixed cell from the cache's drawing of it, leaving the canvas as the
+// drawing does; drawn straight where the cache keeps none or the pen mode
+// changes its colours.
+void DrawFixedCell(Canvas& canvas, CellRenderCache& cache, const Rect& d, int label)
+{
+    const FixedCellLook* look = canvas.Mode() == PenMode::Copy && canvas.Painter()
+                                    ? cache.FixedCell(label, d.Width(), d.Height(), canvas.Font())
+                                    : nullptr;
+    if (!look) {
+        PaintFixedCell(canvas, d, label);
+        return;
+    }
+    canvas.Painter()->drawImage(QPoint(d.left, d.top), look->image);
+    canvas.SetBrushStyle(BrushStyle::Solid);
+    canvas.SetBrushColor(FixedGrey);
+    if (look->labelled) {
+        canvas.SetFontColor(Qt::black);
+        canvas.MoveTo(d.left + look->penPos.x(), d.top + look->penPos.y());
     }
 }
 
@@ -188,6 +209,7 @@ void CellRenderCache::Clear()
     made_.clear();
     reduced_.clear();
     overlays_.clear();
+    fixedCells_.clear();
     formBytes_ = 0;
     overlayBytes_ = 0;
 }
@@ -280,10 +302,47 @@ const CellOverlay* CellRenderCache::Overlay(const OverlayKey& key)
     CellOverlay ov = MakeOverlay(key);
     if (overlayBytes_ + OverlayBytes(ov) > MaxOverlayBytes) {
         overlays_.clear();
+        fixedCells_.clear();
         overlayBytes_ = 0;
     }
     overlayBytes_ += OverlayBytes(ov);
     return &overlays_.emplace(key, std::move(ov)).first->second;
+}
+
+const FixedCellLook* CellRenderCache::FixedCell(int label, int width, int height, const QFont& font)
+{
+    if (width <= 0 || height <= 0 || size_t(width) * size_t(height) * 4 > MaxImageBytes)
+        return nullptr;
+    if (font != fixedFont_) {
+        fixedCells_.clear();
+        fixedFont_ = font;
+    }
+    const uint64_t key = uint64_t(uint32_t(label)) << 32 | uint64_t(width) << 16 | uint64_t(height);
+    if (const auto it = fixedCells_.find(key); it != fixedCells_.end())
+        return &it->second;
+    // Fixed cells share the overlays' half of the cache.
+    const size_t bytes = sizeof(FixedCellLook) + size_t(width) * size_t(height) * 4;
+    if (overlayBytes_ + bytes > MaxOverlayBytes) {
+        overlays_.clear();
+        fixedCells_.clear();
+        overlayBytes_ = 0;
+    }
+    overlayBytes_ += bytes;
+    FixedCellLook look;
+    look.image = QImage(width, height, QImage::Format_RGB32);
+    {
+        QPainter painter(&look.image);
+        Canvas canvas;
+        canvas.Bind(&painter);
+        canvas.SetFont(font);
+        const QPoint start(-(1 << 20), -(1 << 20));
+        canvas.MoveTo(start.x(), start.y());
+        PaintFixedCell(canvas, {0, 0, width, height}, label);
+        look.labelled = canvas.PenPos() != start;
+        look.penPos = canvas.PenPos();
+        canvas.Unbind();
+    }
+    return &fixedCells_.emplace(key, std::move(look)).first->second;
 }
 
 QImage* CellRenderCache::Scratch(int width, int height)
@@ -410,7 +469,7 @@ void DrawTileCell(Canvas& canvas, CellRenderCache& cache, const CellViewOptions&
         d.bottom = rect.top + (tiles ? 3 * tiles->Height() : 0);
     }
     if (state.fixed) {
-        DrawFixedCell(canvas, d, label);
+        DrawFixedCell(canvas, cache, d, label);
         return;
     }
 

@@ -4,6 +4,7 @@
 #include "platform/Canvas.h"
 #include "platform/Rect.h"
 
+#include <QFont>
 #include <QImage>
 #include <cstddef>
 #include <climits>
@@ -86,12 +87,21 @@ struct CellOverlay {
     QPoint penPos;        ///< pen position left behind, relative to the rectangle
 };
 
+/// A fixed cell drawn once: the grey square with its label.
+struct FixedCellLook {
+    QImage image;
+    bool labelled = false;  ///< the label fits and was drawn
+    QPoint penPos;          ///< where the label leaves the pen, relative to the cell
+};
+
 /// What the cell renderer keeps between cells so that a repaint mostly
 /// copies pixels: each tile of the current tile set converted to 32-bit
-/// colour once per flip form actually drawn, and each look of the guide
-/// marks and collision shape drawn once. Every pixel is the one the
-/// step-by-step drawing gives. Everything is dropped when the tile set or
-/// its images change, and the whole cache stays below MaxBytes: a tile
+/// colour once per flip form actually drawn, each look of the guide marks
+/// and collision shape drawn once, and each fixed cell with its label
+/// drawn once. Every pixel is the one the step-by-step drawing gives. The
+/// converted tiles are dropped when the tile set or its images change, the
+/// fixed cells when the font does, and the whole cache stays below
+/// MaxBytes: a tile
 /// larger than the cell it is drawn into is kept at the cell's size, and a
 /// form or look too large to keep at all is not kept (the drawing makes
 /// what it needs for the one cell instead).
@@ -123,8 +133,11 @@ public:
     const CellOverlay* Overlay(const OverlayKey& key);
     /// A work image of width x height 32-bit pixels; null past MaxImageBytes.
     QImage* Scratch(int width, int height);
+    /// A fixed cell of width x height showing label in font, drawn on first
+    /// use; null past MaxImageBytes.
+    const FixedCellLook* FixedCell(int label, int width, int height, const QFont& font);
 
-    /// Bytes held by converted tiles and overlays.
+    /// Bytes held by converted tiles, overlays and fixed cells.
     size_t Bytes() const { return formBytes_ + overlayBytes_; }
     void Clear();
 
@@ -145,6 +158,9 @@ private:
     /// the cell's size.
     std::unordered_map<uint64_t, QImage> reduced_;
     std::unordered_map<OverlayKey, CellOverlay, OverlayKeyHash> overlays_;
+    /// Fixed cells by label and size, for fixedFont_.
+    std::unordered_map<uint64_t, FixedCellLook> fixedCells_;
+    QFont fixedFont_;
     QImage scratch_;
     size_t formBytes_ = 0;
     size_t overlayBytes_ = 0;
