@@ -443,7 +443,7 @@ void RemoveCopies(std::vector<Staged>& staged, SaveResult& result)
 {
     constexpr int kAttempts = 3;
     constexpr size_t kCopiesPerThread = 16;
-    constexpr size_t kThreads = 4;
+    constexpr size_t kThreads = 8;
     std::vector<Staged*> copies;
     for (Staged& s : staged)
         if (!s.backup.empty())
