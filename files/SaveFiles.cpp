@@ -12,6 +12,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -402,6 +403,73 @@ SaveResult Replace(Staged& s)
     return {};
 }
 
+#ifdef Q_OS_LINUX
+// Starts writing back each file of a large batch as soon as it is written,
+// from a thread of its own, so that the disk works while the next files are
+// made and the batch's sync has less left to wait for. Only a start: the
+// sync waits for every file and checks it. Stopped before any file closes.
+class EarlyWriteBack {
+public:
+    explicit EarlyWriteBack(bool wanted)
+    {
+        if (!wanted)
+            return;
+        try {
+            thread_ = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+            // The batch's sync writes everything back itself.
+        }
+    }
+    ~EarlyWriteBack() { Stop(); }
+    EarlyWriteBack(const EarlyWriteBack&) = delete;
+    EarlyWriteBack& operator=(const EarlyWriteBack&) = delete;
+
+    void Add(int handle)
+    {
+        if (!thread_.joinable())
+            return;
+        {
+            const std::lock_guard lock(mutex_);
+            handles_.push_back(handle);
+        }
+        wake_.notify_one();
+    }
+
+    void Stop()
+    {
+        if (!thread_.joinable())
+            return;
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock lock(mutex_);
+        for (size_t done = 0;;) {
+            wake_.wait(lock, [&] { return stopping_ || done < handles_.size(); });
+            if (stopping_)
+                return;
+            const int handle = handles_[done++];
+            lock.unlock();
+            (void)sync_file_range(handle, 0, 0, SYNC_FILE_RANGE_WRITE);
+            lock.lock();
+        }
+    }
+
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<int> handles_;
+    bool stopping_ = false;
+};
+#endif
+
 // Removes what the save made and did not use.
 void Discard(std::vector<Staged>& staged)
 {
@@ -524,14 +592,25 @@ SaveResult SaveFiles(std::span<const FileToSave> files)
 {
     std::vector<Staged> staged(files.size());
     std::vector<std::unique_ptr<Directory>> directories;
-    for (size_t i = 0; i < files.size(); ++i) {
-        staged[i].file = &files[i];
-        staged[i].target = ResolveLinks(fs::path(files[i].path), staged[i].status);
-        staged[i].dir = &DirectoryOf(directories, staged[i]);
-        const SaveResult written = WriteStaged(staged[i]);
-        if (!written.ok) {
-            Discard(staged);
-            return written;
+    {
+#ifdef Q_OS_LINUX
+        EarlyWriteBack writeBack(files.size() >= FileSystemSyncBatch);
+#endif
+        for (size_t i = 0; i < files.size(); ++i) {
+            staged[i].file = &files[i];
+            staged[i].target = ResolveLinks(fs::path(files[i].path), staged[i].status);
+            staged[i].dir = &DirectoryOf(directories, staged[i]);
+            const SaveResult written = WriteStaged(staged[i]);
+            if (!written.ok) {
+#ifdef Q_OS_LINUX
+                writeBack.Stop();
+#endif
+                Discard(staged);
+                return written;
+            }
+#ifdef Q_OS_LINUX
+            writeBack.Add(staged[i].out->handle());
+#endif
         }
     }
     if (const SaveResult synced = SyncBatch(staged, directories); !synced.ok) {

@@ -412,9 +412,11 @@ TEST_F(SaveFilesTest, AFailedSyncOfTheSecondDirectoryPutsBothBack)
     EXPECT_EQ(ReadBytes(File("include/a.h")), "new header");
 }
 
-// A batch large enough to be flushed by one file-system sync: that sync, any
-// file's own check after it and the directory sync failing each leave every
-// target as it was; a batch one file smaller syncs each file on its own.
+// A batch large enough to be flushed by one file-system sync (its files
+// written back from the moment each is written): a write after the first
+// files, that sync, any file's own check after it and the directory sync
+// failing each leave every target as it was; a batch one file smaller syncs
+// each file on its own.
 TEST_F(SaveFilesTest, ALargeBatchIsFlushedByOneFileSystemSync)
 {
     std::vector<FileToSave> files;
@@ -434,6 +436,7 @@ TEST_F(SaveFilesTest, ALargeBatchIsFlushedByOneFileSystemSync)
         std::string path;
         const char* what;
     } cases[] = {
+        {SaveStep::Write, last, "Cannot write"},
         {SaveStep::SyncFileSystem, first, "Cannot sync"},
         {SaveStep::Sync, last, "Cannot sync"},
         {SaveStep::SyncDirectory, first, "Cannot sync the directory of"},
