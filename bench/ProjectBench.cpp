@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -113,10 +114,23 @@ void BM_OpenProject(benchmark::State& state)
     form->resize(1280, 1024);
     form->show();
     QApplication::processEvents();
+    // The two halves: the command (read, decode, replace the project) and
+    // the events after it (layout and the one repaint).
+    using Clock = std::chrono::steady_clock;
+    Clock::duration command{}, events{};
     for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
         form->MenuFileOpen->trigger();
+        const Clock::time_point opened = Clock::now();
         QApplication::processEvents();
+        command += opened - start;
+        events += Clock::now() - opened;
     }
+    const auto perOpenMs = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations());
+    };
+    state.counters["command_ms"] = perOpenMs(command);
+    state.counters["events_ms"] = perOpenMs(events);
     if (!ui.unexpected.empty())
         state.SkipWithError(ui.unexpected.c_str());
     else if (form->Maps->Count != 64 * int(state.iterations()) || !form->Tiles->Current ||

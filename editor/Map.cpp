@@ -250,27 +250,35 @@ void KRMap::PutMap(size_t position, std::unique_ptr<MapRecord> record)
     ShowMap(put->Tab, put);
 }
 
-void KRMap::DeleteAllMaps()
+void KRMap::ParkGridUnlessShown()
 {
+    if (Current)
+        return;
     DrawGrid* grid = Controls.DrawGrid1;
-    ::PageControl* pages = Controls.PageControl;
-    EndStroke();
-    // Off every tab, so it shows nothing until a map is shown, also when
-    // there was no map to delete.
     SetVisibleFlag(grid, false);
     MoveOnto(grid, nullptr);
+    SetVisibleFlag(grid, true);
+}
+
+void KRMap::DeleteAllMaps()
+{
+    ::PageControl* pages = Controls.PageControl;
+    EndStroke();
+    const bool replacing = pages->Updating();
+    // From the last one on: in the batch each page becomes a spare that the
+    // maps added next take over.
     pages->BeginUpdate();
-    // With the first tab active, removing the others from the last one on
-    // moves the active tab never: the tab bar is laid out once, at the end.
-    if (First)
-        pages->SetActivePage(First->Tab);
     Current = First.get();
     while (Current && Current->Next)
         Current = Current->Next.get();
     while (Current)
         pages->DeleteSheet(RemoveCurrent()->Tab);
+    // Off every tab, so it shows nothing until a map is shown, also when
+    // there was no map to delete; in a batch only once the batch has shown
+    // none, as the map shown last may take over the page the grid is on.
+    if (!replacing)
+        ParkGridUnlessShown();
     pages->EndUpdate();
-    SetVisibleFlag(grid, true);
     UpdateVramBudget(Controls.LabelVramBudget);
 }
 

@@ -49,8 +49,14 @@ public:
     /// Deletes the current map, asking first when confirm is set, as one
     /// step ("Delete Map"). False only when there is no current map.
     bool DeleteMap(bool confirm);
-    /// Empties the list without questions.
+    /// Empties the list without questions. In a batch of the map pages (a
+    /// project being replaced) the map grid stays on its page, which the map
+    /// shown next takes over without the grid being hidden and shown again;
+    /// ParkGridUnlessShown then parks it when no map was shown.
     void DeleteAllMaps();
+    /// With no map shown, takes the map grid off the pages, so that it shows
+    /// nothing until a map is.
+    void ParkGridUnlessShown();
     /// A paint stroke from press to release is one step ("Paint"): the
     /// press takes the current map's undo copy, the release cuts the step of
     /// every cell the drag changed from it. Ending without a stroke does

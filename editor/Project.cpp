@@ -25,11 +25,13 @@ namespace {
 
 constexpr const char* kSettingsFile = "KARO.ini";
 
-/// Holds back the painting of what a project replaces, the map and tile-set
-/// tabs and the brush grid: each map added would repaint the map grid at
-/// once, and only the last one stays on screen; the tab bars are laid out
-/// once, not for every tab that comes or goes. They repaint once afterwards,
-/// and the rest of the window (tool bar, menus, panels) not at all.
+/// Holds back painting while a project is replaced: the three grids repaint
+/// at once when asked, and each map added would repaint the map grid, of
+/// which only the last one stays on screen. Their views repaint once
+/// afterwards. The map and tile-set pages are replaced in one batch each, so
+/// that the pages and tabs of the old project are taken over by the new one
+/// and the tab bars laid out once; the rest of the window (tool bar, menus,
+/// panels) is not painted again.
 class PaintingHeldBack {
 public:
     explicit PaintingHeldBack(const EditorControls& controls) : controls_(controls)
@@ -41,6 +43,7 @@ public:
     }
     ~PaintingHeldBack()
     {
+        gMap->ParkGridUnlessShown();
         controls_.PageControlTiles->EndUpdate();
         controls_.PageControl->EndUpdate();
         for (QWidget* widget : Held())
@@ -52,7 +55,7 @@ public:
 private:
     std::array<QWidget*, 3> Held() const
     {
-        return {controls_.PageControl, controls_.PageControlTiles, controls_.DrawGrid3->viewport()};
+        return {controls_.DrawGrid1->viewport(), controls_.DrawGrid2->viewport(), controls_.DrawGrid3->viewport()};
     }
     const EditorControls& controls_;
 };

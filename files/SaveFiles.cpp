@@ -3,11 +3,15 @@
 #include "files/NewFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <condition_variable>
+#include <mutex>
 #include <random>
 #include <system_error>
 #include <thread>
@@ -83,24 +87,14 @@ bool Injected(SaveStep step, const std::string& path)
 
 const std::string kInjectedFault = "Input/output error (injected fault)";
 
-/// One file of a save on its way: its target, the new file written beside
-/// it and, while the targets are being replaced, its earlier file.
-struct Staged {
-    const FileToSave* file = nullptr;
-    fs::path target;
-    bool existed = false;
-    fs::path temp;   ///< empty once renamed or removed
-    std::unique_ptr<NewFile> out; ///< the new file, open until the batch is on the disk
-    fs::path backup; ///< empty unless the earlier file is kept aside
-    bool committed = false;
-};
-
 /// A directory that receives files of a save, open so that it can be synced
 /// once its new entries are in.
 struct Directory {
     fs::path path;
     const std::string* firstFile = nullptr; ///< the save's first file there, named in errors
     int handle = -1;
+    bool synced = false;          ///< its file system is synced as a whole
+    bool exchangeRefused = false; ///< its file system cannot swap two names
     Directory() = default;
     Directory(const Directory&) = delete;
     Directory& operator=(const Directory&) = delete;
@@ -113,6 +107,21 @@ struct Directory {
     }
 };
 
+/// One file of a save on its way: its target, the new file written beside
+/// it and, while the targets are being replaced, its earlier file.
+struct Staged {
+    const FileToSave* file = nullptr;
+    Directory* dir = nullptr;
+    fs::path target;
+    fs::file_status status; ///< of the target, before the save
+    bool existed = false;
+    fs::path temp;   ///< empty once renamed or removed
+    std::unique_ptr<NewFile> out; ///< the new file, open until the batch is on the disk
+    fs::path backup; ///< empty unless the earlier file is kept aside (under the new file's name after a swap)
+    bool committed = false;
+    bool swapped = false; ///< the earlier file was kept aside by a swap
+};
+
 SaveResult Failure(const std::string& path, const std::string& what, const std::string& why)
 {
     return {false, path, what + " '" + path + "': " + why};
@@ -122,17 +131,22 @@ std::string Reason(const NewFile& file) { return file.Error(); }
 
 std::string ErrnoText() { return std::generic_category().message(errno); }
 
-// The file a path names, links followed.
-fs::path ResolveLinks(const fs::path& path)
+// The file a path names, links followed, and what it is: one look at each
+// name on the way.
+fs::path ResolveLinks(const fs::path& path, fs::file_status& status)
 {
     fs::path target = path;
     std::error_code ec;
-    for (int depth = 0; depth < 40 && fs::is_symlink(target, ec); ++depth) {
+    status = fs::symlink_status(target, ec);
+    for (int depth = 0; depth < 40 && fs::is_symlink(status); ++depth) {
         const fs::path next = fs::read_symlink(target, ec);
         if (ec)
             break;
         target = next.is_absolute() ? next : target.parent_path() / next;
+        status = fs::symlink_status(target, ec);
     }
+    if (fs::is_symlink(status)) // a link that cannot be read, or too deep a chain: as the system sees it
+        status = fs::status(target, ec);
     return target;
 }
 
@@ -155,7 +169,7 @@ SaveResult WriteStaged(Staged& s)
 {
     const std::string& path = s.file->path;
     std::error_code ec;
-    const fs::file_status status = fs::status(s.target, ec);
+    const fs::file_status& status = s.status;
     s.existed = fs::exists(status);
     if (Injected(SaveStep::Open, path))
         return Failure(path, "Cannot create", kInjectedFault);
@@ -177,8 +191,14 @@ SaveResult WriteStaged(Staged& s)
         if (!taken || attempt == 99)
             return Failure(path, "Cannot create", Reason(out));
     }
-    if (s.existed)
-        fs::permissions(s.temp, status.permissions(), ec); // as the earlier file had them, where the system lets us
+    // As the earlier file had them, where the system lets us.
+    if (s.existed) {
+#ifdef _WIN32
+        fs::permissions(s.temp, status.permissions(), ec);
+#else
+        (void)fchmod(out.Handle(), mode_t(status.permissions() & fs::perms::mask));
+#endif
+    }
 
     std::string writeError;
     ByteStream stream([&](std::string_view bytes) {
@@ -250,13 +270,14 @@ SaveResult SyncBatch(std::vector<Staged>& staged, const std::vector<std::unique_
         struct stat info {};
         if (d->handle < 0 || fstat(d->handle, &info) != 0)
             continue; // its files' own checks below still sync them
-        if (std::find(synced.begin(), synced.end(), info.st_dev) != synced.end())
-            continue;
-        if (Injected(SaveStep::SyncFileSystem, *d->firstFile))
-            return Failure(*d->firstFile, "Cannot sync", kInjectedFault);
-        if (syncfs(d->handle) != 0)
-            return Failure(*d->firstFile, "Cannot sync", ErrnoText());
-        synced.push_back(info.st_dev);
+        if (std::find(synced.begin(), synced.end(), info.st_dev) == synced.end()) {
+            if (Injected(SaveStep::SyncFileSystem, *d->firstFile))
+                return Failure(*d->firstFile, "Cannot sync", kInjectedFault);
+            if (syncfs(d->handle) != 0)
+                return Failure(*d->firstFile, "Cannot sync", ErrnoText());
+            synced.push_back(info.st_dev);
+        }
+        d->synced = true; // a file is on the file system of its directory
     }
 #endif
     for (Staged& s : staged) {
@@ -273,12 +294,7 @@ SaveResult SyncBatch(std::vector<Staged>& staged, const std::vector<std::unique_
                                                SYNC_FILE_RANGE_WAIT_AFTER);
         // A small batch, or a directory that could not be opened, left the
         // file system unsynced: the file is synced on its own.
-        const bool unsynced = !failed && [&] {
-            struct stat info {};
-            return fstat(s.out->Handle(), &info) != 0 ||
-                   std::find(synced.begin(), synced.end(), info.st_dev) == synced.end();
-        }();
-        if (unsynced && fdatasync(s.out->Handle()) != 0)
+        if (!failed && !s.dir->synced && fdatasync(s.out->Handle()) != 0)
             return Failure(path, "Cannot sync", ErrnoText());
 #else
         const int failed = fsync(s.out->Handle());
@@ -339,6 +355,118 @@ SaveResult KeepAside(Staged& s)
     return Failure(s.file->path, "Cannot keep a copy of", ec ? ec.message() : "no free name for it");
 }
 
+// Puts a new file in its target's place. Where the file system can, the
+// two swap names in one call, so that the new file's name then holds the
+// earlier file, kept aside; where it cannot, the earlier file is first kept
+// aside under a second name, then the new one renamed over it.
+SaveResult Replace(Staged& s)
+{
+    const std::string& path = s.file->path;
+#ifdef __linux__
+    // A file system that cannot swap says so for any file: the rest of its
+    // directory then goes the other way at once.
+    if (s.existed && !s.dir->exchangeRefused) {
+        if (Injected(SaveStep::Exchange, path)) {
+            s.dir->exchangeRefused = true;
+        } else {
+            if (Injected(SaveStep::Commit, path))
+                return Failure(path, "Cannot replace", kInjectedFault);
+            if (renameat2(AT_FDCWD, s.temp.c_str(), AT_FDCWD, s.target.c_str(), RENAME_EXCHANGE) == 0) {
+                s.backup = s.temp;
+                s.temp.clear();
+                s.swapped = true;
+                s.committed = true;
+                return {};
+            }
+            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+                return Failure(path, "Cannot replace", ErrnoText());
+            s.dir->exchangeRefused = true;
+        }
+    }
+#endif
+    if (s.existed) {
+        const SaveResult kept = KeepAside(s);
+        if (!kept.ok)
+            return kept;
+    }
+    if (Injected(SaveStep::Commit, path))
+        return Failure(path, "Cannot replace", kInjectedFault);
+    std::error_code ec;
+    fs::rename(s.temp, s.target, ec);
+    if (ec)
+        return Failure(path, "Cannot replace", ec.message());
+    s.temp.clear();
+    s.committed = true;
+    return {};
+}
+
+#ifdef __linux__
+// Starts writing back each file of a large batch as soon as it is written,
+// from a thread of its own, so that the disk works while the next files are
+// made and the batch's sync has less left to wait for. Only a start: the
+// sync waits for every file and checks it. Stopped before any file closes.
+class EarlyWriteBack {
+public:
+    explicit EarlyWriteBack(bool wanted)
+    {
+        if (!wanted)
+            return;
+        try {
+            thread_ = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+            // The batch's sync writes everything back itself.
+        }
+    }
+    ~EarlyWriteBack() { Stop(); }
+    EarlyWriteBack(const EarlyWriteBack&) = delete;
+    EarlyWriteBack& operator=(const EarlyWriteBack&) = delete;
+
+    void Add(int handle)
+    {
+        if (!thread_.joinable())
+            return;
+        {
+            const std::lock_guard lock(mutex_);
+            handles_.push_back(handle);
+        }
+        wake_.notify_one();
+    }
+
+    void Stop()
+    {
+        if (!thread_.joinable())
+            return;
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock lock(mutex_);
+        for (size_t done = 0;;) {
+            wake_.wait(lock, [&] { return stopping_ || done < handles_.size(); });
+            if (stopping_)
+                return;
+            const int handle = handles_[done++];
+            lock.unlock();
+            (void)sync_file_range(handle, 0, 0, SYNC_FILE_RANGE_WRITE);
+            lock.lock();
+        }
+    }
+
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<int> handles_;
+    bool stopping_ = false;
+};
+#endif
+
 // Removes what the save made and did not use.
 void Discard(std::vector<Staged>& staged)
 {
@@ -354,27 +482,79 @@ void Discard(std::vector<Staged>& staged)
     }
 }
 
+#ifdef __linux__
+// An earlier file kept aside by a swap is under the new file's name; one
+// that stays gets a name that says what it holds, where the system lets us.
+fs::path NamedAsEarlier(const Staged& s)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path old = Sibling(s.target, "old");
+        if (renameat2(AT_FDCWD, s.backup.c_str(), AT_FDCWD, old.c_str(), RENAME_NOREPLACE) == 0)
+            return old;
+        if (errno != EEXIST)
+            break;
+    }
+    return s.backup;
+}
+#endif
+
 // Removes the earlier files kept aside by a save that succeeded. Each is
 // tried again after a moment (a virus scanner or an indexer may hold it);
-// what stays is named in the result, so that the user can remove it.
+// what stays is named in the result, so that the user can remove it. Many
+// are removed from a few threads: removing a file waits for the disk to
+// release its blocks, and those waits overlap. The fault hook is asked
+// under a lock, one thread at a time.
 void RemoveCopies(std::vector<Staged>& staged, SaveResult& result)
 {
     constexpr int kAttempts = 3;
-    for (Staged& s : staged) {
-        if (s.backup.empty())
-            continue;
-        for (int attempt = 1;; ++attempt) {
-            std::error_code ec;
-            if (!Injected(SaveStep::RemoveCopy, s.file->path)) {
-                fs::remove(s.backup, ec);
-                if (!ec)
+    constexpr size_t kCopiesPerThread = 16;
+    constexpr size_t kThreads = 8;
+    std::vector<Staged*> copies;
+    for (Staged& s : staged)
+        if (!s.backup.empty())
+            copies.push_back(&s);
+    std::vector<char> left(copies.size(), 0);
+    std::mutex hookLock;
+    std::atomic<size_t> next = 0;
+    const auto remove = [&] {
+        for (size_t i; (i = next++) < copies.size();) {
+            const fs::path& backup = copies[i]->backup;
+            for (int attempt = 1;; ++attempt) {
+                bool fault;
+                {
+                    const std::lock_guard lock(hookLock);
+                    fault = Injected(SaveStep::RemoveCopy, copies[i]->file->path);
+                }
+                std::error_code ec;
+                if (!fault && (fs::remove(backup, ec), !ec))
                     break;
+                if (attempt == kAttempts) {
+                    left[i] = 1;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
-            if (attempt == kAttempts) {
-                result.copiesLeft.push_back(s.backup.string());
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (size_t n = 1; n < std::min(kThreads, copies.size() / kCopiesPerThread); ++n) {
+        try {
+            helpers.emplace_back(remove);
+        } catch (const std::system_error&) {
+            break; // fewer threads do the same work
+        }
+    }
+    remove();
+    for (std::thread& t : helpers)
+        t.join();
+    for (size_t i = 0; i < copies.size(); ++i) {
+        Staged& s = *copies[i];
+        if (left[i]) {
+#ifdef __linux__
+            result.copiesLeft.push_back(s.swapped ? NamedAsEarlier(s).string() : s.backup.string());
+#else
+            result.copiesLeft.push_back(s.backup.string());
+#endif
         }
         s.backup.clear();
     }
@@ -409,14 +589,25 @@ SaveResult SaveFiles(std::span<const FileToSave> files)
 {
     std::vector<Staged> staged(files.size());
     std::vector<std::unique_ptr<Directory>> directories;
-    for (size_t i = 0; i < files.size(); ++i) {
-        staged[i].file = &files[i];
-        staged[i].target = ResolveLinks(fs::path(files[i].path));
-        DirectoryOf(directories, staged[i]);
-        const SaveResult written = WriteStaged(staged[i]);
-        if (!written.ok) {
-            Discard(staged);
-            return written;
+    {
+#ifdef __linux__
+        EarlyWriteBack writeBack(files.size() >= FileSystemSyncBatch);
+#endif
+        for (size_t i = 0; i < files.size(); ++i) {
+            staged[i].file = &files[i];
+            staged[i].target = ResolveLinks(fs::path(files[i].path), staged[i].status);
+            staged[i].dir = &DirectoryOf(directories, staged[i]);
+            const SaveResult written = WriteStaged(staged[i]);
+            if (!written.ok) {
+#ifdef __linux__
+                writeBack.Stop();
+#endif
+                Discard(staged);
+                return written;
+            }
+#ifdef __linux__
+            writeBack.Add(staged[i].out->Handle());
+#endif
         }
     }
     if (const SaveResult synced = SyncBatch(staged, directories); !synced.ok) {
@@ -426,20 +617,8 @@ SaveResult SaveFiles(std::span<const FileToSave> files)
     // Every earlier file is kept aside until the directories are synced: a
     // replacement is undone as long as its entry may not be on the disk.
     for (Staged& s : staged) {
-        const std::string& path = s.file->path;
-        if (s.existed) {
-            const SaveResult kept = KeepAside(s);
-            if (!kept.ok)
-                return RollBack(staged, kept);
-        }
-        if (Injected(SaveStep::Commit, path))
-            return RollBack(staged, Failure(path, "Cannot replace", kInjectedFault));
-        std::error_code ec;
-        fs::rename(s.temp, s.target, ec);
-        if (ec)
-            return RollBack(staged, Failure(path, "Cannot replace", ec.message()));
-        s.temp.clear();
-        s.committed = true;
+        if (const SaveResult replaced = Replace(s); !replaced.ok)
+            return RollBack(staged, replaced);
     }
     if (const SaveResult synced = SyncDirectories(directories); !synced.ok)
         return RollBack(staged, synced);

@@ -81,8 +81,11 @@ struct SaveResult {
 /// a crash too. If a replacement or a directory sync fails, the targets already
 /// replaced get their earlier files back (one that did not exist is removed
 /// again). After any failure every target is as it was and no file of the
-/// save is left behind. After a success an earlier file kept aside that
-/// cannot be removed, even when tried again, is named in copiesLeft. A
+/// save is left behind. Where the file system can, a new file and its
+/// target swap names in one step, and the earlier file is kept aside under
+/// the new file's name; elsewhere it gets a second name first. After a
+/// success an earlier file kept aside that cannot be removed, even when
+/// tried again, is named in copiesLeft. A
 /// target that is a symbolic link keeps the link: the file it points to is
 /// replaced.
 SaveResult SaveFiles(std::span<const FileToSave> files);
@@ -95,10 +98,15 @@ constexpr size_t FileSystemSyncBatch = 4;
 /// every file, and RemoveCopy removes its earlier file kept aside once every
 /// target is replaced; SyncFileSystem comes once for each file system of a
 /// save of FileSystemSyncBatch files or more, and SyncDirectory once for each
-/// directory, both with the path of the save's first file there.
-enum class SaveStep { Open, Write, Flush, Sync, Close, Commit, RemoveCopy, SyncFileSystem, SyncDirectory };
+/// directory, both with the path of the save's first file there. Exchange
+/// comes before the Commit of a target that exists, on a system whose file
+/// systems can swap two names in one step, until one of them refuses.
+enum class SaveStep { Open, Write, Flush, Sync, Close, Commit, RemoveCopy, SyncFileSystem, SyncDirectory, Exchange };
 
 /// Test seam: while a hook is set it is asked before each step with the
 /// file's path, and false makes the step fail as a failing system call would
-/// (a write then writes half its bytes). An empty hook removes it.
+/// (a write then writes half its bytes; an exchange is refused as by a file
+/// system that cannot swap names, and the save keeps the earlier file aside
+/// the other way). An empty hook removes it. RemoveCopy may be asked from
+/// several threads, one at a time.
 void SetSaveFaultHook(std::function<bool(SaveStep step, const std::string& path)> hook);

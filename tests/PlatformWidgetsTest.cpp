@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMainWindow>
@@ -139,7 +140,6 @@ TEST(PageControl, ABatchLaysTheTabsOutAsOneByOne)
         batch.BeginUpdate();
         fill(batch);
         batch.EndUpdate();
-        EXPECT_TRUE(batch.tabBar()->isHidden()) << "laid out only at the last EndUpdate";
         batch.EndUpdate();
         single.show();
         batch.show();
@@ -151,6 +151,50 @@ TEST(PageControl, ABatchLaysTheTabsOutAsOneByOne)
             EXPECT_EQ(batch.tabBar()->tabRect(i), single.tabBar()->tabRect(i)) << i;
             EXPECT_GT(batch.tabBar()->tabRect(i).width(), 20) << i;
         }
+    }
+}
+
+// All pages deleted from the last one on and others added in a batch: the
+// new pages take the old widgets over in order, the pages stay where they
+// are while the batch runs, and the widgets left over are destroyed at its
+// end.
+TEST(PageControl, ABatchReplacingThePagesReusesTheirWidgets)
+{
+    for (const int added : {3, 5, 7}) {
+        SCOPED_TRACE(added);
+        PageControl pages;
+        pages.resize(400, 200);
+        std::vector<QPointer<QWidget>> old;
+        for (int i = 0; i < 5; ++i)
+            old.emplace_back(pages.AddSheet("Page " + std::to_string(i)));
+        pages.SetActivePage(old[4]);
+        pages.show();
+        QApplication::processEvents();
+        const QRect place = pages.currentWidget()->geometry();
+
+        pages.BeginUpdate();
+        for (int i = 4; i >= 0; --i)
+            pages.DeleteSheet(old[size_t(i)]);
+        std::vector<QWidget*> now;
+        for (int i = 0; i < added; ++i)
+            now.push_back(pages.AddSheet(i == 1 ? "Page 1" : "New " + std::to_string(i)));
+        pages.SetActivePage(now.back());
+        QApplication::processEvents();
+        EXPECT_EQ(pages.currentWidget()->geometry(), place) << "the pages do not move in the batch";
+        pages.EndUpdate();
+        QApplication::processEvents();
+
+        ASSERT_EQ(pages.count(), added);
+        for (int i = 0; i < added; ++i) {
+            EXPECT_EQ(pages.widget(i), now[size_t(i)]);
+            EXPECT_EQ(pages.Caption(now[size_t(i)]), i == 1 ? "Page 1" : "New " + std::to_string(i));
+            if (i < 5)
+                EXPECT_EQ(now[size_t(i)], old[size_t(i)].data()) << "page " << i << " reused";
+        }
+        for (int i = added; i < 5; ++i)
+            EXPECT_TRUE(old[size_t(i)].isNull()) << "spare " << i << " destroyed";
+        EXPECT_EQ(pages.ActivePage(), now.back());
+        EXPECT_GT(pages.tabBar()->tabRect(added - 1).width(), 20);
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QToolBar>
 #include <QComboBox>
@@ -685,8 +686,8 @@ TEST_F(ProjectCommands, CaptionShowsUnsavedChanges)
 }
 
 // Opening a project of 64 maps and 16,384 tiles over another one as large:
-// the map grid paints once, after the load, the tool bar not at all, and the
-// tab bar, laid out once,
+// the map grid paints once, after the load, the tool bar and the grid's
+// scroll bars not at all, and the tab bar, laid out once,
 // shows every map's tab in file order, the last one current.
 TEST_F(ProjectCommands, OpeningALargeProjectPaintsTheMapGridOnce)
 {
@@ -694,18 +695,24 @@ TEST_F(ProjectCommands, OpeningALargeProjectPaintsTheMapGridOnce)
     WriteBytes(path, Large().image);
     form->resize(1280, 1024);
     form->show();
-    Open(path);
-    QApplication::processEvents();
+    // The second of these lays the pages that came with the first out at
+    // the size the window took meanwhile.
+    for (int warmUp = 0; warmUp < 2; ++warmUp) {
+        Open(path);
+        QApplication::processEvents();
+    }
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         const PaintedRegion painted(form->DrawGrid1->viewport());
         const PaintedRegion toolBar(form->ToolBar1);
+        const PaintedRegion scrollBar(form->DrawGrid1->verticalScrollBar());
         Open(path);
         EXPECT_EQ(painted.events, 0) << "nothing paints while the project is replaced";
         QApplication::processEvents();
         EXPECT_EQ(painted.events, 1);
         EXPECT_FALSE(painted.region.isEmpty());
         EXPECT_EQ(toolBar.events, 0) << "what the project does not change is not painted again";
+        EXPECT_EQ(scrollBar.events, 0) << "the map grid stays on its page";
         QTabBar* bar = form->PageControl->tabBar();
         ASSERT_EQ(bar->count(), 64);
         EXPECT_TRUE(bar->isVisible());

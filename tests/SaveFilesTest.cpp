@@ -157,10 +157,13 @@ TEST(ByteStream, RoomAndWriteKeepTheirOrderAcrossTheBuffer)
     EXPECT_EQ(calls, 1);
 }
 
-// Each row: one step of one file of a pair that fails. Whatever fails, the
-// save reports that file, both targets are byte for byte what they were
-// (and a target that did not exist still does not), nothing the save made is
-// left in the directory, and the next attempt writes both.
+// Each row: one step of one file of a pair that fails, on a file system
+// that swaps a new file with its target in one step (where a Commit of a
+// target that exists is that swap) and on one that refuses to (where the
+// earlier file gets a second name first). Whatever fails, the save reports
+// that file, both targets are byte for byte what they were (and a target
+// that did not exist still does not), nothing the save made is left in the
+// directory, and the next attempt writes both.
 TEST_F(SaveFilesTest, AnyFailingStepLeavesBothFilesAsTheyWere)
 {
     struct Case {
@@ -197,26 +200,37 @@ TEST_F(SaveFilesTest, AnyFailingStepLeavesBothFilesAsTheyWere)
                                          out.Write(std::string_view(source).substr(at, 1000));
                                  }},
                                 Text(paths[1], header)};
-    for (const auto& before : befores) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE("step " + std::to_string(int(c.step)) + " of file " + std::to_string(c.file) + ", time " +
-                         std::to_string(c.nth) + ", " + std::to_string(before.size()) + " files before");
-            for (const auto& entry : fs::directory_iterator(root))
-                fs::remove_all(entry.path());
-            for (const auto& [name, bytes] : before)
-                WriteBytes(File(name), bytes);
-            {
-                const SaveFault fault(c.step, paths[c.file].string(), c.nth);
-                const SaveResult result = SaveFiles(files);
-                EXPECT_FALSE(result.ok);
-                EXPECT_EQ(result.failedPath, paths[c.file].string());
-                EXPECT_EQ(result.message.rfind(std::string(c.what) + " '" + paths[c.file].string() + "': ", 0), 0u)
-                    << result.message;
-                EXPECT_EQ(Snapshot(root), before);
+    for (const bool refuseExchange : {false, true}) {
+        for (const auto& before : befores) {
+            if (refuseExchange && before.empty())
+                continue; // nothing to swap: the same save either way
+            for (const Case& c : cases) {
+                SCOPED_TRACE("step " + std::to_string(int(c.step)) + " of file " + std::to_string(c.file) + ", time " +
+                             std::to_string(c.nth) + ", " + std::to_string(before.size()) + " files before" +
+                             (refuseExchange ? ", no swaps" : ""));
+                for (const auto& entry : fs::directory_iterator(root))
+                    fs::remove_all(entry.path());
+                for (const auto& [name, bytes] : before)
+                    WriteBytes(File(name), bytes);
+                {
+                    int seen = 0;
+                    SetSaveFaultHook([&](SaveStep step, const std::string& path) {
+                        if (step == SaveStep::Exchange)
+                            return !refuseExchange;
+                        return !(step == c.step && path == paths[c.file].string() && ++seen == c.nth);
+                    });
+                    const SaveResult result = SaveFiles(files);
+                    SetSaveFaultHook({});
+                    EXPECT_FALSE(result.ok);
+                    EXPECT_EQ(result.failedPath, paths[c.file].string());
+                    EXPECT_EQ(result.message.rfind(std::string(c.what) + " '" + paths[c.file].string() + "': ", 0), 0u)
+                        << result.message;
+                    EXPECT_EQ(Snapshot(root), before);
+                }
+                ASSERT_TRUE(SaveFiles(files).ok);
+                EXPECT_EQ(Snapshot(root),
+                          (std::map<std::string, std::string>{{"a.c", Summary(source)}, {"a.h", Summary(header)}}));
             }
-            ASSERT_TRUE(SaveFiles(files).ok);
-            EXPECT_EQ(Snapshot(root),
-                      (std::map<std::string, std::string>{{"a.c", Summary(source)}, {"a.h", Summary(header)}}));
         }
     }
 }
@@ -228,27 +242,71 @@ TEST_F(SaveFilesTest, AnyFailingStepLeavesBothFilesAsTheyWere)
 TEST_F(SaveFilesTest, AnEarlierCopyThatCannotBeRemovedIsTriedAgainThenNamed)
 {
     const FileToSave files[] = {Text(File("a.c"), "new source\n"), Text(File("a.h"), "new header\n")};
-    for (const int failures : {1, 2, 3, 100}) {
-        SCOPED_TRACE(std::to_string(failures) + " failing removals");
-        for (const auto& entry : fs::directory_iterator(root))
-            fs::remove_all(entry.path());
-        WriteBytes(File("a.c"), "old source\n");
-        WriteBytes(File("a.h"), "old header\n");
-        const SaveFault fault(SaveStep::RemoveCopy, File("a.c").string(), 1, failures);
-        const SaveResult result = SaveFiles(files);
-        ASSERT_TRUE(result.ok) << result.message;
-        std::map<std::string, std::string> expected{{"a.c", "new source\n"}, {"a.h", "new header\n"}};
-        if (failures < 3) {
-            EXPECT_TRUE(result.copiesLeft.empty());
-        } else {
-            ASSERT_EQ(result.copiesLeft.size(), 1u);
-            const fs::path copy = result.copiesLeft[0];
-            EXPECT_EQ(copy.parent_path(), root);
-            EXPECT_EQ(copy.filename().string().rfind("a.c.old-", 0), 0u) << copy;
-            expected[copy.filename().string()] = "old source\n";
+    for (const bool refuseExchange : {false, true})
+        for (const int failures : {1, 2, 3, 100}) {
+            SCOPED_TRACE(std::to_string(failures) + " failing removals" + (refuseExchange ? ", no swaps" : ""));
+            for (const auto& entry : fs::directory_iterator(root))
+                fs::remove_all(entry.path());
+            WriteBytes(File("a.c"), "old source\n");
+            WriteBytes(File("a.h"), "old header\n");
+            int seen = 0;
+            SetSaveFaultHook([&](SaveStep step, const std::string& path) {
+                if (step == SaveStep::Exchange)
+                    return !refuseExchange;
+                return !(step == SaveStep::RemoveCopy && path == File("a.c").string() && ++seen <= failures);
+            });
+            const SaveResult result = SaveFiles(files);
+            SetSaveFaultHook({});
+            ASSERT_TRUE(result.ok) << result.message;
+            std::map<std::string, std::string> expected{{"a.c", "new source\n"}, {"a.h", "new header\n"}};
+            if (failures < 3) {
+                EXPECT_TRUE(result.copiesLeft.empty());
+            } else {
+                ASSERT_EQ(result.copiesLeft.size(), 1u);
+                const fs::path copy = result.copiesLeft[0];
+                EXPECT_EQ(copy.parent_path(), root);
+                EXPECT_EQ(copy.filename().string().rfind("a.c.old-", 0), 0u) << copy;
+                expected[copy.filename().string()] = "old source\n";
+            }
+            EXPECT_EQ(Snapshot(root), expected);
         }
-        EXPECT_EQ(Snapshot(root), expected);
+}
+
+// Many earlier files are removed from several threads: each copy that
+// cannot be removed is still tried again and named, in the order of the
+// files, and every other copy goes. The hook below keeps no lock of its own.
+TEST_F(SaveFilesTest, ManyEarlierCopiesAreRemovedEachTriedAgain)
+{
+    std::vector<FileToSave> files;
+    std::map<std::string, std::string> expected;
+    for (int i = 0; i < 64; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".c";
+        WriteBytes(File(name), "old " + name);
+        files.push_back(Text(File(name), "new " + name));
+        expected[name] = "new " + name;
     }
+    std::map<std::string, int> removals;
+    SetSaveFaultHook([&](SaveStep step, const std::string& path) {
+        if (step != SaveStep::RemoveCopy)
+            return true;
+        const int n = ++removals[path];
+        return !(path == files[3].path || (path == files[50].path && n < 3) || (path == files[60].path && n < 4));
+    });
+    const SaveResult result = SaveFiles(files);
+    SetSaveFaultHook({});
+    ASSERT_TRUE(result.ok) << result.message;
+    ASSERT_EQ(result.copiesLeft.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        const std::string name = k == 0 ? "f3.c" : "f60.c";
+        const fs::path copy = result.copiesLeft[k];
+        EXPECT_EQ(copy.filename().string().rfind(name + ".old-", 0), 0u) << copy;
+        expected[copy.filename().string()] = "old " + name;
+    }
+    EXPECT_EQ(removals[files[3].path], 3);
+    EXPECT_EQ(removals[files[50].path], 3);
+    EXPECT_EQ(removals[files[60].path], 3);
+    EXPECT_EQ(removals[files[0].path], 1);
+    EXPECT_EQ(Snapshot(root), expected);
 }
 
 // A target reached through a symbolic link keeps the link, and a file keeps
@@ -272,51 +330,66 @@ TEST_F(SaveFilesTest, LinksStayAndPermissionsAreKept)
 // replacement and just before the directory sync, every name that matters
 // holds complete bytes: a target not yet replaced its earlier file, a new
 // file beside it the whole new bytes, and a target already replaced the new
-// bytes with its earlier file kept aside, whole.
+// bytes with its earlier file kept aside, whole: under the new file's name
+// where the file system swapped the two, under a name of its own where it
+// refused to.
 TEST_F(SaveFilesTest, ACrashBeforeAnyReplacementFindsEveryFileWhole)
 {
-    const std::string sources[] = {std::string(ByteStream::Capacity + 7, 'a'), "new b\n", "new c\n"};
-    const std::string names[] = {"a.c", "b.h", "c.c"};
-    WriteBytes(File("a.c"), "old a");
-    WriteBytes(File("b.h"), "old b");
-    std::vector<FileToSave> files;
-    for (int i = 0; i < 3; ++i)
-        files.push_back(Text(File(names[i]), sources[i], SaveMode::Binary));
+    for (const bool refuseExchange : {false, true}) {
+        SCOPED_TRACE(refuseExchange ? "no swaps" : "swaps");
+        for (const auto& entry : fs::directory_iterator(root))
+            fs::remove_all(entry.path());
+        const std::string sources[] = {std::string(ByteStream::Capacity + 7, 'a'), "new b\n", "new c\n"};
+        const std::string names[] = {"a.c", "b.h", "c.c"};
+        WriteBytes(File("a.c"), "old a");
+        WriteBytes(File("b.h"), "old b");
+        std::vector<FileToSave> files;
+        for (int i = 0; i < 3; ++i)
+            files.push_back(Text(File(names[i]), sources[i], SaveMode::Binary));
 
-    // What each name of the directory holds, sorted by kind: target, new
-    // file ("saving") or kept-aside earlier file ("old").
-    std::vector<std::map<std::string, std::vector<std::string>>> crashes;
-    SetSaveFaultHook([&](SaveStep step, const std::string&) {
-        if (step == SaveStep::Commit || step == SaveStep::SyncDirectory) {
-            std::map<std::string, std::vector<std::string>> seen;
-            for (const auto& entry : fs::directory_iterator(root)) {
-                const std::string name = entry.path().filename().string();
-                const size_t dot = name.find(".saving-") != std::string::npos ? name.find(".saving-")
-                                                                              : name.find(".old-");
-                const std::string kind = dot == std::string::npos ? "" : name.substr(dot + 1, name.find('-', dot) - dot - 1);
-                seen[name.substr(0, dot) + (kind.empty() ? "" : " " + kind)].push_back(Summary(ReadBytes(entry.path())));
+        // What each name of the directory holds, sorted by kind: target, new
+        // file ("saving") or kept-aside earlier file ("old").
+        std::vector<std::map<std::string, std::vector<std::string>>> crashes;
+        SetSaveFaultHook([&](SaveStep step, const std::string&) {
+            if (step == SaveStep::Exchange)
+                return !refuseExchange;
+            if (step == SaveStep::Commit || step == SaveStep::SyncDirectory) {
+                std::map<std::string, std::vector<std::string>> seen;
+                for (const auto& entry : fs::directory_iterator(root)) {
+                    const std::string name = entry.path().filename().string();
+                    const size_t dot = name.find(".saving-") != std::string::npos ? name.find(".saving-")
+                                                                                  : name.find(".old-");
+                    const std::string kind = dot == std::string::npos ? "" : name.substr(dot + 1, name.find('-', dot) - dot - 1);
+                    seen[name.substr(0, dot) + (kind.empty() ? "" : " " + kind)].push_back(Summary(ReadBytes(entry.path())));
+                }
+                crashes.push_back(seen);
             }
-            crashes.push_back(seen);
-        }
-        return true;
-    });
-    const SaveResult result = SaveFiles(files);
-    SetSaveFaultHook({});
-    ASSERT_TRUE(result.ok) << result.message;
+            return true;
+        });
+        const SaveResult result = SaveFiles(files);
+        SetSaveFaultHook({});
+        ASSERT_TRUE(result.ok) << result.message;
 
-    using Names = std::map<std::string, std::vector<std::string>>;
-    const std::string a = Summary(sources[0]);
-    const std::vector<Names> expected = {
-        {{"a.c", {"old a"}}, {"b.h", {"old b"}}, {"a.c saving", {a}}, {"b.h saving", {"new b\n"}}, {"c.c saving", {"new c\n"}},
-         {"a.c old", {"old a"}}},
-        {{"a.c", {a}}, {"b.h", {"old b"}}, {"b.h saving", {"new b\n"}}, {"c.c saving", {"new c\n"}}, {"a.c old", {"old a"}},
-         {"b.h old", {"old b"}}},
-        {{"a.c", {a}}, {"b.h", {"new b\n"}}, {"c.c saving", {"new c\n"}}, {"a.c old", {"old a"}}, {"b.h old", {"old b"}}},
-        {{"a.c", {a}}, {"b.h", {"new b\n"}}, {"c.c", {"new c\n"}}, {"a.c old", {"old a"}}, {"b.h old", {"old b"}}},
-    };
-    EXPECT_EQ(crashes, expected);
-    EXPECT_EQ(Snapshot(root),
-              (std::map<std::string, std::string>{{"a.c", a}, {"b.h", "new b\n"}, {"c.c", "new c\n"}}));
+        using Names = std::map<std::string, std::vector<std::string>>;
+        const std::string a = Summary(sources[0]);
+        const std::vector<Names> swapped = {
+            {{"a.c", {"old a"}}, {"b.h", {"old b"}}, {"a.c saving", {a}}, {"b.h saving", {"new b\n"}}, {"c.c saving", {"new c\n"}}},
+            {{"a.c", {a}}, {"a.c saving", {"old a"}}, {"b.h", {"old b"}}, {"b.h saving", {"new b\n"}}, {"c.c saving", {"new c\n"}}},
+            {{"a.c", {a}}, {"a.c saving", {"old a"}}, {"b.h", {"new b\n"}}, {"b.h saving", {"old b"}}, {"c.c saving", {"new c\n"}}},
+            {{"a.c", {a}}, {"a.c saving", {"old a"}}, {"b.h", {"new b\n"}}, {"b.h saving", {"old b"}}, {"c.c", {"new c\n"}}},
+        };
+        const std::vector<Names> keptAside = {
+            {{"a.c", {"old a"}}, {"b.h", {"old b"}}, {"a.c saving", {a}}, {"b.h saving", {"new b\n"}}, {"c.c saving", {"new c\n"}},
+             {"a.c old", {"old a"}}},
+            {{"a.c", {a}}, {"b.h", {"old b"}}, {"b.h saving", {"new b\n"}}, {"c.c saving", {"new c\n"}}, {"a.c old", {"old a"}},
+             {"b.h old", {"old b"}}},
+            {{"a.c", {a}}, {"b.h", {"new b\n"}}, {"c.c saving", {"new c\n"}}, {"a.c old", {"old a"}}, {"b.h old", {"old b"}}},
+            {{"a.c", {a}}, {"b.h", {"new b\n"}}, {"c.c", {"new c\n"}}, {"a.c old", {"old a"}}, {"b.h old", {"old b"}}},
+        };
+        EXPECT_EQ(crashes, refuseExchange ? keptAside : swapped);
+        EXPECT_EQ(Snapshot(root),
+                  (std::map<std::string, std::string>{{"a.c", a}, {"b.h", "new b\n"}, {"c.c", "new c\n"}}));
+    }
 }
 
 // Files in two directories: the second directory's sync failing puts the
@@ -339,9 +412,11 @@ TEST_F(SaveFilesTest, AFailedSyncOfTheSecondDirectoryPutsBothBack)
     EXPECT_EQ(ReadBytes(File("include/a.h")), "new header");
 }
 
-// A batch large enough to be flushed by one file-system sync: that sync, any
-// file's own check after it and the directory sync failing each leave every
-// target as it was; a batch one file smaller syncs each file on its own.
+// A batch large enough to be flushed by one file-system sync (its files
+// written back from the moment each is written): a write after the first
+// files, that sync, any file's own check after it and the directory sync
+// failing each leave every target as it was; a batch one file smaller syncs
+// each file on its own.
 TEST_F(SaveFilesTest, ALargeBatchIsFlushedByOneFileSystemSync)
 {
     std::vector<FileToSave> files;
@@ -361,6 +436,7 @@ TEST_F(SaveFilesTest, ALargeBatchIsFlushedByOneFileSystemSync)
         std::string path;
         const char* what;
     } cases[] = {
+        {SaveStep::Write, last, "Cannot write"},
         {SaveStep::SyncFileSystem, first, "Cannot sync"},
         {SaveStep::Sync, last, "Cannot sync"},
         {SaveStep::SyncDirectory, first, "Cannot sync the directory of"},

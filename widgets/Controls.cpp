@@ -115,6 +115,13 @@ QWidget* ContainerOf(const QWidget* control)
 void MoveOnto(QWidget* control, QWidget* container)
 {
     const bool visible = IsVisibleFlag(control);
+    // Already there: a new parent, even the same one, would hide the control
+    // and repaint all it covers.
+    if (container && control->parentWidget() == container && container->layout() &&
+        container->layout()->indexOf(control) >= 0) {
+        SetVisibleFlag(control, visible);
+        return;
+    }
     if (QWidget* old = control->parentWidget(); old && old->layout())
         old->layout()->removeWidget(control);
     if (!container) {

@@ -16,14 +16,31 @@
 class PageControl::Bar final : public QTabBar {
 public:
     explicit Bar(QWidget* parent) : QTabBar(parent) {}
-    bool holding = false;
+
+    /// Holding, the bar keeps the size it has, so that the pages around it
+    /// stay where they are.
+    void Hold(bool hold)
+    {
+        if (hold) {
+            heldSize_ = QTabBar::sizeHint();
+            heldMinimum_ = QTabBar::minimumSizeHint();
+        }
+        holding_ = hold;
+    }
+    QSize sizeHint() const override { return holding_ ? heldSize_ : QTabBar::sizeHint(); }
+    QSize minimumSizeHint() const override { return holding_ ? heldMinimum_ : QTabBar::minimumSizeHint(); }
 
 protected:
-    QSize tabSizeHint(int index) const override { return holding ? QSize(1, 1) : QTabBar::tabSizeHint(index); }
+    QSize tabSizeHint(int index) const override { return holding_ ? QSize(1, 1) : QTabBar::tabSizeHint(index); }
     QSize minimumTabSizeHint(int index) const override
     {
-        return holding ? QSize(1, 1) : QTabBar::minimumTabSizeHint(index);
+        return holding_ ? QSize(1, 1) : QTabBar::minimumTabSizeHint(index);
     }
+
+private:
+    bool holding_ = false;
+    QSize heldSize_;
+    QSize heldMinimum_;
 };
 
 PageControl::PageControl(QWidget* parent) : QTabWidget(parent), bar_(new Bar(this))
@@ -38,11 +55,22 @@ PageControl::PageControl(QWidget* parent) : QTabWidget(parent), bar_(new Bar(thi
     });
 }
 
-QWidget* PageControl::AddSheet(const std::string& caption) { return InsertSheet(count(), caption); }
+QWidget* PageControl::AddSheet(const std::string& caption) { return InsertSheet(LiveCount(), caption); }
 
 QWidget* PageControl::InsertSheet(int index, const std::string& caption)
 {
     const QSignalBlocker block(this);
+    if (index < 0 || index > LiveCount())
+        index = LiveCount();
+    if (index == LiveCount() && !spares_.empty()) {
+        QWidget* sheet = spares_.front();
+        spares_.erase(spares_.begin());
+        // The same caption again (a project opened over itself) leaves the
+        // tab as it is: a new text lays the bar out.
+        if (const QString text = QString::fromStdString(caption); tabText(index) != text)
+            setTabText(index, text);
+        return sheet;
+    }
     QWidget* keep = currentWidget();
     auto* sheet = new QWidget;
     auto* layout = new QVBoxLayout(sheet);
@@ -58,6 +86,10 @@ void PageControl::DeleteSheet(QWidget* sheet)
 {
     const QSignalBlocker block(this);
     const int index = indexOf(sheet);
+    if (updating_ > 0 && index >= 0 && index == LiveCount() - 1) {
+        spares_.insert(spares_.begin(), sheet);
+        return;
+    }
     if (index >= 0)
         removeTab(index);
     delete sheet;
@@ -70,6 +102,26 @@ void PageControl::SetActivePage(QWidget* sheet)
         setCurrentWidget(sheet);
 }
 
+bool PageControl::event(QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::LayoutRequest && type != QEvent::Resize && type != QEvent::Show)
+        return QTabWidget::event(event);
+    // Qt lays the bar and the pages out again and repaints the whole control,
+    // and all beneath it, whenever the bar asks: the same sizes give the same
+    // layout, so that is left out. A resize or a show lays out as it must.
+    const QSize bar = bar_->sizeHint();
+    const QSize barMinimum = bar_->minimumSizeHint();
+    if (type == QEvent::LayoutRequest && size() == laidOutSize_ && bar == laidOutBar_ &&
+        barMinimum == laidOutBarMinimum_)
+        return true;
+    const bool done = QTabWidget::event(event);
+    laidOutSize_ = size();
+    laidOutBar_ = bar;
+    laidOutBarMinimum_ = barMinimum;
+    return done;
+}
+
 std::string PageControl::Caption(QWidget* sheet) const
 {
     const int index = indexOf(sheet);
@@ -78,24 +130,29 @@ std::string PageControl::Caption(QWidget* sheet) const
 
 void PageControl::BeginUpdate()
 {
-    // A hidden tab bar only notes that its layout is out of date; shown
-    // again, it lays all its tabs out at once.
-    if (updating_++ == 0) {
-        barWasHidden_ = bar_->isHidden();
-        bar_->hide();
-        bar_->holding = true;
-    }
+    if (updating_++ == 0)
+        bar_->Hold(true);
 }
 
 void PageControl::EndUpdate()
 {
     if (--updating_ != 0)
         return;
-    bar_->holding = false;
+    if (!spares_.empty()) {
+        const QSignalBlocker block(this);
+        // From the last one on, with a page active that stays (the first
+        // when a spare is): the active tab moves once at most.
+        if (indexOf(currentWidget()) >= LiveCount())
+            setCurrentIndex(0);
+        for (auto spare = spares_.rbegin(); spare != spares_.rend(); ++spare) {
+            removeTab(indexOf(*spare));
+            delete *spare;
+        }
+        spares_.clear();
+    }
+    bar_->Hold(false);
     // A font change is what makes the bar forget its measures and lay out
     // again (at once if shown, when next shown if not).
     QEvent remeasure(QEvent::FontChange);
     QCoreApplication::sendEvent(bar_, &remeasure);
-    if (!barWasHidden_)
-        bar_->show();
 }
