@@ -122,6 +122,9 @@ struct TmxParseResult {
     TmxMap map;
 };
 
+// Reading, from here on, is built with karo_core (files/TmxReader.cpp): it
+// parses with Qt's XML reader, which karo_model and karo-export do not link.
+
 /// Reads a TMX map through QXmlStreamReader: orthogonal, finite, 1 to
 /// TmxMaxMapSide cells each way; tile sets embedded or external (loadTsx);
 /// tile layers in CSV, base64 or base64 with zlib. Refused with one message
