@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTest>
 #include <QToolBar>
 #include <QComboBox>
 #include <QLineEdit>
@@ -725,6 +726,67 @@ TEST_F(ProjectCommands, OpeningALargeProjectPaintsTheMapGridOnce)
         EXPECT_TRUE(form->DrawGrid1->isVisible());
         EXPECT_EQ(form->DrawGrid1->parentWidget(), form->PageControl->widget(63));
     }
+}
+
+// Projects of 64 maps, of two other maps and of none opened over each other,
+// then New Project: each time the tab bar shows exactly the project's maps in
+// file order, laid out, the last one current with the map grid on its page;
+// with no map the grid is on no page. A click on a tab shows that map.
+TEST_F(ProjectCommands, EachOpenShowsTheTabsOfItsOwnMaps)
+{
+    const std::string large = cwd.File("large.kro");
+    WriteBytes(large, Large().image);
+    const std::vector<MapCell> cells(4, MapCell{7, 0});
+    const ProjectGridView two[] = {{"Harbour", 2, 2, cells}, {"Map 0", 2, 2, cells}};
+    const std::string small = cwd.File("small.kro");
+    WriteBytes(small, BuildProjectImage({two, {}, {}}));
+    const std::string empty = cwd.File("empty.kro");
+    WriteBytes(empty, BuildProjectImage({{}, {}, {}}));
+    form->resize(1280, 1024);
+    form->show();
+    QTabBar* bar = form->PageControl->tabBar();
+    const auto expectTabs = [&](const std::vector<std::string>& names) {
+        ASSERT_EQ(bar->count(), int(names.size()));
+        for (int i = 0; i < bar->count(); ++i) {
+            EXPECT_EQ(bar->tabText(i).toStdString(), names[size_t(i)]) << i;
+            EXPECT_GT(bar->tabRect(i).width(), 20) << i;
+        }
+        EXPECT_EQ(MapNames(), names);
+        if (names.empty()) {
+            EXPECT_EQ(form->Maps->Current, nullptr);
+            EXPECT_EQ(form->PageControl->indexOf(form->DrawGrid1->parentWidget()), -1);
+            return;
+        }
+        EXPECT_EQ(bar->currentIndex(), bar->count() - 1);
+        EXPECT_EQ(form->DrawGrid1->parentWidget(), form->PageControl->widget(bar->count() - 1));
+        EXPECT_TRUE(form->DrawGrid1->isVisible());
+        EXPECT_EQ(form->Maps->Current->Name, names.back());
+    };
+    std::vector<std::string> largeNames;
+    for (int i = 0; i < 64; ++i)
+        largeNames.push_back("Map " + std::to_string(i));
+
+    Open(large);
+    QApplication::processEvents();
+    expectTabs(largeNames);
+    Open(small);
+    QApplication::processEvents();
+    expectTabs({"Harbour", "Map 0"});
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    EXPECT_EQ(form->Maps->Current->Name, "Harbour");
+    EXPECT_EQ(form->DrawGrid1->parentWidget(), form->PageControl->widget(0));
+    Open(large);
+    QApplication::processEvents();
+    expectTabs(largeNames);
+    Open(empty);
+    QApplication::processEvents();
+    expectTabs({});
+    Open(small);
+    QApplication::processEvents();
+    expectTabs({"Harbour", "Map 0"});
+    NewProject();
+    QApplication::processEvents();
+    expectTabs({});
 }
 
 // New Project never proposes a file that is there already, counting on
