@@ -13,10 +13,12 @@
 namespace {
 
 const QColor FixedGrey(0xA0, 0xA0, 0xA0);
-// Half the cache for converted tiles, half for overlays, so that filling one
-// never throws away what a caller still holds of the other.
+// Half the cache for converted tiles, a quarter for overlays and fixed
+// cells, a quarter for composed cells, so that filling one never throws away
+// what a caller still holds of another.
 constexpr size_t MaxFormBytes = CellRenderCache::MaxBytes / 2;
-constexpr size_t MaxOverlayBytes = CellRenderCache::MaxBytes / 2;
+constexpr size_t MaxOverlayBytes = CellRenderCache::MaxBytes / 4;
+constexpr size_t MaxComposedBytes = CellRenderCache::MaxBytes / 4;
 
 size_t ImageBytes(const QImage& image) { return image.isNull() ? 0 : size_t(image.sizeInBytes()); }
 
@@ -149,18 +151,21 @@ void PaintFixedCell(Canvas& canvas, const Rect& d, int label)
 }
 
 // A fixed cell from the cache's drawing of it, leaving the canvas as the
-// drawing does; drawn straight where the cache keeps none or the pen mode
-// changes its colours.
+// drawing does; drawn straight where the cache keeps none, the pen mode
+// changes its colours, or the device has more pixels than the drawing (the
+// label's text is drawn sharp at the device's scale).
 void DrawFixedCell(Canvas& canvas, CellRenderCache& cache, const Rect& d, int label)
 {
-    const FixedCellLook* look = canvas.Mode() == PenMode::Copy && canvas.Painter()
+    QPainter* painter = canvas.Painter();
+    const bool plainDevice = painter && painter->device() && painter->device()->devicePixelRatioF() == 1.0;
+    const FixedCellLook* look = canvas.Mode() == PenMode::Copy && plainDevice
                                     ? cache.FixedCell(label, d.Width(), d.Height(), canvas.Font())
                                     : nullptr;
     if (!look) {
         PaintFixedCell(canvas, d, label);
         return;
     }
-    canvas.Painter()->drawImage(QPoint(d.left, d.top), look->image);
+    painter->drawImage(QPoint(d.left, d.top), look->image);
     canvas.SetBrushStyle(BrushStyle::Solid);
     canvas.SetBrushColor(FixedGrey);
     if (look->labelled) {
@@ -211,8 +216,11 @@ void CellRenderCache::Clear()
     reduced_.clear();
     overlays_.clear();
     fixedCells_.clear();
+    composed_.clear();
+    seenLook_.clear();
     formBytes_ = 0;
     overlayBytes_ = 0;
+    composedBytes_ = 0;
 }
 
 void CellRenderCache::DropForms()
@@ -235,6 +243,9 @@ void CellRenderCache::UseTiles(const ImageList& images)
         colors_[i] = images.Palette()[size_t(i)].ToRgb();
     formAt_.assign(size_t(count_) * 4, -1);
     made_.clear();
+    composed_.clear();
+    seenLook_.assign(size_t(count_) * 4, nullptr);
+    composedBytes_ = 0;
     reduced_.clear();
     formBytes_ = 0;
 }
@@ -304,7 +315,10 @@ const CellOverlay* CellRenderCache::Overlay(const OverlayKey& key)
     if (overlayBytes_ + OverlayBytes(ov) > MaxOverlayBytes) {
         overlays_.clear();
         fixedCells_.clear();
+        composed_.clear();
+        std::fill(seenLook_.begin(), seenLook_.end(), nullptr);
         overlayBytes_ = 0;
+        composedBytes_ = 0;
     }
     overlayBytes_ += OverlayBytes(ov);
     return &overlays_.emplace(key, std::move(ov)).first->second;
@@ -326,7 +340,10 @@ const FixedCellLook* CellRenderCache::FixedCell(int label, int width, int height
     if (overlayBytes_ + bytes > MaxOverlayBytes) {
         overlays_.clear();
         fixedCells_.clear();
+        composed_.clear();
+        std::fill(seenLook_.begin(), seenLook_.end(), nullptr);
         overlayBytes_ = 0;
+        composedBytes_ = 0;
     }
     overlayBytes_ += bytes;
     FixedCellLook look;
@@ -344,6 +361,45 @@ const FixedCellLook* CellRenderCache::FixedCell(int label, int width, int height
         canvas.Unbind();
     }
     return &fixedCells_.emplace(key, std::move(look)).first->second;
+}
+
+size_t CellRenderCache::ComposedKeyHash::operator()(const ComposedKey& key) const
+{
+    return std::hash<uint64_t>{}(uint64_t(uint32_t(key.index)) << 2 | uint64_t(key.flips)) ^
+           std::hash<const void*>{}(key.look);
+}
+
+const QImage* CellRenderCache::Composed(const QImage& form, int index, int flips, const CellOverlay& look, int kx,
+                                        int ky)
+{
+    // A cell is kept from its second drawing on: the first paint after a
+    // tile set comes (an Open) puts each cell together once anyway.
+    const ComposedKey key{index, flips & 3, &look};
+    if (const auto it = composed_.find(key); it != composed_.end())
+        return &it->second;
+    const size_t slot = size_t(index) * 4 + size_t(flips & 3);
+    if (slot >= seenLook_.size())
+        return nullptr;
+    if (seenLook_[slot] != &look) {
+        seenLook_[slot] = &look;
+        return nullptr;
+    }
+    const int w = form.width() * kx, h = form.height() * ky;
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    if (bytes > MaxImageBytes)
+        return nullptr;
+    if (composedBytes_ + bytes > MaxComposedBytes) {
+        composed_.clear();
+        composedBytes_ = 0;
+    }
+    QImage cell(w, h, QImage::Format_RGB32);
+    ScaleInto(form, cell, kx, ky);
+    QRgb* pixels = reinterpret_cast<QRgb*>(cell.bits());
+    const size_t stride = size_t(cell.bytesPerLine()) / sizeof(QRgb);
+    for (const CellOverlay::Pixel& p : look.pixels)
+        pixels[p.y * stride + p.x] = p.color;
+    composedBytes_ += bytes;
+    return &composed_.emplace(key, std::move(cell)).first->second;
 }
 
 QImage* CellRenderCache::Scratch(int width, int height)
@@ -455,7 +511,8 @@ bool DrawTileCellCovers(const ImageList* tiles, const MapCell* cell, bool fixed)
 // The cell's tile image, its duplicate hatch, its marquee or guide marks and
 // its collision shape, in that order. An unselected cell whose image fills
 // the drawing rectangle at a whole stretch factor is put together in a work
-// image and copied once; every other cell is drawn layer by layer. Both give
+// image (in place in a grid's band), from its second drawing on kept, and
+// copied in one piece; every other cell is drawn layer by layer. Both give
 // the same pixels.
 void DrawTileCell(Canvas& canvas, CellRenderCache& cache, const CellViewOptions& view, const ImageList* tiles,
                   const MapCell* cell, int label, const Rect& rect, GridDrawState state, int cellSize, bool intoBand)
@@ -508,17 +565,21 @@ void DrawTileCell(Canvas& canvas, CellRenderCache& cache, const CellViewOptions&
         const CellOverlay* look = cache.Overlay(keyFor(guide));
         QImage target = look && look->clean && intoBand ? DirectTarget(*painter, d) : QImage();
         const bool inPlace = !target.isNull();
-        QImage* scratch = look && look->clean && !inPlace ? cache.Scratch(d.Width(), d.Height()) : nullptr;
-        if (inPlace || scratch) {
+        const QImage* cell = look && look->clean && !inPlace ? cache.Composed(*form, tile, flips, *look, kx, ky) : nullptr;
+        QImage* scratch = look && look->clean && !inPlace && !cell ? cache.Scratch(d.Width(), d.Height()) : nullptr;
+        if (inPlace || cell || scratch) {
             const CellOverlay& ov = *look;
-            QImage& work = inPlace ? target : *scratch;
-            ScaleInto(*form, work, kx, ky);
-            QRgb* pixels = reinterpret_cast<QRgb*>(work.bits());
-            const size_t stride = size_t(work.bytesPerLine()) / sizeof(QRgb);
-            for (const CellOverlay::Pixel& p : ov.pixels)
-                pixels[p.y * stride + p.x] = p.color;
-            if (!inPlace)
-                painter->drawImage(QPoint(d.left, d.top), work);
+            if (!cell) {
+                QImage& work = inPlace ? target : *scratch;
+                ScaleInto(*form, work, kx, ky);
+                QRgb* pixels = reinterpret_cast<QRgb*>(work.bits());
+                const size_t stride = size_t(work.bytesPerLine()) / sizeof(QRgb);
+                for (const CellOverlay::Pixel& p : ov.pixels)
+                    pixels[p.y * stride + p.x] = p.color;
+                cell = inPlace ? nullptr : scratch;
+            }
+            if (cell)
+                painter->drawImage(QPoint(d.left, d.top), *cell);
             if (!ov.outside.isNull())
                 painter->drawImage(QPoint(d.left, d.top) + ov.outsideAt, ov.outside);
             ApplyOverlayState(canvas, ov, d);

@@ -97,8 +97,8 @@ struct FixedCellLook {
 /// What the cell renderer keeps between cells so that a repaint mostly
 /// copies pixels: each tile of the current tile set converted to 32-bit
 /// colour once per flip form actually drawn, each look of the guide marks
-/// and collision shape drawn once, and each fixed cell with its label
-/// drawn once. Every pixel is the one the step-by-step drawing gives. The
+/// and collision shape drawn once, each fixed cell with its label drawn
+/// once, and each cell of a tile form and a look put together once. Every pixel is the one the step-by-step drawing gives. The
 /// converted tiles are dropped when the tile set or its images change, the
 /// fixed cells when the font does, and the whole cache stays below
 /// MaxBytes: a tile
@@ -131,14 +131,21 @@ public:
     /// The overlay of key, drawn on first use; null when its image would be
     /// larger than MaxImageBytes.
     const CellOverlay* Overlay(const OverlayKey& key);
+    /// The cell that form (image index in flip form flips, already looked
+    /// up for the cell's size) makes stretched kx x ky times with look's
+    /// pixels over it, put together and kept at its second use, so that a
+    /// repaint copies it in one piece; null at its first use (the caller
+    /// puts it together itself) and past MaxImageBytes.
+    const QImage* Composed(const QImage& form, int index, int flips, const CellOverlay& look, int kx, int ky);
     /// A work image of width x height 32-bit pixels; null past MaxImageBytes.
     QImage* Scratch(int width, int height);
     /// A fixed cell of width x height showing label in font, drawn on first
     /// use; null past MaxImageBytes.
     const FixedCellLook* FixedCell(int label, int width, int height, const QFont& font);
 
-    /// Bytes held by converted tiles, overlays and fixed cells.
-    size_t Bytes() const { return formBytes_ + overlayBytes_; }
+    /// Bytes held by converted tiles, overlays, fixed cells and composed
+    /// cells.
+    size_t Bytes() const { return formBytes_ + overlayBytes_ + composedBytes_; }
     void Clear();
 
 private:
@@ -161,9 +168,24 @@ private:
     /// Fixed cells by label and size, for fixedFont_.
     std::unordered_map<uint64_t, FixedCellLook> fixedCells_;
     QFont fixedFont_;
+    struct ComposedKey {
+        int index;
+        int flips;
+        const CellOverlay* look;
+        bool operator==(const ComposedKey&) const = default;
+    };
+    struct ComposedKeyHash {
+        size_t operator()(const ComposedKey& key) const;
+    };
+    /// Composed cells: valid while their look and the tile set's images are.
+    std::unordered_map<ComposedKey, QImage, ComposedKeyHash> composed_;
+    /// By index x 4 + flips: the look a form was last drawn with, so that
+    /// the second drawing keeps the cell.
+    std::vector<const CellOverlay*> seenLook_;
     QImage scratch_;
     size_t formBytes_ = 0;
     size_t overlayBytes_ = 0;
+    size_t composedBytes_ = 0;
 };
 
 /// Draws image index of tiles in flip form flips stretched over dest, as

@@ -77,9 +77,9 @@ TEST_F(GridRender, NoMapCellIsPaintedWithoutACurrentTileSet)
             ASSERT_EQ(got.pixel(x, y), form->DrawGrid1->Color().rgb()) << x << "," << y;
 }
 
-// Whole grids drawn through the caches against the plain drawing, over
-// random cells, every zoom, both tile sizes, grid lines, selections and all
-// view options: the caches keep every pixel.
+// Whole grids drawn through the caches, once and again, against the plain
+// drawing, over random cells, every zoom, both tile sizes, grid lines,
+// selections and all view options: the caches keep every pixel.
 TEST_F(GridRender, CachedDrawingGivesThePixelsOfThePlainDrawing)
 {
     std::mt19937 random(7);
@@ -109,6 +109,9 @@ TEST_F(GridRender, CachedDrawingGivesThePixelsOfThePlainDrawing)
                     const int w = 10 * (grid->DefaultColWidth() + 1), h = 8 * (grid->DefaultRowHeight() + 1);
                     CanvasState{}.ApplyTo(grid->GetCanvas());
                     const QImage cached = RenderGrid(*grid, w, h);
+                    // Drawn again, every cell comes from what the cache kept.
+                    CanvasState{}.ApplyTo(grid->GetCanvas());
+                    const QImage again = RenderGrid(*grid, w, h);
 
                     const auto keep = grid->OnDrawCell;
                     const auto opaque = grid->CellOpaque;
@@ -133,6 +136,7 @@ TEST_F(GridRender, CachedDrawingGivesThePixelsOfThePlainDrawing)
                     grid->OnDrawCell = keep;
                     grid->CellOpaque = opaque;
                     ASSERT_EQ(FirstDifference(cached, plain), "") << (grid == form->DrawGrid1 ? "map grid" : "tile strip");
+                    ASSERT_EQ(FirstDifference(again, plain), "") << "again, " << (grid == form->DrawGrid1 ? "map grid" : "tile strip");
                 }
             }
         }

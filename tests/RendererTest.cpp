@@ -123,6 +123,33 @@ TEST_F(Renderer, BorderLabelsAreCentredAndOnlyDrawnWhereTheyFitStrictly)
     }
     // The corner cell is plain grey.
     EXPECT_EQ(CountOther(DrawOne(false, {}, {false, false, true}, -1, true), 24, grey), 0);
+
+    // On a device of twice the pixels the label is as sharp as text drawn
+    // straight there.
+    SetZoom(3);
+    const int size = 24;
+    const std::string s = "12";
+    const auto draw = [&](bool renderer) {
+        QImage image(2 * (size + 40), 2 * (size + 40), QImage::Format_RGB32);
+        image.setDevicePixelRatio(2);
+        image.fill(Fill);
+        QPainter painter(&image);
+        Canvas plain;
+        Canvas& target = renderer ? canvas : plain;
+        target.Bind(&painter);
+        if (renderer) {
+            DrawTileCell(canvas, cache, view, &tiles, nullptr, 12, {Ox, Oy, Ox + size, Oy + size}, {false, false, true},
+                         size, false);
+        } else {
+            plain.SetFont(canvas.Font());
+            plain.SetBrushColor(grey);
+            plain.FillRect({Ox, Oy, Ox + size, Oy + size});
+            plain.TextOut(Ox + (size - plain.TextWidth(s)) / 2, Oy + (size - plain.TextHeight(s)) / 2, s);
+        }
+        target.Unbind();
+        return image;
+    };
+    EXPECT_EQ(draw(true), draw(false));
 }
 
 // Tiles of any size fill the drawing rectangle whole: a map cell is 8 x zoom
