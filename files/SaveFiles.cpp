@@ -378,7 +378,9 @@ SaveResult Replace(Staged& s)
                 s.committed = true;
                 return {};
             }
-            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            // EPERM too: a sandbox's system-call filter may refuse calls it
+            // does not know that way; a real refusal fails the fallback.
+            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EPERM)
                 return Failure(path, "Cannot replace", ErrnoText());
             s.dir->exchangeRefused = true;
         }
@@ -562,11 +564,13 @@ void RemoveCopies(std::vector<Staged>& staged, SaveResult& result)
 
 // Undoes a save that failed while replacing its targets: the targets
 // already replaced get their earlier files back, or go again if they did
-// not exist.
+// not exist. Last replaced first, so that two entries reaching one file
+// (a name and a link to it) leave it with the bytes it had before both.
 SaveResult RollBack(std::vector<Staged>& staged, SaveResult failure)
 {
     std::error_code ec;
-    for (Staged& s : staged) {
+    for (auto it = staged.rbegin(); it != staged.rend(); ++it) {
+        Staged& s = *it;
         if (!s.committed)
             continue;
         if (!s.existed) {

@@ -412,6 +412,29 @@ TEST_F(SaveFilesTest, AFailedSyncOfTheSecondDirectoryPutsBothBack)
     EXPECT_EQ(ReadBytes(File("include/a.h")), "new header");
 }
 
+// Two entries reaching one file, its name and a link to it, in a save whose
+// directory sync fails: the file gets back the bytes it had before both, with
+// the swap and with the file system refusing it.
+TEST_F(SaveFilesTest, AFailedSaveGivesAFileNamedTwiceItsEarlierBytes)
+{
+    for (const bool refuseSwap : {false, true}) {
+        SCOPED_TRACE(refuseSwap);
+        fs::remove_all(File("d"));
+        fs::create_directory(File("d"));
+        WriteBytes(File("d/a.c"), "old");
+        fs::create_symlink("a.c", File("d/link.c"));
+        const FileToSave files[] = {Text(File("d/a.c"), "first"), Text(File("d/link.c"), "second")};
+        SetSaveFaultHook([refuseSwap](SaveStep step, const std::string&) {
+            return !(step == SaveStep::SyncDirectory || (refuseSwap && step == SaveStep::Exchange));
+        });
+        EXPECT_FALSE(SaveFiles(files).ok);
+        SetSaveFaultHook({});
+        EXPECT_EQ(ReadBytes(File("d/a.c")), "old");
+        EXPECT_TRUE(fs::is_symlink(File("d/link.c")));
+        EXPECT_EQ(Snapshot(File("d")).size(), 2u) << "nothing left behind";
+    }
+}
+
 // A batch large enough to be flushed by one file-system sync (its files
 // written back from the moment each is written): a write after the first
 // files, that sync, any file's own check after it and the directory sync
