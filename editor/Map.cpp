@@ -252,9 +252,9 @@ void KRMap::PutMap(size_t position, std::unique_ptr<MapRecord> record)
 
 void KRMap::ParkGridUnlessShown()
 {
-    if (Current)
-        return;
     DrawGrid* grid = Controls.DrawGrid1;
+    if (Current && grid->parentWidget() == Current->Tab)
+        return;
     SetVisibleFlag(grid, false);
     MoveOnto(grid, nullptr);
     SetVisibleFlag(grid, true);

@@ -54,8 +54,8 @@ public:
     /// shown next takes over without the grid being hidden and shown again;
     /// ParkGridUnlessShown then parks it when no map was shown.
     void DeleteAllMaps();
-    /// With no map shown, takes the map grid off the pages, so that it shows
-    /// nothing until a map is.
+    /// Unless the current map's page holds it, takes the map grid off the
+    /// pages, so that it shows nothing until a map is shown.
     void ParkGridUnlessShown();
     /// A paint stroke from press to release is one step ("Paint"): the
     /// press takes the current map's undo copy, the release cuts the step of
