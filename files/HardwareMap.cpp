@@ -186,6 +186,16 @@ size_t CellsPastSet(std::span<const MapCell> cells, int count, size_t& first)
     return past;
 }
 
+/// Whether any cell's tile is one the set lacks: counted without a branch
+/// (a negative index is past the set too, as an unsigned number).
+bool AnyCellPastSet(std::span<const MapCell> cells, int count)
+{
+    size_t past = 0;
+    for (const MapCell& cell : cells)
+        past += uint32_t(cell.TileIndex) >= uint32_t(count);
+    return past > 0;
+}
+
 HardwareWarning PastSetWarning(std::span<const MapCell> cells, int width, int count, size_t first, size_t past)
 {
     const int x = int(first % size_t(width));
@@ -511,8 +521,7 @@ HardwareBudget HardwareBudgetOf(std::span<const MapCell> cells, int width, int h
     int bh = 0;
     budget.streamed = !RegularBackgroundSize(we, he, bw, bh);
     budget.screenblocks = ScreenblocksFor(we, he);
-    size_t first = 0;
-    budget.pastSet = CellsPastSet(cells, images.Count(), first) > 0;
+    budget.pastSet = AnyCellPastSet(cells, images.Count());
     budget.tooMany = scan.tileCount > HardwareMap::MaxTiles;
     budget.twoBanks = scan.twoBanksParts > 0;
     budget.vramFull = RoundToScreenblocks(budget.tileBytes) +
