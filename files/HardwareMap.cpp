@@ -119,7 +119,8 @@ uint64_t HashOf(const Tile8& t)
     return h;
 }
 
-/// Open addressing over the kept tiles: each slot holds a tile number + 1.
+/// Open addressing over the kept tiles: each slot holds a tile number + 1
+/// and the high half of its hash.
 class TileTable {
 public:
     explicit TileTable(size_t capacity)
@@ -127,35 +128,38 @@ public:
         size_t size = 16;
         while (size < 2 * capacity)
             size *= 2;
-        slots_.assign(size, 0);
-        hashes_.assign(size, 0);
+        slots_.assign(size, {});
         mask_ = size - 1;
     }
 
-    /// The first tile of hash that matches accepts, or -1.
+    /// The first tile of hash that accepts takes, or -1.
     template <typename Accept>
     int Find(uint64_t hash, Accept accepts) const
     {
+        const auto tag = uint32_t(hash >> 32);
         for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
-            if (slots_[i] == 0)
+            const Slot& slot = slots_[i];
+            if (slot.tile == 0)
                 return -1;
-            if (hashes_[i] == hash && accepts(int(slots_[i] - 1)))
-                return int(slots_[i] - 1);
+            if (slot.tag == tag && accepts(int(slot.tile - 1)))
+                return int(slot.tile - 1);
         }
     }
 
     void Insert(uint64_t hash, int tile)
     {
         size_t i = hash & mask_;
-        while (slots_[i] != 0)
+        while (slots_[i].tile != 0)
             i = (i + 1) & mask_;
-        slots_[i] = uint32_t(tile + 1);
-        hashes_[i] = hash;
+        slots_[i] = {uint32_t(tile + 1), uint32_t(hash >> 32)};
     }
 
 private:
-    std::vector<uint32_t> slots_;
-    std::vector<uint64_t> hashes_;
+    struct Slot {
+        uint32_t tile = 0;
+        uint32_t tag = 0;
+    };
+    std::vector<Slot> slots_;
     size_t mask_ = 0;
 };
 
@@ -322,7 +326,8 @@ HardwareTileScan ScanHardwareTiles(const ImageList& images, int bitsPerPixel, bo
     // Each kept tile by the top-left pixel of the part it first appears as:
     // the images hold its pixels, so nothing is copied while scanning.
     std::vector<const uint8_t*> kept;
-    TileTable table(partCount);
+    TileTable exact(partCount);
+    TileTable byKey(partCount);
     // At 4 bits: the nibbles each kept tile uses, and those shown in each
     // bank. At 8 bits: the indices the kept tiles use.
     std::vector<uint16_t> nibblesOf;
@@ -351,27 +356,33 @@ HardwareTileScan ScanHardwareTiles(const ImageList& images, int bitsPerPixel, bo
                     MarkColourZero(t, image, scan);
                     t = masked(t);
                 }
-                // Every mirroring of a picture has the same key, and no two
-                // kept tiles are mirrorings of each other: one look-up finds
-                // the kept tile the part shows, named by the first of the
-                // part as it is, mirrored left to right, upside down, or
-                // both, that equals it.
-                const uint64_t hash = HashOf(KeyOf(t));
+                // No two kept tiles are mirrorings of each other, so a part
+                // shows at most one, named by the first of the part as it is,
+                // mirrored left to right, upside down, or both, that equals
+                // it. As it is first (most repeats are): then by its key,
+                // which every mirroring of a picture shares.
+                const uint64_t exactHash = HashOf(t);
                 uint16_t flips = 0;
-                int found = table.Find(hash, [&](int k) {
-                    const Tile8 tile = masked(partAt(kept[size_t(k)]));
-                    for (int f = 0; f < 4; ++f) {
-                        if ((f == 0 ? t : Flipped(t, f & 1, f & 2)) == tile) {
-                            flips = uint16_t((f & 1 ? EntryXFlip : 0) | (f & 2 ? EntryYFlip : 0));
-                            return true;
+                int found = exact.Find(exactHash, [&](int k) { return masked(partAt(kept[size_t(k)])) == t; });
+                uint64_t keyHash = 0;
+                if (found < 0) {
+                    keyHash = HashOf(KeyOf(t));
+                    found = byKey.Find(keyHash, [&](int k) {
+                        const Tile8 tile = masked(partAt(kept[size_t(k)]));
+                        for (int f = 0; f < 4; ++f) {
+                            if ((f == 0 ? t : Flipped(t, f & 1, f & 2)) == tile) {
+                                flips = uint16_t((f & 1 ? EntryXFlip : 0) | (f & 2 ? EntryYFlip : 0));
+                                return true;
+                            }
                         }
-                    }
-                    return false;
-                });
+                        return false;
+                    });
+                }
                 if (found < 0) {
                     found = int(kept.size());
                     kept.push_back(at);
-                    table.Insert(hash, found);
+                    exact.Insert(exactHash, found);
+                    byKey.Insert(keyHash, found);
                     if (nibbles) {
                         nibblesOf.push_back(NibblesUsed(t));
                     } else if (scan.coloursUsed < 256) {
