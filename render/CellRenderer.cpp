@@ -223,6 +223,17 @@ void CellRenderCache::Clear()
     composedBytes_ = 0;
 }
 
+void CellRenderCache::DropLooks()
+{
+    // Composed cells and the marks of looks seen name the looks.
+    overlays_.clear();
+    fixedCells_.clear();
+    composed_.clear();
+    std::fill(seenLook_.begin(), seenLook_.end(), nullptr);
+    overlayBytes_ = 0;
+    composedBytes_ = 0;
+}
+
 void CellRenderCache::DropForms()
 {
     std::fill(formAt_.begin(), formAt_.end(), -1);
@@ -312,14 +323,8 @@ const CellOverlay* CellRenderCache::Overlay(const OverlayKey& key)
     if (size_t(std::max(key.width, 0) + 2 * M) * size_t(std::max(key.height, 0) + 2 * M) * 4 > MaxImageBytes)
         return nullptr;
     CellOverlay ov = MakeOverlay(key);
-    if (overlayBytes_ + OverlayBytes(ov) > MaxOverlayBytes) {
-        overlays_.clear();
-        fixedCells_.clear();
-        composed_.clear();
-        std::fill(seenLook_.begin(), seenLook_.end(), nullptr);
-        overlayBytes_ = 0;
-        composedBytes_ = 0;
-    }
+    if (overlayBytes_ + OverlayBytes(ov) > MaxOverlayBytes)
+        DropLooks();
     overlayBytes_ += OverlayBytes(ov);
     return &overlays_.emplace(key, std::move(ov)).first->second;
 }
@@ -329,22 +334,16 @@ const FixedCellLook* CellRenderCache::FixedCell(int label, int width, int height
     if (width <= 0 || height <= 0 || size_t(width) * size_t(height) * 4 > MaxImageBytes)
         return nullptr;
     if (font != fixedFont_) {
-        fixedCells_.clear();
+        DropLooks();
         fixedFont_ = font;
     }
     const uint64_t key = uint64_t(uint32_t(label)) << 32 | uint64_t(width) << 16 | uint64_t(height);
     if (const auto it = fixedCells_.find(key); it != fixedCells_.end())
         return &it->second;
-    // Fixed cells share the overlays' half of the cache.
+    // Fixed cells share the overlays' quarter of the cache.
     const size_t bytes = sizeof(FixedCellLook) + size_t(width) * size_t(height) * 4;
-    if (overlayBytes_ + bytes > MaxOverlayBytes) {
-        overlays_.clear();
-        fixedCells_.clear();
-        composed_.clear();
-        std::fill(seenLook_.begin(), seenLook_.end(), nullptr);
-        overlayBytes_ = 0;
-        composedBytes_ = 0;
-    }
+    if (overlayBytes_ + bytes > MaxOverlayBytes)
+        DropLooks();
     overlayBytes_ += bytes;
     FixedCellLook look;
     look.image = QImage(width, height, QImage::Format_RGB32);

@@ -151,6 +151,9 @@ public:
 private:
     void UseTiles(const ImageList& tiles);
     void DropForms();
+    /// Drops the overlays and fixed cells, and the composed cells made with
+    /// them.
+    void DropLooks();
 
     const ImageList* tiles_ = nullptr;
     uint64_t generation_ = 0;
