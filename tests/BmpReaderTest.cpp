@@ -1,35 +1,16 @@
 #include "files/BmpReader.h"
 
 #include "support/BmpFixture.h"
+#include "support/PictureFileTest.h"
 
 #include <QImage>
-#include <QTemporaryDir>
 #include <array>
 #include <gtest/gtest.h>
 #include <random>
 
 namespace {
 
-class BmpReaderTest : public ::testing::Test {
-protected:
-    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes)
-    {
-        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
-        WriteFile(path, bytes);
-        return path;
-    }
-
-    /// The pixels of bitmap, top row first.
-    static std::vector<uint8_t> Pixels(const Bitmap& bitmap)
-    {
-        std::vector<uint8_t> out;
-        for (int y = 0; y < bitmap.Height(); ++y)
-            out.insert(out.end(), bitmap.ScanLine(y), bitmap.ScanLine(y) + bitmap.Width());
-        return out;
-    }
-
-    QTemporaryDir dir;
-};
+using BmpReaderTest = PictureFileTest;
 
 void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
 {

@@ -1,35 +1,17 @@
 #include "files/PictureReader.h"
 
 #include "support/BmpFixture.h"
+#include "support/PictureFileTest.h"
 #include "support/PngFixture.h"
 
 #include <QImage>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <random>
 #include <zlib.h>
 
 namespace {
 
-class PngReaderTest : public ::testing::Test {
-protected:
-    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes)
-    {
-        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
-        WriteFile(path, bytes);
-        return path;
-    }
-
-    static std::vector<uint8_t> Pixels(const Bitmap& bitmap)
-    {
-        std::vector<uint8_t> out;
-        for (int y = 0; y < bitmap.Height(); ++y)
-            out.insert(out.end(), bitmap.ScanLine(y), bitmap.ScanLine(y) + bitmap.Width());
-        return out;
-    }
-
-    QTemporaryDir dir;
-};
+using PngReaderTest = PictureFileTest;
 
 std::vector<uint16_t> Ramp(int count, int levels)
 {

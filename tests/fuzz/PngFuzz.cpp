@@ -1,24 +1,11 @@
 #include "files/PngReader.h"
 
+#include "PictureFuzz.h"
+
 #include <cstdint>
-#include <cstdlib>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
-
-// The reader takes a path: each input goes into one file in memory, named
-// through /proc, rewritten for every run.
-int InputFile()
-{
-    static const int fd = memfd_create("karo_fuzz_png", 0);
-    if (fd < 0)
-        std::abort();
-    return fd;
-}
-
-volatile unsigned gSink;
 
 uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
@@ -44,26 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (LargeButAccepted(data, size))
         return 0;
-    const int fd = InputFile();
-    if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size))
-        std::abort();
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
-    Bitmap out;
-    const PictureReadResult result = ReadPng(path, out);
-    if (!result.ok) {
-        if (result.message.rfind("The picture " + path + " ", 0) != 0 || !out.IsEmpty())
-            std::abort();
-        return 0;
-    }
-    if (!result.message.empty() || out.Width() < 1 || out.Height() < 1 || out.Width() > MaxPictureSide ||
-        out.Height() > MaxPictureSide)
-        std::abort();
-    // Every pixel is read, so that one left undefined shows under the
-    // sanitizers' eyes as a value used.
-    unsigned sum = 0;
-    for (int y = 0; y < out.Height(); ++y)
-        for (int x = 0; x < out.Width(); ++x)
-            sum += out.ScanLine(y)[x];
-    gSink = sum;
-    return 0;
+    return FuzzPictureRead(data, size, "karo_fuzz_png", "The picture", MaxPictureSide,
+                           [](const std::string& path, Bitmap& out) { return ReadPng(path, out); });
 }
