@@ -24,11 +24,6 @@ const std::string& NameOf(const ProjectContents& project, const PlannedExport& e
     return e.kind == ExportItemKind::Map ? project.Maps[e.index].Name : project.TileSets[e.index].Name;
 }
 
-std::string OutputPath(const std::string& dir, const std::string& file)
-{
-    return dir.empty() ? file : (std::filesystem::path(dir) / file).string();
-}
-
 size_t KeptImages(const ProjectTileSet& set)
 {
     const size_t blockBytes = size_t(set.TileWidth) * size_t(set.TileHeight);
@@ -83,6 +78,11 @@ std::string Clash(const ProjectContents& project, const PlannedExport& a, const 
 }
 
 } // namespace
+
+std::string OutputPath(const std::string& dir, const std::string& file)
+{
+    return dir.empty() ? file : (std::filesystem::path(dir) / file).string();
+}
 
 ExportPlan PlanExports(const ProjectContents& project, const ExportArguments& arguments)
 {

@@ -51,6 +51,9 @@ struct ExportPlan {
 /// With --tmx the files of each export are ID.tmx, ID.tsx and ID.png.
 ExportPlan PlanExports(const ProjectContents& project, const ExportArguments& arguments);
 
+/// file in the output folder dir (the current folder when empty).
+std::string OutputPath(const std::string& dir, const std::string& file);
+
 /// A name as karo-export shows it, in a list line or a message: a backslash,
 /// a tab, a line end, a carriage return and every other control character
 /// (C0, DEL, C1) written as \\, \t, \n, \r and \xHH or \u0085, and so is

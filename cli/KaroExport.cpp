@@ -246,8 +246,7 @@ int ExportHardware(const ExportArguments& arguments, const ProjectContents& proj
         if (project.Hardware && e.index < project.Hardware->Maps.size() &&
             !project.Hardware->Maps[e.index].ExportName.empty())
             id = CIdentifier(project.Hardware->Maps[e.index].ExportName);
-        const std::string header =
-            arguments.outputDir.empty() ? id + ".h" : (std::filesystem::path(arguments.outputDir) / (id + ".h")).string();
+        const std::string header = OutputPath(arguments.outputDir, id + ".h");
         const auto [at, added] = guards.emplace(ExportGuardName(header), map.Name);
         if (!added)
             return fail("maps '" + ShownName(at->second) + "' and '" + ShownName(map.Name) +
@@ -313,14 +312,7 @@ int ExportTmx(const ExportArguments& arguments, const ProjectContents& project, 
         files.push_back(WholeFile(e.headerPath, SaveMode::Binary, texts.back().tsx));
         files.push_back(WholeFile(e.picturePath, SaveMode::Binary, texts.back().png));
     }
-    const SaveResult saved = SaveFiles(files);
-    if (!saved.ok) {
-        err << kProgram << saved.message << "\n";
-        return ExportFailed;
-    }
-    for (const std::string& copy : saved.copiesLeft)
-        err << kProgram << "warning: the earlier copy '" << ShownName(copy) << "' could not be removed\n";
-    return ExportSucceeded;
+    return Saved(SaveFiles(files), err);
 }
 
 } // namespace

@@ -535,6 +535,11 @@ TEST_F(KaroExportTool, TmxWritesTheMapItsTileSetAndItsPictureForTheTileMapEditor
     EXPECT_NE(ReadText(dir / "tiled" / "room_1.tsx").find("<image source=\"room_1.png\" width=\"24\""),
               std::string::npos);
 
+    // A failed save names its paths as names are shown.
+    const ExportToolRun failed = Run({"--tmx", "--map", "room 1", "-o", "\x1b[2J", "one.kro"});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.err, "karo-export: Cannot create '\\x1b[2J/room_1.tmx': No such file or directory\n");
+
     const TmxImportResult back = ImportTmx((dir / "tiled" / "room_1.tmx").string());
     ASSERT_TRUE(back.ok) << back.message;
     EXPECT_EQ(back.mapName, "room 1");
