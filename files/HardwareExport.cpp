@@ -3,6 +3,7 @@
 #include "files/CIdentifier.h"
 #include "files/ExportFraming.h"
 #include "files/ExportText.h"
+#include "files/LittleEndian.h"
 #include "files/Lz77.h"
 
 #include <filesystem>
@@ -24,10 +25,8 @@ struct Array {
 std::string LittleEndian(std::span<const uint16_t> values)
 {
     std::string out(values.size() * 2, '\0');
-    for (size_t i = 0; i < values.size(); ++i) {
-        out[2 * i] = char(values[i] & 0xFF);
-        out[2 * i + 1] = char(values[i] >> 8);
-    }
+    for (size_t i = 0; i < values.size(); ++i)
+        PutLe16(reinterpret_cast<uint8_t*>(out.data()) + 2 * i, values[i]);
     return out;
 }
 

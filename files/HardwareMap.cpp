@@ -175,21 +175,6 @@ void CheckInput(std::span<const MapCell> cells, int width, int height, const Ima
                                     std::to_string(images.Height()) + " pixels are no whole 8 x 8 tiles");
 }
 
-/// The first cell whose tile the set lacks, and how many such cells there
-/// are.
-size_t CellsPastSet(std::span<const MapCell> cells, int count, size_t& first)
-{
-    size_t past = 0;
-    first = cells.size();
-    for (size_t i = 0; i < cells.size(); ++i) {
-        if (cells[i].TileIndex < 0 || cells[i].TileIndex >= count) {
-            if (past++ == 0)
-                first = i;
-        }
-    }
-    return past;
-}
-
 /// Whether any cell's tile is one the set lacks: counted without a branch
 /// (a negative index is past the set too, as an unsigned number).
 bool AnyCellPastSet(std::span<const MapCell> cells, int count)
@@ -472,11 +457,16 @@ HardwareMap BuildHardwareMap(std::span<const MapCell> cells, int width, int heig
                                            : size_t(out.backgroundWidth) * size_t(out.backgroundHeight);
     out.entries.assign(entryCount, 0);
     out.collision.resize(cells.size());
+    // The cells whose tile the set lacks, and the first of them.
+    size_t past = 0;
+    size_t first = 0;
     for (int cy = 0; cy < height; ++cy) {
         for (int cx = 0; cx < width; ++cx) {
             const MapCell& cell = cells[size_t(cy) * size_t(width) + size_t(cx)];
             out.collision[size_t(cy) * size_t(width) + size_t(cx)] = cell.CollisionCode().ExportByte();
             const bool known = cell.TileIndex >= 0 && cell.TileIndex < images.Count();
+            if (!known && past++ == 0)
+                first = size_t(cy) * size_t(width) + size_t(cx);
             const uint16_t cellFlips = uint16_t((cell.XFlip() ? EntryXFlip : 0) | (cell.YFlip() ? EntryYFlip : 0));
             for (int sy = 0; sy < down; ++sy) {
                 for (int sx = 0; sx < across; ++sx) {
@@ -499,8 +489,6 @@ HardwareMap BuildHardwareMap(std::span<const MapCell> cells, int width, int heig
         }
     }
 
-    size_t first = 0;
-    const size_t past = CellsPastSet(cells, images.Count(), first);
     if (past > 0)
         out.warnings.push_back(PastSetWarning(cells, width, images.Count(), first, past));
     if (out.tileCount > HardwareMap::MaxTiles)

@@ -15,6 +15,12 @@ inline uint32_t GetLe32(const uint8_t* at)
 
 inline int32_t GetLeI32(const uint8_t* at) { return int32_t(GetLe32(at)); }
 
+inline void PutLe16(uint8_t* at, uint16_t value)
+{
+    at[0] = uint8_t(value);
+    at[1] = uint8_t(value >> 8);
+}
+
 inline void PutLe32(uint8_t* at, uint32_t value)
 {
     at[0] = uint8_t(value);

@@ -1,5 +1,7 @@
 #include "files/PreviewRom.h"
 
+#include "files/LittleEndian.h"
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -9,18 +11,6 @@ namespace {
 constexpr size_t TitleOffset = 0xA0;
 constexpr size_t ChecksumOffset = 0xBD;
 constexpr uint16_t NoOverlay = 0xFFFF;
-
-void Put16(std::vector<uint8_t>& out, size_t at, uint32_t v)
-{
-    out[at] = uint8_t(v);
-    out[at + 1] = uint8_t(v >> 8);
-}
-
-void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v)
-{
-    Put16(out, at, v & 0xFFFF);
-    Put16(out, at + 2, v >> 16);
-}
 
 /// Appends bytes 4-byte aligned; their offset from the data header.
 uint32_t Append(std::vector<uint8_t>& out, const void* bytes, size_t size)
@@ -104,16 +94,14 @@ std::vector<uint8_t> BuildPreviewRom(std::span<const uint8_t> program, const Har
     const size_t entriesEnd = (rom.size() + 3) / 4 * 4;
     rom.resize(entriesEnd + map.entries.size() * 2);
     for (size_t i = 0; i < map.entries.size(); ++i)
-        Put16(rom, entriesEnd + i * 2, map.entries[i]);
+        PutLe16(rom.data() + entriesEnd + i * 2, map.entries[i]);
     const uint32_t entriesAt = uint32_t(entriesEnd - ViewerDataOffset);
     const uint32_t collisionAt = Append(rom, map.collision.data(), map.collision.size());
     const std::vector<uint8_t> overlay = OverlayTiles();
     const uint32_t overlayAt = Append(rom, overlay.data(), overlay.size());
     uint8_t overlayPalette[32];
-    for (int i = 0; i < 16; ++i) {
-        overlayPalette[2 * i] = uint8_t(OverlayPalette[i]);
-        overlayPalette[2 * i + 1] = uint8_t(OverlayPalette[i] >> 8);
-    }
+    for (int i = 0; i < 16; ++i)
+        PutLe16(overlayPalette + 2 * i, OverlayPalette[i]);
     const uint32_t overlayPaletteAt = Append(rom, overlayPalette, sizeof overlayPalette);
     while (rom.size() % 4 != 0)
         rom.push_back(0);
@@ -121,30 +109,30 @@ std::vector<uint8_t> BuildPreviewRom(std::span<const uint8_t> program, const Har
     OverlayPlace place;
     const bool hasOverlay = PlaceOverlay(map, place);
     const size_t h = ViewerDataOffset;
-    Put32(rom, h + 0, ViewerDataMagic);
-    Put16(rom, h + 4, 1);
-    Put16(rom, h + 6, map.controlBits & HardwareMap::ControlColour256 ? 8 : 4);
-    Put16(rom, h + 8, map.controlBits);
-    Put16(rom, h + 10, uint32_t(map.MapScreenblock()));
-    Put16(rom, h + 12, uint32_t(map.widthEntries));
-    Put16(rom, h + 14, uint32_t(map.heightEntries));
-    Put16(rom, h + 16, map.streamed ? 1 : 0);
-    Put16(rom, h + 18, uint32_t(map.widthEntries / map.cellsWidth));
-    Put16(rom, h + 20, uint32_t(map.heightEntries / map.cellsHeight));
-    Put16(rom, h + 22, uint32_t(map.cellsWidth));
-    Put16(rom, h + 24, uint32_t(map.cellsHeight));
-    Put16(rom, h + 26, hasOverlay ? uint32_t(place.charblock) : NoOverlay);
-    Put16(rom, h + 28, hasOverlay ? uint32_t(place.firstTile) : NoOverlay);
-    Put16(rom, h + 30, hasOverlay ? uint32_t(place.screenblock) : NoOverlay);
-    Put16(rom, h + 32, uint32_t(std::max(start.x, 0)) & 0xFFFF);
-    Put16(rom, h + 34, uint32_t(std::max(start.y, 0)) & 0xFFFF);
+    PutLe32(rom.data() + h + 0, ViewerDataMagic);
+    PutLe16(rom.data() + h + 4, 1);
+    PutLe16(rom.data() + h + 6, map.controlBits & HardwareMap::ControlColour256 ? 8 : 4);
+    PutLe16(rom.data() + h + 8, map.controlBits);
+    PutLe16(rom.data() + h + 10, uint32_t(map.MapScreenblock()));
+    PutLe16(rom.data() + h + 12, uint32_t(map.widthEntries));
+    PutLe16(rom.data() + h + 14, uint32_t(map.heightEntries));
+    PutLe16(rom.data() + h + 16, map.streamed ? 1 : 0);
+    PutLe16(rom.data() + h + 18, uint32_t(map.widthEntries / map.cellsWidth));
+    PutLe16(rom.data() + h + 20, uint32_t(map.heightEntries / map.cellsHeight));
+    PutLe16(rom.data() + h + 22, uint32_t(map.cellsWidth));
+    PutLe16(rom.data() + h + 24, uint32_t(map.cellsHeight));
+    PutLe16(rom.data() + h + 26, hasOverlay ? uint32_t(place.charblock) : NoOverlay);
+    PutLe16(rom.data() + h + 28, hasOverlay ? uint32_t(place.firstTile) : NoOverlay);
+    PutLe16(rom.data() + h + 30, hasOverlay ? uint32_t(place.screenblock) : NoOverlay);
+    PutLe16(rom.data() + h + 32, uint32_t(std::max(start.x, 0)) & 0xFFFF);
+    PutLe16(rom.data() + h + 34, uint32_t(std::max(start.y, 0)) & 0xFFFF);
     const uint32_t parts[] = {paletteAt,   uint32_t(sizeof palette),        tilesAt,
                               uint32_t(map.tiles.size()), entriesAt,         uint32_t(map.entries.size() * 2),
                               collisionAt, uint32_t(map.collision.size()),   overlayAt,
                               uint32_t(overlay.size()),   overlayPaletteAt};
     static_assert(sizeof parts / sizeof parts[0] == 11);
     for (size_t i = 0; i < 11; ++i)
-        Put32(rom, h + 36 + 4 * i, parts[i]);
+        PutLe32(rom.data() + h + 36 + 4 * i, parts[i]);
 
     static const char title[12] = {'K', 'A', 'R', 'O', ' ', 'P', 'R', 'E', 'V', 'I', 'E', 'W'};
     std::memcpy(rom.data() + TitleOffset, title, sizeof title);
@@ -155,7 +143,7 @@ std::vector<uint8_t> BuildPreviewRom(std::span<const uint8_t> program, const Har
 bool PreviewRomHasOverlay(std::span<const uint8_t> rom)
 {
     const size_t at = ViewerDataOffset + 30;
-    return rom.size() > at + 1 && (rom[at] | rom[at + 1] << 8) != NoOverlay;
+    return rom.size() > at + 1 && GetLe16(rom.data() + at) != NoOverlay;
 }
 
 uint8_t HeaderChecksum(std::span<const uint8_t> rom)

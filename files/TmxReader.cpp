@@ -4,6 +4,7 @@
 
 #include "files/TmxFile.h"
 
+#include "files/LittleEndian.h"
 #include "files/PictureReader.h"
 #include "files/ReadFiles.h"
 #include "model/CollisionCode.h"
@@ -388,8 +389,7 @@ private:
         }
         out.resize(cells);
         for (size_t i = 0; i < cells; ++i)
-            out[i] = uint32_t(bytes[4 * i]) | uint32_t(bytes[4 * i + 1]) << 8 | uint32_t(bytes[4 * i + 2]) << 16 |
-                     uint32_t(bytes[4 * i + 3]) << 24;
+            out[i] = GetLe32(reinterpret_cast<const uint8_t*>(bytes.data()) + 4 * i);
     }
 
     QByteArray bytes_;
