@@ -111,6 +111,26 @@ void ScaleInto(const QImage& src, QImage& dst, int kx, int ky)
     }
 }
 
+// Whether the form of an image of images drawn over at most width x height
+// pixels is too large to keep.
+bool FormTooLarge(const ImageList& images, int width, int height)
+{
+    const size_t w = size_t(std::min(images.Width(), std::max(width, 0)));
+    const size_t h = size_t(std::min(images.Height(), std::max(height, 0)));
+    return w * h * sizeof(QRgb) > CellRenderCache::MaxImageBytes;
+}
+
+// A cell put together into into: form stretched kx x ky times, the look's
+// pixels over it.
+void ComposeCell(const QImage& form, const CellOverlay& look, int kx, int ky, QImage& into)
+{
+    ScaleInto(form, into, kx, ky);
+    QRgb* pixels = reinterpret_cast<QRgb*>(into.bits());
+    const size_t stride = size_t(into.bytesPerLine()) / sizeof(QRgb);
+    for (const CellOverlay::Pixel& p : look.pixels)
+        pixels[p.y * stride + p.x] = p.color;
+}
+
 // The pixels of d on the painter's own 32-bit image, when the painter draws
 // straight onto one (no clip, only a whole-pixel shift) and d lies inside
 // it: a cell assembled there needs no copy. A null image otherwise. Used
@@ -261,13 +281,6 @@ void CellRenderCache::UseTiles(const ImageList& images)
     formBytes_ = 0;
 }
 
-bool CellRenderCache::FormTooLarge(const ImageList& images, int width, int height)
-{
-    const size_t w = size_t(std::min(images.Width(), std::max(width, 0)));
-    const size_t h = size_t(std::min(images.Height(), std::max(height, 0)));
-    return w * h * sizeof(QRgb) > MaxImageBytes;
-}
-
 const QImage* CellRenderCache::TileForm(const ImageList& images, int index, int flips, int width, int height)
 {
     UseTiles(images);
@@ -392,11 +405,7 @@ const QImage* CellRenderCache::Composed(const QImage& form, int index, int flips
         composedBytes_ = 0;
     }
     QImage cell(w, h, QImage::Format_RGB32);
-    ScaleInto(form, cell, kx, ky);
-    QRgb* pixels = reinterpret_cast<QRgb*>(cell.bits());
-    const size_t stride = size_t(cell.bytesPerLine()) / sizeof(QRgb);
-    for (const CellOverlay::Pixel& p : look.pixels)
-        pixels[p.y * stride + p.x] = p.color;
+    ComposeCell(form, look, kx, ky, cell);
     composedBytes_ += bytes;
     return &composed_.emplace(key, std::move(cell)).first->second;
 }
@@ -569,12 +578,7 @@ void DrawTileCell(Canvas& canvas, CellRenderCache& cache, const CellViewOptions&
         if (inPlace || cell || scratch) {
             const CellOverlay& ov = *look;
             if (!cell) {
-                QImage& work = inPlace ? target : *scratch;
-                ScaleInto(*form, work, kx, ky);
-                QRgb* pixels = reinterpret_cast<QRgb*>(work.bits());
-                const size_t stride = size_t(work.bytesPerLine()) / sizeof(QRgb);
-                for (const CellOverlay::Pixel& p : ov.pixels)
-                    pixels[p.y * stride + p.x] = p.color;
+                ComposeCell(*form, ov, kx, ky, inPlace ? target : *scratch);
                 cell = inPlace ? nullptr : scratch;
             }
             if (cell)

@@ -7,7 +7,6 @@
 #include <QFont>
 #include <QImage>
 #include <cstddef>
-#include <climits>
 #include <cstdint>
 #include <deque>
 #include <unordered_map>
@@ -118,16 +117,8 @@ public:
     /// that is reduced to it, each pixel the one a stretched drawing of the
     /// whole image shows there (the image pixel at its top-left). Null
     /// when the list has no such image, or when the form would be larger
-    /// than MaxImageBytes (FormTooLarge tells the two apart).
+    /// than MaxImageBytes.
     const QImage* TileForm(const ImageList& tiles, int index, int flips, int width, int height);
-    /// The same without a size limit: the whole image.
-    const QImage* TileForm(const ImageList& tiles, int index, int flips)
-    {
-        return TileForm(tiles, index, flips, INT_MAX, INT_MAX);
-    }
-    /// Whether the form of an image of tiles drawn over at most width x
-    /// height pixels is too large to keep.
-    static bool FormTooLarge(const ImageList& tiles, int width, int height);
     /// The overlay of key, drawn on first use; null when its image would be
     /// larger than MaxImageBytes.
     const CellOverlay* Overlay(const OverlayKey& key);
