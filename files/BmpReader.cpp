@@ -282,16 +282,23 @@ BmpReadResult ReadBmp(const std::string& path, Bitmap& out)
     if (!error.empty())
         return fail(error);
     if (colours < int64_t(1) << bits) {
-        for (int y = 0; y < ht; ++y) {
-            const uint8_t* row = picture.ScanLine(y);
-            for (int x = 0; x < w; ++x) {
-                if (row[x] >= colours)
-                    return fail("has pixel value " + Num(row[x]) + " at (" + Num(x) + ", " + Num(y) +
-                                "), beyond its colour table of " + Num(colours) + " entries.");
-            }
-        }
+        if (std::string past = PixelPastTable(picture, colours, "colour table"); !past.empty())
+            return fail(past);
     }
     picture.SetPalette(palette);
     out = std::move(picture);
     return {true, {}};
+}
+
+std::string PixelPastTable(const Bitmap& picture, int64_t colours, const std::string& table)
+{
+    for (int y = 0; y < picture.Height(); ++y) {
+        const uint8_t* row = picture.ScanLine(y);
+        for (int x = 0; x < picture.Width(); ++x) {
+            if (row[x] >= colours)
+                return "has pixel value " + Num(row[x]) + " at (" + Num(x) + ", " + Num(y) + "), beyond its " + table +
+                       " of " + Num(colours) + " entries.";
+        }
+    }
+    return {};
 }

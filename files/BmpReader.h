@@ -2,6 +2,7 @@
 
 #include "platform/Bitmap.h"
 
+#include <cstdint>
 #include <string>
 
 /// What reading a bitmap gave: ok, or a message naming the file and what
@@ -25,3 +26,9 @@ constexpr int MaxBmpSide = 8192;
 /// files of more than 8 bits per pixel, pixel values past the colour table
 /// and pictures larger than MaxBmpSide either way.
 BmpReadResult ReadBmp(const std::string& path, Bitmap& out);
+
+/// The first pixel of picture, row by row, whose value is colours or more,
+/// said as the readers refuse it ("has pixel value 9 at (3, 0), beyond its
+/// table of 6 entries.", table naming the file's list of colours); empty
+/// when there is none.
+std::string PixelPastTable(const Bitmap& picture, int64_t colours, const std::string& table);

@@ -203,14 +203,8 @@ PictureReadResult ReadPng(const std::string& path, Bitmap& out)
         return libpngFailed();
     }
     if (colours < 256) {
-        for (int y = 0; y < h; ++y) {
-            const uint8_t* row = picture.ScanLine(y);
-            for (int x = 0; x < w; ++x) {
-                if (row[x] >= colours)
-                    return fail("has pixel value " + Num(row[x]) + " at (" + Num(x) + ", " + Num(y) +
-                                "), beyond its palette of " + Num(colours) + " entries.");
-            }
-        }
+        if (std::string past = PixelPastTable(picture, colours, "palette"); !past.empty())
+            return fail(past);
     }
     picture.SetPalette(palette);
     out = std::move(picture);

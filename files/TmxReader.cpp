@@ -509,21 +509,22 @@ TmxImportResult AssembleTmxImport(const TmxMap& map, const Bitmap& picture, cons
         const int x = int(i % size_t(map.width)), y = int(i / size_t(map.width));
         const uint32_t gid = tiles->gids[i];
         const uint32_t id = gid & TmxIdMask;
-        const std::string cell = "The cell " + CellName(x, y) + " of the layer '" + tiles->name + "'";
+        // Made only for a refusal: most maps have none.
+        const auto cell = [&] { return "The cell " + CellName(x, y) + " of the layer '" + tiles->name + "'"; };
         if (gid & (TmxFlipDiagonal | TmxRotateHex))
-            return Refuse(cell + " is flipped diagonally (turned); the GBA mirrors tiles only left to right and top "
-                                 "to bottom.");
+            return Refuse(cell() + " is flipped diagonally (turned); the GBA mirrors tiles only left to right and top "
+                                   "to bottom.");
         if (id == 0) {
             if (gid)
-                return Refuse(cell + " is empty but flipped.");
+                return Refuse(cell() + " is empty but flipped.");
             continue;
         }
         const TmxTileSet* owner = OwnerOf(map, id);
         if (owner != set)
-            return Refuse(cell + " shows tile id " + Num(id) + ", which is no tile of " + ofSet + ".");
+            return Refuse(cell() + " shows tile id " + Num(id) + ", which is no tile of " + ofSet + ".");
         const uint32_t local = id - set->firstGid;
         if (local >= uint32_t(positions))
-            return Refuse(cell + " shows tile " + Num(local) + " of " + ofSet + ", whose image has " +
+            return Refuse(cell() + " shows tile " + Num(local) + " of " + ofSet + ", whose image has " +
                           Num(positions) + " tiles.");
         MapCell& out = result.cells[i];
         out.TileIndex = int32_t(local);
