@@ -47,8 +47,8 @@ void EmptyProject()
 
 void ApplyProjectChunks(ProjectContents&& project, const std::string& projectFile)
 {
-    // Only the last map is shown: showing each would move the map grid
-    // onto every tab in turn.
+    // Only the last map is shown, at the end: showing each would move the
+    // map grid onto every tab in turn.
     const std::vector<ProjectMapHardware> none;
     const std::vector<ProjectMapHardware>& bindings = project.Hardware ? project.Hardware->Maps : none;
     MapRecord* last = nullptr;
@@ -63,8 +63,6 @@ void ApplyProjectChunks(ProjectContents&& project, const std::string& projectFil
         }
         last = added;
     }
-    if (last)
-        gMap->ShowMap(last->Tab, last);
     for (ProjectGrid& brush : project.Brushes) {
         // The user brush takes each stored brush as an owned array, also a
         // 1 x 1 one, and the named brush is copied from it.
@@ -75,13 +73,14 @@ void ApplyProjectChunks(ProjectContents&& project, const std::string& projectFil
         tileSet.PicturePath = ResolvedPicturePath(tileSet.PicturePath, projectFile);
         gTile->AddTileSetFromChunk(std::move(tileSet));
     }
-    if (project.Hardware) {
+    if (project.Hardware)
         gProject->hardwareOptions = {project.Hardware->Form == 1 ? HardwareForm::Binary : HardwareForm::CArrays,
                                      project.Hardware->Lz77, project.Hardware->FourBpp};
-        // The current map shows the tile set it was painted with.
-        if (MapRecord* map = gMap->Current)
-            gMap->ShowMap(map->Tab, map);
-    }
-    // Once, with the file's hardware options and every tile set in.
-    gTile->UpdateBudget();
+    // Once every tile set and the file's hardware options are in: the map
+    // brings the tile set it was painted with, and the budget is worked out
+    // once.
+    if (last)
+        gMap->ShowMap(last->Tab, last);
+    else
+        gTile->UpdateBudget();
 }
