@@ -1,30 +1,24 @@
 #pragma once
 
+#include "editor/GbaCore.h"
+
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-struct mCore;
-
-/// A GBA program running in the mGBA emulator library, headless: no BIOS
-/// file is loaded, so mGBA runs its own replacement of the BIOS calls
-/// (LZ77UnCompVram among them). Frames are 240 x 160 pixels.
+/// A GBA program running headless in the editor's own mGBA core (no BIOS
+/// file: mGBA answers the BIOS calls, LZ77UnCompVram among them), with the
+/// frame in the 15-bit colour the tests compare. Frames are 240 x 160.
 class GbaEmulator {
 public:
-    static constexpr int Width = 240;
-    static constexpr int Height = 160;
-    /// The bits of setKeys: 1 pressed.
-    static constexpr uint32_t KeyA = 1u << 0;
-    static constexpr uint32_t KeyB = 1u << 1;
+    static constexpr int Width = GbaCore::Width;
+    static constexpr int Height = GbaCore::Height;
+    /// The bits of the keys: 1 pressed.
+    static constexpr uint32_t KeyA = GbaCore::KeyA;
+    static constexpr uint32_t KeyB = GbaCore::KeyB;
 
-    GbaEmulator();
-    ~GbaEmulator();
-    GbaEmulator(const GbaEmulator&) = delete;
-    GbaEmulator& operator=(const GbaEmulator&) = delete;
-
-    /// Loads rom (kept here) and resets; false with why when it fails.
-    bool Load(std::vector<uint8_t> rom, std::string& why);
+    /// Loads rom and resets; false with why when it fails.
+    bool Load(std::vector<uint8_t> rom, std::string& why) { return core_.Load(std::move(rom), why); }
     /// Runs count frames with keys held.
     void RunFrames(int count, uint32_t keys);
     /// The last frame in 15-bit colour (red in bits 0-4, green 5-9, blue
@@ -32,9 +26,7 @@ public:
     std::vector<uint16_t> Frame15() const;
 
 private:
-    mCore* core_ = nullptr;
-    std::vector<uint8_t> rom_;
-    std::vector<uint32_t> frame_;
+    GbaCore core_;
 };
 
 /// Builds a GBA program from sources (C and assembly) with the project's
