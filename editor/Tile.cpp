@@ -612,7 +612,6 @@ bool KRTile::ReloadPicture(TileSetRecord* record)
         if (!plan.Changes[g].empty())
             mapsBefore[g] = maps[g]->Cells;
     }
-    TileSetState before = StateOf(*record);
     ApplyTileReload(plan, *record, grids, false);
     EditStep step;
     step.Caption = "Reload Picture";
@@ -622,7 +621,7 @@ bool KRTile::ReloadPicture(TileSetRecord* record)
         if (const std::optional<GridRect> area = ChangedArea(mapsBefore[g], maps[g]->Cells, maps[g]->Width))
             step.Patches.push_back(MakePatch(maps[g]->Cells, maps[g]->Width, mapsBefore[g], *area));
     }
-    step.Actions.push_back(TileSetStateAction(*record, std::move(before), StateOf(*record)));
+    step.Actions.push_back(TileSetStateAction(*record, std::move(plan.Before), std::move(plan.After)));
     // A brush keeps its cells in one of two places, and grabs replace them
     // outside the history: each cell is written back only while it still
     // holds what the reload (or its undo) left there.

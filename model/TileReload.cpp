@@ -8,24 +8,6 @@
 #include <string_view>
 #include <unordered_map>
 
-TileReloadState ReloadStateOf(const TileSetRecord& tiles)
-{
-    return {tiles.TileCount, tiles.TilesAcross, tiles.TilesDown, tiles.Images, tiles.Cells, tiles.Palette};
-}
-
-void SetReloadState(TileSetRecord& tiles, const TileReloadState& state)
-{
-    tiles.TileCount = state.TileCount;
-    tiles.TilesAcross = state.TilesAcross;
-    tiles.TilesDown = state.TilesDown;
-    tiles.Images = state.Images;
-    // A new generation, so that no drawing cache takes these images for the
-    // ones it converted last.
-    tiles.Images.SetPalette(state.Palette);
-    tiles.Cells = state.Cells;
-    tiles.Palette = state.Palette;
-}
-
 bool TileReload::ChangesNothing() const
 {
     for (const auto& grid : Changes) {
@@ -84,7 +66,7 @@ TileReload PlanTileReload(const TileSetRecord& tiles, const Bitmap& picture, std
         return reload;
     }
     reload.Ok = true;
-    reload.Before = ReloadStateOf(tiles);
+    reload.Before = StateOf(tiles);
 
     // The new tile set, cut and scanned as New TileSet does.
     std::unique_ptr<TileSetRecord> fresh = TileSetFromBitmap(picture, tw, th);
@@ -233,8 +215,8 @@ TileReload PlanTileReload(const TileSetRecord& tiles, const Bitmap& picture, std
         }
     }
 
-    reload.After = {fresh->TileCount, fresh->TilesAcross, fresh->TilesDown, std::move(fresh->Images),
-                    std::move(fresh->Cells), fresh->Palette};
+    reload.After = {fresh->TileCount,         fresh->TileWidth,         fresh->TileHeight, fresh->TilesAcross,
+                    fresh->TilesDown,         std::move(fresh->Cells), std::move(fresh->Images), fresh->Palette};
     return reload;
 }
 
@@ -242,7 +224,7 @@ void ApplyTileReload(const TileReload& reload, TileSetRecord& tiles, std::span<c
 {
     if (!reload.Ok)
         return;
-    SetReloadState(tiles, undo ? reload.Before : reload.After);
+    Restore(tiles, undo ? reload.Before : reload.After);
     for (size_t g = 0; g < grids.size() && g < reload.Changes.size(); ++g) {
         for (const ReloadCellChange& change : reload.Changes[g]) {
             if (change.Index < grids[g].Cells.size())

@@ -2,6 +2,7 @@
 
 #include "model/MapCell.h"
 #include "model/TileSetRecord.h"
+#include "model/TileSetState.h"
 #include "platform/Bitmap.h"
 #include "platform/ImageList.h"
 #include "platform/PaletteEntry.h"
@@ -11,22 +12,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-/// What reading a picture again replaces in a tile set: its layout, images
-/// and palette.
-struct TileReloadState {
-    int32_t TileCount = 0;
-    int32_t TilesAcross = 0;
-    int32_t TilesDown = 0;
-    ImageList Images;
-    std::vector<MapCell> Cells;
-    Palette256 Palette{};
-};
-
-/// The state of tiles now.
-TileReloadState ReloadStateOf(const TileSetRecord& tiles);
-/// Puts state into tiles; its tile size, name and picture path stay.
-void SetReloadState(TileSetRecord& tiles, const TileReloadState& state);
 
 /// A map or a brush whose cells refer to the tile set: its name for the
 /// message about tiles that are gone, its width, and its cells, row-major.
@@ -57,8 +42,8 @@ struct TileReload {
     bool Ok = false;
     /// Why the picture cannot be taken (it changes nothing then).
     std::string Message;
-    TileReloadState Before;
-    TileReloadState After;
+    TileSetState Before;
+    TileSetState After;
     /// Per grid, in the order given, the cells that change.
     std::vector<std::vector<ReloadCellChange>> Changes;
     /// Old tiles found in the picture again, as they are or mirrored.

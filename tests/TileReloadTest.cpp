@@ -253,17 +253,17 @@ TEST(TileReload, UndoRestoresEverything)
 {
     Fixture f = Make({{1}, {2}, {3}, {4}, {2, 2}, {5}}, 3);
     f.tiles->Cells[2].SetCollisionCode(CollisionCode(0x1B));
-    const TileReloadState before = ReloadStateOf(*f.tiles);
+    const TileSetState before = StateOf(*f.tiles);
     const std::vector<MapCell> map = f.map;
     const std::vector<MapCell> brush = f.brush;
     const std::vector<ReloadGrid> grids = f.Grids();
     const TileReload reload = PlanTileReload(*f.tiles, Sheet({{4}, {1, 1}, {9}, {7}}, 2), grids, "s.png");
     ApplyTileReload(reload, *f.tiles, grids, false);
-    const TileReloadState after = ReloadStateOf(*f.tiles);
+    const TileSetState after = StateOf(*f.tiles);
     const std::vector<MapCell> mapAfter = f.map;
     EXPECT_NE(f.map, map);
     ApplyTileReload(reload, *f.tiles, grids, true);
-    auto same = [](const TileSetRecord& t, const TileReloadState& s) {
+    auto same = [](const TileSetRecord& t, const TileSetState& s) {
         EXPECT_EQ(t.TileCount, s.TileCount);
         EXPECT_EQ(t.TilesAcross, s.TilesAcross);
         EXPECT_EQ(t.TilesDown, s.TilesDown);
