@@ -174,10 +174,7 @@ void ExportHardware(QWidget* parent, FileDialogSpec& request)
     // beside it are asked about here, before anything is written.
     std::vector<std::string> paths;
     for (const HardwareExportFile& f : files) {
-        std::error_code error;
-        if (f.path != request.fileName && std::filesystem::exists(std::filesystem::symlink_status(f.path, error)) &&
-            CurrentUi().MessageBox(MsgKind::Confirmation, "'" + f.path + "' already exists. Replace it?",
-                                   MsgButtons::YesNo) != MsgResult::Yes)
+        if (f.path != request.fileName && !MayReplace(f.path))
             return;
         paths.push_back(f.path);
     }

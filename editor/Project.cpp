@@ -260,10 +260,7 @@ bool KRProject::Save()
         return SaveAs((damaged.parent_path() / (damaged.stem().string() + "-recovered.kro")).string());
     }
     // Only New Project's name is not ours: No proposes the next free one.
-    std::error_code error;
-    if (!pathIsOurs && std::filesystem::exists(std::filesystem::symlink_status(projectPath, error)) &&
-        CurrentUi().MessageBox(MsgKind::Confirmation, "'" + projectPath + "' already exists. Replace it?",
-                               MsgButtons::YesNo) != MsgResult::Yes) {
+    if (!pathIsOurs && !MayReplace(projectPath)) {
         int n = newProjectCount;
         return SaveAs(FreeProjectPath(std::filesystem::path(projectPath).parent_path().string(), n));
     }

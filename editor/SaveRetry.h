@@ -16,3 +16,6 @@ bool SaveWithRetry(const std::string& what, const std::function<SaveResult()>& s
 /// savedPaths, and any earlier copy the save could not remove.
 bool SaveWithRetry(const std::string& what, const std::function<SaveResult()>& save,
                    const std::vector<std::string>& savedPaths);
+/// Whether path may be written: nothing is there, or the user answers Yes
+/// to "'<path>' already exists. Replace it?".
+bool MayReplace(const std::string& path);

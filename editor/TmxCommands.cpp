@@ -53,10 +53,7 @@ void ExportMapTmx(FileDialogSpec& dialog)
     // name was picked, x.png for x.tmx), the tile set and the picture beside
     // it are asked about here, before anything is written.
     for (const std::string& beside : {tmxPath, tsxPath, pngPath}) {
-        std::error_code error;
-        if (beside != dialog.fileName && std::filesystem::exists(std::filesystem::symlink_status(beside, error)) &&
-            CurrentUi().MessageBox(MsgKind::Confirmation, "'" + beside + "' already exists. Replace it?",
-                                   MsgButtons::YesNo) != MsgResult::Yes)
+        if (beside != dialog.fileName && !MayReplace(beside))
             return;
     }
     const FileToSave save[] = {WholeFile(tmxPath, SaveMode::Binary, files.tmx),
