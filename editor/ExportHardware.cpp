@@ -68,9 +68,8 @@ bool ShowableOnHardware(const MapRecord& map, const TileSetRecord& set, const Ha
 TileSetRecord* MapTileSet(const MapRecord& map)
 {
     if (!map.TileSetName.empty()) {
-        for (TileSetRecord* t = gTile->First.get(); t; t = t->Next.get())
-            if (t->Name == map.TileSetName)
-                return t;
+        if (TileSetRecord* named = gTile->FindNamed(map.TileSetName))
+            return named;
     }
     return gTile->Current;
 }

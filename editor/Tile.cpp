@@ -212,14 +212,12 @@ bool KRTile::NewTileSet(const std::string& picture)
     // would leave them drawn and exported with the first.
     const auto taken = [&] {
         const std::string typed = dialog.Edit0->text().toStdString();
-        for (const TileSetRecord* t = First.get(); t; t = t->Next.get())
-            if (t->Name == typed) {
-                EntryDialog::RefuseEntry(dialog.Edit0, "Tile Set Name : '" + typed +
-                                                           "' names a tile set already.\nGive a name no tile set "
-                                                           "has; letter case counts.");
-                return true;
-            }
-        return false;
+        if (!FindNamed(typed))
+            return false;
+        EntryDialog::RefuseEntry(dialog.Edit0, "Tile Set Name : '" + typed +
+                                                   "' names a tile set already.\nGive a name no tile set has; letter "
+                                                   "case counts.");
+        return true;
     };
     dialog.CheckEntries = [&] {
         return empty() || (!taken() && ReadTileSide(dialog.Edit1, "Tiles Width", width) &&
@@ -325,9 +323,7 @@ bool KRTile::DeleteTileSet(bool confirm)
     step.Actions.push_back(std::make_unique<TileSetPresence>(*this, record, false, RemoveCurrentTileSet(), position));
     // A map painted with the set is bound to it no longer, so that its
     // binding names no set that is gone, nor a later one of the same name.
-    bool named = false;
-    for (const TileSetRecord* t = First.get(); t; t = t->Next.get())
-        named |= t->Name == record->Name;
+    const bool named = FindNamed(record->Name) != nullptr;
     for (MapRecord* map = named ? nullptr : gMap->First.get(); map; map = map->Next.get()) {
         if (map->TileSetName != record->Name)
             continue;

@@ -77,10 +77,7 @@ void ImportTmxMap(FileDialogSpec& dialog)
     // Maps find the tile set they are drawn with by its name: the new one
     // takes a name no other tile set has.
     imported.tileSet->Name = FreeName(imported.tileSet->Name, MapRecord::MaxNameLength, [](std::string_view name) {
-        for (const TileSetRecord* t = gTile->First.get(); t; t = t->Next.get())
-            if (t->Name == name)
-                return true;
-        return false;
+        return gTile->FindNamed(name) != nullptr;
     });
     const std::string tileSetName = imported.tileSet->Name;
     // The tile set and the map come and go together, as one step.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string_view>
 
 class QWidget;
 
@@ -67,6 +68,16 @@ public:
         *link = std::move(removed->Next);
         Current = before ? before : First.get();
         return removed;
+    }
+
+    /// The first record named name, or nullptr.
+    Record* FindNamed(std::string_view name) const
+    {
+        for (Record* r = First.get(); r; r = r->Next.get()) {
+            if (r->Name == name)
+                return r;
+        }
+        return nullptr;
     }
 
     /// The record shown on tab, or nullptr.
