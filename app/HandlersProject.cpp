@@ -89,8 +89,6 @@ void TKaroForm::MenuExportMapClick()
 void TKaroForm::MenuExportHardwareClick()
 {
     ExportHardware(this, SaveDialogExportHardware);
-    // The budget counts the tiles at the bits per pixel just chosen.
-    UpdateVramBudget(LabelVramBudget);
 }
 
 void TKaroForm::MenuExportTilesClick()

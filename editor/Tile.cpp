@@ -331,7 +331,6 @@ bool KRTile::DeleteTileSet(bool confirm)
         step.Actions.push_back(std::make_unique<CallbackAction>(
             [map, name = record->Name] { map->TileSetName = name; }, [map] { map->TileSetName.clear(); }));
     }
-    UpdateVramBudget(Controls.LabelVramBudget);
     gProject->PushStep(std::move(step));
     return true;
 }
@@ -646,7 +645,6 @@ bool KRTile::ReloadPicture(TileSetRecord* record)
     if (record == Current)
         ShowTileSet(record->Tab, record);
     InvalidateGrids();
-    UpdateVramBudget(Controls.LabelVramBudget);
     Controls.StatusBar1->showMessage(QString::fromStdString(
         "Reloaded " + name + ": " + std::to_string(plan.Kept) + " tiles found again, " + std::to_string(plan.Edited) +
         " edited, " + std::to_string(plan.Added) + " new, " + std::to_string(plan.Gone) + " gone."));
