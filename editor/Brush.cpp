@@ -21,32 +21,7 @@ KRBrush* gBrush = nullptr;
 
 namespace {
 
-/// A named brush that a step added or deleted: linked in the list while the
-/// step says it exists, held here while it says it does not.
-class BrushPresence : public StepAction {
-public:
-    BrushPresence(KRBrush& brushes, BrushRecord* brush, bool added, std::unique_ptr<BrushRecord> held,
-                  size_t position)
-        : brushes_(brushes), brush_(brush), added_(added), held_(std::move(held)), position_(position)
-    {
-    }
-    void Undo() override { added_ ? Take() : Put(); }
-    void Redo() override { added_ ? Put() : Take(); }
-
-private:
-    void Take()
-    {
-        position_ = brushes_.PositionOf(brush_);
-        held_ = brushes_.TakeNamed(brush_);
-    }
-    void Put() { brushes_.PutNamed(position_, std::move(held_)); }
-
-    KRBrush& brushes_;
-    BrushRecord* brush_;
-    bool added_;
-    std::unique_ptr<BrushRecord> held_;
-    size_t position_;
-};
+using BrushPresence = RecordPresence<KRBrush, BrushRecord, &KRBrush::TakeNamed, &KRBrush::PutNamed>;
 
 } // namespace
 

@@ -36,56 +36,7 @@ EditStep MapEditStep(const std::string& caption, MapRecord& map, const std::stri
     return step;
 }
 
-/// A map that a step added or deleted: linked in the list while the step
-/// says the map exists, held here while it says it does not.
-class MapPresence : public StepAction {
-public:
-    MapPresence(KRMap& maps, MapRecord* record, bool added, std::unique_ptr<MapRecord> held, size_t position)
-        : maps_(maps), record_(record), added_(added), held_(std::move(held)), position_(position)
-    {
-    }
-    void Undo() override { added_ ? Take() : Put(); }
-    void Redo() override { added_ ? Put() : Take(); }
-
-private:
-    void Take()
-    {
-        position_ = maps_.PositionOf(record_);
-        held_ = maps_.TakeMap(record_);
-    }
-    void Put() { maps_.PutMap(position_, std::move(held_)); }
-
-    KRMap& maps_;
-    MapRecord* record_;
-    bool added_;
-    std::unique_ptr<MapRecord> held_;
-    size_t position_;
-};
-
-/// A step's action on one map's size or cells, which then shows that map,
-/// so that an undo on another tab brings the map it changed into view.
-class ShownOnMap : public StepAction {
-public:
-    ShownOnMap(KRMap& maps, MapRecord& map, std::unique_ptr<StepAction> action)
-        : maps_(maps), map_(map), action_(std::move(action))
-    {
-    }
-    void Undo() override
-    {
-        action_->Undo();
-        maps_.ShowMap(map_.Tab, &map_);
-    }
-    void Redo() override
-    {
-        action_->Redo();
-        maps_.ShowMap(map_.Tab, &map_);
-    }
-
-private:
-    KRMap& maps_;
-    MapRecord& map_;
-    std::unique_ptr<StepAction> action_;
-};
+using MapPresence = RecordPresence<KRMap, MapRecord, &KRMap::TakeMap, &KRMap::PutMap>;
 
 } // namespace
 
@@ -126,7 +77,7 @@ bool KRMap::NewMap()
         return false;
     EditStep step;
     step.Caption = "New Map";
-    step.Actions.push_back(std::make_unique<MapPresence>(*this, Current, true, nullptr, PositionOf(Current)));
+    step.Actions.push_back(AddedCurrent());
     gProject->PushStep(std::move(step));
     return true;
 }
@@ -389,7 +340,7 @@ void KRMap::ResizeCurrent(int width, int height, ResizeAnchor anchor)
     if (step.IsEmpty())
         return;
     for (std::unique_ptr<StepAction>& action : step.Actions)
-        action = std::make_unique<ShownOnMap>(*this, *Current, std::move(action));
+        action = std::make_unique<ShownAfterAction>(std::move(action), [this, map = Current] { ShowMap(map->Tab, map); });
     SizeGrid(*Current);
     Controls.DrawGrid1->Invalidate();
     gProject->PushStep(std::move(step));

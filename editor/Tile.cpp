@@ -89,57 +89,7 @@ void KRTile::SizeStripFor(const TileSetRecord& record) const
 
 namespace {
 
-/// A tile set that a step added or deleted: linked in the list while the
-/// step says it exists, held here while it says it does not.
-class TileSetPresence : public StepAction {
-public:
-    TileSetPresence(KRTile& tiles, TileSetRecord* record, bool added, std::unique_ptr<TileSetRecord> held,
-                    size_t position)
-        : tiles_(tiles), record_(record), added_(added), held_(std::move(held)), position_(position)
-    {
-    }
-    void Undo() override { added_ ? Take() : Put(); }
-    void Redo() override { added_ ? Put() : Take(); }
-
-private:
-    void Take()
-    {
-        position_ = tiles_.PositionOf(record_);
-        held_ = tiles_.TakeTileSet(record_);
-    }
-    void Put() { tiles_.PutTileSet(position_, std::move(held_)); }
-
-    KRTile& tiles_;
-    TileSetRecord* record_;
-    bool added_;
-    std::unique_ptr<TileSetRecord> held_;
-    size_t position_;
-};
-
-/// A step's action on one tile set's state, which then shows that tile set,
-/// so that an undo on another tab brings the tile set it changed into view.
-class ShownOnTileSet : public StepAction {
-public:
-    ShownOnTileSet(KRTile& tiles, TileSetRecord& record, std::unique_ptr<StepAction> action)
-        : tiles_(tiles), record_(record), action_(std::move(action))
-    {
-    }
-    void Undo() override
-    {
-        action_->Undo();
-        tiles_.Reveal(record_);
-    }
-    void Redo() override
-    {
-        action_->Redo();
-        tiles_.Reveal(record_);
-    }
-
-private:
-    KRTile& tiles_;
-    TileSetRecord& record_;
-    std::unique_ptr<StepAction> action_;
-};
+using TileSetPresence = RecordPresence<KRTile, TileSetRecord, &KRTile::TakeTileSet, &KRTile::PutTileSet>;
 
 constexpr const char* TakesTileSide = "Give a number of pixels from 8 up; it is cut down to a multiple of 8.";
 
@@ -412,8 +362,8 @@ void KRTile::RemoveDuplicates()
     if (removed > 0) {
         EditStep step;
         step.Caption = "Remove Duplicate Tiles";
-        step.Actions.push_back(std::make_unique<ShownOnTileSet>(
-            *this, *record, TileSetStateAction(*record, std::move(before), StateOf(*record))));
+        step.Actions.push_back(std::make_unique<ShownAfterAction>(
+            TileSetStateAction(*record, std::move(before), StateOf(*record)), [this, record] { Reveal(*record); }));
         gProject->PushStep(std::move(step));
         InvalidateGrids();
     }
@@ -452,7 +402,8 @@ void KRTile::ArrangePalette()
     EditStep step;
     step.Caption = "Arrange Palette for 16 Colours";
     step.Actions.push_back(
-        std::make_unique<ShownOnTileSet>(*this, *record, TileSetStateAction(*record, std::move(before), std::move(after))));
+        std::make_unique<ShownAfterAction>(TileSetStateAction(*record, std::move(before), std::move(after)),
+                                           [this, record] { Reveal(*record); }));
     gProject->PushStep(std::move(step));
     InvalidateGrids();
     CurrentUi().MessageBox(MsgKind::Information, PaletteBankArrangedMessage(arranged, record->Name), MsgButtons::Ok);

@@ -61,6 +61,60 @@ private:
     std::function<void()> redo_;
 };
 
+/// A record that a step added or deleted: linked in its owner's list while
+/// the step says it exists, held here while it says it does not. The owner
+/// tells a record's PositionOf, takes it out with Take and puts it back at
+/// a position with Put.
+template <typename Owner, typename Record, std::unique_ptr<Record> (Owner::*Take)(Record*),
+          void (Owner::*Put)(size_t, std::unique_ptr<Record>)>
+class RecordPresence : public StepAction {
+public:
+    RecordPresence(Owner& owner, Record* record, bool added, std::unique_ptr<Record> held, size_t position)
+        : owner_(owner), record_(record), added_(added), held_(std::move(held)), position_(position)
+    {
+    }
+    void Undo() override { added_ ? TakeOut() : PutBack(); }
+    void Redo() override { added_ ? PutBack() : TakeOut(); }
+
+private:
+    void TakeOut()
+    {
+        position_ = owner_.PositionOf(record_);
+        held_ = (owner_.*Take)(record_);
+    }
+    void PutBack() { (owner_.*Put)(position_, std::move(held_)); }
+
+    Owner& owner_;
+    Record* record_;
+    bool added_;
+    std::unique_ptr<Record> held_;
+    size_t position_;
+};
+
+/// An action that then shows what it changed, so that an undo on another
+/// tab brings it into view.
+class ShownAfterAction : public StepAction {
+public:
+    ShownAfterAction(std::unique_ptr<StepAction> action, std::function<void()> show)
+        : action_(std::move(action)), show_(std::move(show))
+    {
+    }
+    void Undo() override
+    {
+        action_->Undo();
+        show_();
+    }
+    void Redo() override
+    {
+        action_->Redo();
+        show_();
+    }
+
+private:
+    std::unique_ptr<StepAction> action_;
+    std::function<void()> show_;
+};
+
 /// One user action that can be taken back: a caption ("Paint", "Clear
 /// Map"), the cell rectangles it changed (of one or several maps, brushes
 /// or tile-set layouts) and the actions it did beyond cells. Redo writes the
