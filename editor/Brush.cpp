@@ -179,9 +179,7 @@ void KRBrush::CreateNamed()
         // An error while the dialog is shown counts as Cancel.
         return;
     }
-    // Entries of a dialog closed as OK some other way than its OK button
-    // are checked now.
-    if (!dialog.EntriesChecked() && !dialog.CheckEntries())
+    if (!dialog.EntriesTaken())
         return;
     AddNamed(name());
     EditStep step;

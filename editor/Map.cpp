@@ -69,9 +69,7 @@ bool KRMap::NewMap()
     };
     if (CurrentUi().ShowModal(dialog) != ModalResult::Ok || dialog.Edit1->text().isEmpty())
         return false;
-    // Entries of a dialog closed as OK some other way than its OK button
-    // are checked now.
-    if (!dialog.EntriesChecked() && !dialog.CheckEntries())
+    if (!dialog.EntriesTaken())
         return false;
     if (!AddMap(dialog.Edit1->text().toStdString(), width, height, nullptr))
         return false;
@@ -324,9 +322,7 @@ void KRMap::ResizeMapCommand()
     };
     if (CurrentUi().ShowModal(dialog) != ModalResult::Ok)
         return;
-    // Entries of a dialog closed as OK some other way than its OK button
-    // are checked now.
-    if (!dialog.EntriesChecked() && !dialog.CheckEntries())
+    if (!dialog.EntriesTaken())
         return;
     ResizeCurrent(width, height, ResizeAnchor(dialog.Anchor()));
 }

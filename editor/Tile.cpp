@@ -183,9 +183,7 @@ bool KRTile::NewTileSet(const std::string& picture)
     }
     if (empty())
         return false;
-    // Entries of a dialog closed as OK some other way than its OK button
-    // are checked now.
-    if (!dialog.EntriesChecked() && !dialog.CheckEntries())
+    if (!dialog.EntriesTaken())
         return false;
     const std::string name = dialog.Edit0->text().toStdString();
     const bool mergeHalfTurns = dialog.CheckHalfTurns->isChecked();

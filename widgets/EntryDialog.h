@@ -18,8 +18,10 @@ public:
     /// (RefuseEntry). Unset, every entry is taken.
     std::function<bool()> CheckEntries;
 
-    /// Whether the entries passed CheckEntries when OK closed the dialog.
-    bool EntriesChecked() const { return checked_; }
+    /// Whether the entries may be taken: they passed CheckEntries when OK
+    /// closed the dialog, or pass it now (the dialog was closed as OK some
+    /// other way than its OK button).
+    bool EntriesTaken() { return checked_ || !CheckEntries || CheckEntries(); }
 
     /// Closes the dialog with OK once CheckEntries takes the entries.
     void accept() override;
