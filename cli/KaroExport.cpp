@@ -178,19 +178,46 @@ const ProjectTileSet* TileSetFor(const ProjectContents& project, size_t index, c
     return found;
 }
 
+// The images of each tile set of a run and their 8 x 8 scan at one depth,
+// made once for all the maps that share the tile set.
+class TileSetScans {
+public:
+    explicit TileSetScans(int bitsPerPixel) : bitsPerPixel_(bitsPerPixel) {}
+    int BitsPerPixel() const { return bitsPerPixel_; }
+
+    struct Scanned {
+        ImageList images;
+        HardwareTileScan scan;
+    };
+    const Scanned& Of(const ProjectTileSet& set)
+    {
+        const auto [at, added] = scanned_.try_emplace(&set);
+        if (added) {
+            at->second.images = StoredImages(set);
+            at->second.scan = ScanHardwareTiles(at->second.images, bitsPerPixel_);
+        }
+        return at->second;
+    }
+
+private:
+    int bitsPerPixel_;
+    std::map<const ProjectTileSet*, Scanned> scanned_;
+};
+
 // The hardware form of map index with the tile set the run takes for it
-// (TileSetFor), at depth bits per pixel; nothing, with why, when there is
-// no such tile set or the hardware cannot show the map as the editor does.
+// (TileSetFor), at the depth of scans; nothing, with why, when there is no
+// such tile set or the hardware cannot show the map as the editor does.
 std::optional<HardwareMap> MapForHardware(const ProjectContents& project, size_t index,
-                                          const ExportArguments& arguments, int bitsPerPixel, std::string& why)
+                                          const ExportArguments& arguments, TileSetScans& scans, std::string& why)
 {
     const ProjectGrid& map = project.Maps[index];
     const ProjectTileSet* set = TileSetFor(project, index, arguments, why);
     if (!set)
         return std::nullopt;
-    const ImageList images = StoredImages(*set);
-    HardwareMap hardware = BuildHardwareMap(map.Cells, map.Width, map.Height,
-                                            {&images, &set->Palette, bitsPerPixel, set->Cells, set->TilesAcross});
+    const TileSetScans::Scanned& scanned = scans.Of(*set);
+    HardwareMap hardware = BuildHardwareMap(
+        map.Cells, map.Width, map.Height,
+        {&scanned.images, &set->Palette, scans.BitsPerPixel(), set->Cells, set->TilesAcross}, scanned.scan);
     if (!hardware.warnings.empty()) {
         why = "map '" + ShownName(map.Name) + "' with tile set '" + ShownName(set->Name) +
               "': " + hardware.warnings.front().text;
@@ -227,13 +254,13 @@ int ExportHardware(const ExportArguments& arguments, const ProjectContents& proj
                                         arguments.lz77, arguments.fourBpp};
     std::vector<HardwareExportFile> files;
     std::map<std::string, std::string> guards;
+    TileSetScans scans(options.fourBpp ? 4 : 8);
     for (const PlannedExport& e : plan.exports) {
         if (e.kind != ExportItemKind::Map)
             continue;
         const ProjectGrid& map = project.Maps[e.index];
         std::string why;
-        const std::optional<HardwareMap> found =
-            MapForHardware(project, e.index, arguments, options.fourBpp ? 4 : 8, why);
+        const std::optional<HardwareMap> found = MapForHardware(project, e.index, arguments, scans, why);
         if (!found)
             return fail(why);
         const HardwareMap& hardware = *found;
@@ -269,8 +296,8 @@ int ExportRom(const ExportArguments& arguments, const ProjectContents& project, 
         if (e.kind != ExportItemKind::Map)
             continue;
         std::string why;
-        const std::optional<HardwareMap> hardware =
-            MapForHardware(project, e.index, arguments, arguments.fourBpp ? 4 : 8, why);
+        TileSetScans scans(arguments.fourBpp ? 4 : 8);
+        const std::optional<HardwareMap> hardware = MapForHardware(project, e.index, arguments, scans, why);
         if (!hardware)
             return fail(why);
         const std::vector<uint8_t> rom = BuildPreviewRom(ViewerProgram(), *hardware);

@@ -420,13 +420,19 @@ HardwareTileScan ScanHardwareTiles(const ImageList& images, int bitsPerPixel, bo
 
 HardwareMap BuildHardwareMap(std::span<const MapCell> cells, int width, int height, const HardwareTileSet& tileSet)
 {
+    CheckInput(cells, width, height, *tileSet.images);
+    return BuildHardwareMap(cells, width, height, tileSet, ScanHardwareTiles(*tileSet.images, tileSet.bitsPerPixel));
+}
+
+HardwareMap BuildHardwareMap(std::span<const MapCell> cells, int width, int height, const HardwareTileSet& tileSet,
+                             HardwareTileScan scan)
+{
     const ImageList& images = *tileSet.images;
     CheckInput(cells, width, height, images);
     HardwareMap out;
     for (size_t i = 0; i < 256; ++i)
         out.palette[i] = Bgr555((*tileSet.palette)[i]);
 
-    HardwareTileScan scan = ScanHardwareTiles(images, tileSet.bitsPerPixel);
     out.bitsPerPixel = scan.bitsPerPixel;
     if (scan.twoBanksParts > 0)
         out.warnings.push_back(TwoBanksWarning(scan, tileSet));

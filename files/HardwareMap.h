@@ -203,6 +203,12 @@ struct HardwareTileScan {
 /// withTiles false leaves tiles empty (the budget needs only their count).
 HardwareTileScan ScanHardwareTiles(const ImageList& images, int bitsPerPixel = 8, bool withTiles = true);
 
+/// BuildHardwareMap with the scan of tileSet's images made already
+/// (ScanHardwareTiles with tiles, at tileSet's depth), for maps that share
+/// a tile set.
+HardwareMap BuildHardwareMap(std::span<const MapCell> cells, int width, int height, const HardwareTileSet& tileSet,
+                             HardwareTileScan scan);
+
 /// The budget of the hardware export of a map of width x height cells
 /// painted with images, whose scan (ScanHardwareTiles) the caller keeps
 /// while the images stay the same: only the cells are looked at here.
